@@ -1,0 +1,51 @@
+#pragma once
+// The help viewer: the help document in a text browser, opened at a help id,
+// with a find row and a small toolbar. It registers itself with the
+// controller when made and unregisters when closed; it deletes itself on
+// close.
+
+#include <QDialog>
+#include <QString>
+
+class Controller;
+class QCloseEvent;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextBrowser;
+class QToolBar;
+class QVBoxLayout;
+
+class HelpDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit HelpDialog(Controller *controller, QWidget *parent = nullptr);
+
+    void open_id(const QString &id);
+    void format_help();
+    void raise_dialog();
+
+    void create_toolbar();
+    void do_find();
+    void back();
+    void forward();
+    void top();
+
+    // The help document: the relative path in the working directory when it
+    // is there, else the same path under the program's own folder.
+    static QString document_path();
+
+    Controller *controller;
+    QVBoxLayout *main_layout;
+    QHBoxLayout *nav_layout;
+    QLabel *find_label;
+    QLineEdit *find_field;
+    QPushButton *find_button;
+    QToolBar *toolbar;
+    QTextBrowser *help_window;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override; // Esc closes (and unregisters) like the title bar
+};

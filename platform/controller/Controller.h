@@ -1,0 +1,86 @@
+#pragma once
+// The one controller of the application: it owns the main window with its
+// console and input tab, the list of chosen transcript files, the transcript
+// folder, the registration of the help viewer, the twenty-two style settings
+// and the log.
+
+#include "FileList.h"
+#include "Logger.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class Console;
+class MainWindow;
+class QPlainTextEdit;
+
+class Controller : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString settings_file; // empty: the user's standard settings
+        QString log_file;      // empty: tolvi.log in the user's data folder
+    };
+
+    explicit Controller(Options options = {});
+    ~Controller() override;
+
+    MainWindow *get_app() const { return app; }
+    Console *get_console() const;
+    QPlainTextEdit *get_input() const;
+
+    FileListPtr get_list_of_files() const { return list_of_files_; }
+    void set_list_of_files(FileListPtr list);
+
+    QString get_main_folder() const { return main_folder_; }
+    void set_main_folder(const QString &path);
+
+    // The registered help viewer, or none.
+    QDialog *get_help() const { return help_.data(); }
+    QDialog *help_doc() const { return help_.data(); }
+    void set_help(QDialog *viewer);
+
+    // Stores the twenty-two style settings.
+    void save_configs();
+
+    // Where settings and the log are kept.
+    QString settings_path() const;
+
+    Logger logger;
+    MainWindow *app = nullptr;
+
+    // The style settings.
+    QString console_font;
+    int console_size = 10;
+    bool console_is_bold = false;
+    bool console_is_italic = false;
+    bool console_is_mono = true;
+    QString console_text_color;
+    QString console_bg_color;
+    QString input_font;
+    int input_size = 10;
+    bool input_is_bold = false;
+    bool input_is_italic = false;
+    bool input_is_mono = true;
+    QString input_text_color;
+    QString input_bg_color;
+    QString ui_font;
+    int ui_size = 10;
+    QString ui_text_color;
+    QString help_font;
+    int help_size = 11;
+    QString help_text_color;
+    QString help_bg_color;
+    QString tool_text_color;
+
+private:
+    void load_settings();
+    void store_files();
+
+    Options options_;
+    FileListPtr list_of_files_;
+    QString main_folder_;
+    QPointer<QDialog> help_;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The main window: an "Input" tab holding the input-tab editor and a
+// "Console" tab holding the console, with menus and a toolbar that the
+// start-up routine fills with the application's dialogs.
+
+#include <QMainWindow>
+
+#include <functional>
+
+class Console;
+class Controller;
+class QMenu;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolBar;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(Controller *controller);
+
+    // Brings the console into view.
+    void open_console();
+    // Lets the user choose a file and loads it into the input tab; false when
+    // nothing was loaded (cancelled, unreadable or not UTF-8: the editor is
+    // left as it was and a message says why).
+    bool open_file_in_tab();
+    // An audible alert, no message.
+    void my_beep();
+    int beep_count() const { return beep_count_; }
+
+    // Re-apply the style settings of each area.
+    void format_console();
+    void format_input();
+    void format_menus();
+    void format_toolbar();
+
+    // The menu with this title, made on first use (in order of first use).
+    QMenu *menu(const QString &title);
+    // Adds an action to a menu and, when asked, to the toolbar.
+    QAction *add_action(const QString &menu_title, const QString &text,
+                        std::function<void()> triggered, bool on_toolbar = false);
+
+    Controller *controller;
+    QTabWidget *tabs;
+    QPlainTextEdit *input_tab;
+    Console *console;
+    QToolBar *toolbar;
+
+signals:
+    void beeped();
+
+private:
+    int beep_count_ = 0;
+};

@@ -1,0 +1,285 @@
+#include "TextRules.h"
+
+#include <QFile>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace rules {
+
+__extension__ using int128 = __int128;
+
+// ---- Numbers -------------------------------------------------------------
+
+QString shortest(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+
+    // The shortest round-trip digits, in scientific form: [-]d[.ddd]e[+-]xx
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string sci(buf, res.ptr);
+
+    bool negative = false;
+    std::size_t pos = 0;
+    if (sci[0] == '-') {
+        negative = true;
+        pos = 1;
+    }
+    const std::size_t epos = sci.find('e');
+    std::string digits;
+    for (std::size_t i = pos; i < epos; ++i)
+        if (sci[i] != '.')
+            digits += sci[i];
+    const int exponent = std::atoi(sci.c_str() + epos + 1);
+
+    std::string out = negative ? "-" : "";
+    if (exponent >= -4 && exponent < 16) {
+        if (exponent < 0) {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out += digits;
+        } else {
+            const std::size_t intDigits = static_cast<std::size_t>(exponent) + 1;
+            if (digits.size() <= intDigits) {
+                out += digits;
+                out.append(intDigits - digits.size(), '0');
+                out += ".0";
+            } else {
+                out += digits.substr(0, intDigits);
+                out += '.';
+                out += digits.substr(intDigits);
+            }
+        }
+    } else {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) {
+            out += '.';
+            out += digits.substr(1);
+        }
+        out += 'e';
+        out += exponent < 0 ? '-' : '+';
+        const int mag = std::abs(exponent);
+        if (mag < 10)
+            out += '0';
+        out += std::to_string(mag);
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+double round_half_even(double value, int places)
+{
+    if (!std::isfinite(value))
+        return value;
+    // to_chars with a precision works on the exact binary value and breaks
+    // exact ties to even, which is the rule; reading the text back gives the
+    // double nearest to the rounded decimal.
+    char buf[512];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, places);
+    if (res.ec != std::errc())
+        return value;
+    double rounded = 0.0;
+    std::from_chars(buf, res.ptr, rounded);
+    return rounded;
+}
+
+double Figure::as_double() const
+{
+    return is_whole() ? static_cast<double>(std::get<std::int64_t>(value)) : std::get<double>(value);
+}
+
+QString Figure::text() const
+{
+    if (is_whole())
+        return QString::number(std::get<std::int64_t>(value));
+    return shortest(std::get<double>(value));
+}
+
+Figure stdev3(const QList<std::int64_t> &values)
+{
+    const qsizetype n = values.size();
+    if (n < 2)
+        return Figure(std::int64_t{0});
+    int128 sum = 0;
+    int128 sumSquares = 0;
+    for (std::int64_t v : values) {
+        sum += v;
+        sumSquares += static_cast<int128>(v) * v;
+    }
+    // n * sum of squared deviations, exactly: n*Sx2 - Sx^2
+    const int128 scaled = static_cast<int128>(n) * sumSquares - sum * sum;
+    const double variance = static_cast<double>(scaled) / (static_cast<double>(n) * static_cast<double>(n - 1));
+    return Figure(round_half_even(std::sqrt(variance), 3));
+}
+
+Figure stdev3(const QList<double> &values)
+{
+    const qsizetype n = values.size();
+    if (n < 2)
+        return Figure(std::int64_t{0});
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    const double mean = sum / static_cast<double>(n);
+    double squares = 0.0;
+    for (double v : values)
+        squares += (v - mean) * (v - mean);
+    return Figure(round_half_even(std::sqrt(squares / static_cast<double>(n - 1)), 3));
+}
+
+// ---- Regular expressions -------------------------------------------------
+
+QRegularExpression regex(const QString &pattern, QRegularExpression::PatternOptions extra)
+{
+    return QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption | extra);
+}
+
+void require_valid(const QRegularExpression &re)
+{
+    if (!re.isValid())
+        throw PatternError(QStringLiteral("invalid pattern \"%1\": %2 at offset %3")
+                               .arg(re.pattern(), re.errorString())
+                               .arg(re.patternErrorOffset())
+                               .toStdString());
+}
+
+QRegularExpressionMatch match(const QRegularExpression &re, const QString &text)
+{
+    return re.match(text, 0, QRegularExpression::NormalMatch,
+                    QRegularExpression::AnchorAtOffsetMatchOption);
+}
+
+bool matches_at_start(const QRegularExpression &re, const QString &text)
+{
+    return match(re, text).hasMatch();
+}
+
+bool contains(const QRegularExpression &re, const QString &text)
+{
+    return re.match(text).hasMatch();
+}
+
+QString sub(const QRegularExpression &re, const QString &replacement, const QString &text)
+{
+    QString result = text;
+    result.replace(re, replacement);
+    return result;
+}
+
+QStringList split(const QRegularExpression &re, const QString &text)
+{
+    return text.split(re, Qt::KeepEmptyParts);
+}
+
+// ---- Text files ----------------------------------------------------------
+
+qsizetype first_invalid_utf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int need = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+        } else if (c == 0xE0) {
+            need = 2; lo = 0xA0;
+        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+            need = 2;
+        } else if (c == 0xED) {
+            need = 2; hi = 0x9F; // no surrogates
+        } else if (c == 0xF0) {
+            need = 3; lo = 0x90;
+        } else if (c >= 0xF1 && c <= 0xF3) {
+            need = 3;
+        } else if (c == 0xF4) {
+            need = 3; hi = 0x8F;
+        } else {
+            return i;
+        }
+        if (i + need >= n)
+            return i;
+        const unsigned char second = p[i + 1];
+        if (second < lo || second > hi)
+            return i;
+        for (int k = 2; k <= need; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+        i += need + 1;
+    }
+    return -1;
+}
+
+QString decode_utf8(const QByteArray &bytes, const QString &source)
+{
+    const qsizetype bad = first_invalid_utf8(bytes);
+    if (bad >= 0) {
+        qsizetype line = 1;
+        for (qsizetype i = 0; i < bad; ++i) {
+            const char c = bytes[i];
+            if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+                ++line;
+        }
+        throw TextFileError(QStringLiteral("%1 is not valid UTF-8: byte 0x%2 at offset %3 (line %4)")
+                                .arg(source)
+                                .arg(static_cast<unsigned char>(bytes[bad]), 2, 16, QLatin1Char('0'))
+                                .arg(bad)
+                                .arg(line)
+                                .toStdString());
+    }
+    return QString::fromUtf8(bytes);
+}
+
+QStringList split_lines_keep_ends(const QString &text)
+{
+    QStringList lines;
+    const QChar *data = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c != u'\n' && c != u'\r')
+            continue;
+        QString line(data + start, i - start);
+        line += QLatin1Char('\n');
+        lines.append(std::move(line));
+        if (c == u'\r' && i + 1 < n && data[i + 1].unicode() == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(QString(data + start, n - start));
+    return lines;
+}
+
+QByteArray read_file(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TextFileError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()).toStdString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw TextFileError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
+    return bytes;
+}
+
+QString read_utf8_text(const QString &path)
+{
+    QString text = decode_utf8(read_file(path), path);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace rules

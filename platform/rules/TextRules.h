@@ -1,0 +1,108 @@
+#pragma once
+// Rules shared by every analysis: how result numbers are written, how
+// regular expressions are built and applied, and how transcript files are
+// decoded. One home for each, so that all analyses agree to the last digit.
+
+#include <QByteArray>
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <stdexcept>
+#include <variant>
+
+namespace rules {
+
+// ---- Numbers -------------------------------------------------------------
+
+// Shortest decimal text that reads back as the same double, always with a
+// point and a digit after it ("3.0", "1.667", "0.1"); exponent form with a
+// sign and at least two exponent digits outside [1e-4, 1e16) ("5e-05").
+QString shortest(double value);
+
+// The exact value of `value` taken to the nearest multiple of 10^-places,
+// an exact tie going to the even last digit (2.0625 -> 2.062 at 3 places).
+double round_half_even(double value, int places);
+
+// A result figure that is either a whole number ("0", "12") or a real
+// number written in the shortest form ("0.0", "2.5").
+struct Figure {
+    std::variant<std::int64_t, double> value{std::int64_t{0}};
+
+    Figure() = default;
+    Figure(std::int64_t whole) : value(whole) {}
+    Figure(int whole) : value(std::int64_t{whole}) {}
+    Figure(double real) : value(real) {}
+
+    bool is_whole() const { return std::holds_alternative<std::int64_t>(value); }
+    double as_double() const;
+    QString text() const;
+    bool operator==(const Figure &other) const = default;
+};
+
+// Sample standard deviation (divisor n - 1) rounded to 3 places with ties
+// to even: the whole number 0 for fewer than two values, else a real number
+// (so equal values give 0.0). Whole-number data is summed exactly.
+Figure stdev3(const QList<std::int64_t> &values);
+Figure stdev3(const QList<double> &values);
+
+// ---- Regular expressions -------------------------------------------------
+
+// A pattern with Unicode-aware classes ("\s" is any Unicode white space).
+// Compile once and keep it; an invalid pattern throws PatternError.
+QRegularExpression regex(const QString &pattern,
+                         QRegularExpression::PatternOptions extra = {});
+
+struct PatternError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Throws PatternError naming the pattern and the engine's message when the
+// pattern does not compile.
+void require_valid(const QRegularExpression &re);
+
+// "match": the pattern must match starting at the first character.
+QRegularExpressionMatch match(const QRegularExpression &re, const QString &text);
+bool matches_at_start(const QRegularExpression &re, const QString &text);
+
+// "search": the first match anywhere.
+bool contains(const QRegularExpression &re, const QString &text);
+
+// Replace every non-overlapping match, left to right; "\1" in the
+// replacement stands for the first group's text.
+QString sub(const QRegularExpression &re, const QString &replacement, const QString &text);
+
+// Split at every match, keeping empty pieces (also at either end).
+QStringList split(const QRegularExpression &re, const QString &text);
+
+// ---- Text files ----------------------------------------------------------
+
+// A failure to read or decode a text file; what() says what and where.
+struct TextFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Byte offset of the first byte that is not part of a well-formed UTF-8
+// sequence, or -1 when all of `bytes` is valid (overlong forms, surrogates
+// and code points above U+10FFFF are invalid).
+qsizetype first_invalid_utf8(const QByteArray &bytes);
+
+// Decodes UTF-8 strictly. Throws TextFileError naming `source`, the byte
+// offset and the line number of the first invalid byte.
+QString decode_utf8(const QByteArray &bytes, const QString &source);
+
+// Splits text into lines with universal line ends: LF, CR LF and a lone CR
+// each end a line and become "\n", which stays at the end of its line; the
+// last line has none when the text does not end with a line end. Empty text
+// gives no lines.
+QStringList split_lines_keep_ends(const QString &text);
+
+// Reads a whole file; throws TextFileError when it cannot be opened or read.
+QByteArray read_file(const QString &path);
+
+// read_file + decode_utf8, with a leading byte-order mark dropped.
+QString read_utf8_text(const QString &path);
+
+} // namespace rules

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds Tolvi with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# every test under CTest on Qt's offscreen platform.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVI_SANITIZE=ON -DTOLVI_TESTS=ON
+cmake --build build-test
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build-test --output-on-failure -j "$(nproc)"
