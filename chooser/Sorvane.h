@@ -47,4 +47,11 @@ public:
     void choose_folder();
     void populate_file_list();
     FileListPtr get_files() const;
+
+private:
+    void beep();
+    // Appends an entry for this key (a full path) to file_list, showing its name.
+    void append_entry(const QString &path);
+    // Not chosen yet and an existing regular file.
+    bool can_add(const QString &path) const;
 };
