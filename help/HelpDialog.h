@@ -35,6 +35,11 @@ public:
     // The help document: the relative path in the working directory when it
     // is there, else the same path under the program's own folder.
     static QString document_path();
+    // The lookup behind document_path(): the help document under
+    // working_dir, else under program_dir; empty when it is in neither.
+    static QString find_document(const QString &working_dir, const QString &program_dir);
+    // The document's path relative to either folder.
+    static QString relative_path();
 
     Controller *controller;
     QVBoxLayout *main_layout;
@@ -44,6 +49,8 @@ public:
     QPushButton *find_button;
     QToolBar *toolbar;
     QTextBrowser *help_window;
+    // The help document this viewer shows (fixed when it is built).
+    QString document;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
