@@ -38,7 +38,7 @@ function(tolvi_test name)
     TOLVI_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    BUILD_RPATH "${CMAKE_BINARY_DIR}/${TOLVI_LIBDIR}")
+    INSTALL_RPATH "$ORIGIN/../${TOLVI_LIBDIR}")
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
