@@ -1,6 +1,7 @@
 #include "TextRules.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <charconv>
 #include <cmath>
@@ -238,7 +239,12 @@ QString decode_utf8(const QByteArray &bytes, const QString &source)
                                 .arg(line)
                                 .toStdString());
     }
-    return QString::fromUtf8(bytes);
+    // Keep every mark while decoding, then drop exactly one leading mark.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 1);
+    return text;
 }
 
 QStringList split_lines_keep_ends(const QString &text)
@@ -276,10 +282,7 @@ QByteArray read_file(const QString &path)
 
 QString read_utf8_text(const QString &path)
 {
-    QString text = decode_utf8(read_file(path), path);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    return decode_utf8(read_file(path), path);
 }
 
 } // namespace rules

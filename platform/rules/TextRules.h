@@ -89,7 +89,8 @@ struct TextFileError : std::runtime_error {
 // and code points above U+10FFFF are invalid).
 qsizetype first_invalid_utf8(const QByteArray &bytes);
 
-// Decodes UTF-8 strictly. Throws TextFileError naming `source`, the byte
+// Decodes UTF-8 strictly; a byte-order mark at the very start is dropped
+// (one elsewhere stays). Throws TextFileError naming `source`, the byte
 // offset and the line number of the first invalid byte.
 QString decode_utf8(const QByteArray &bytes, const QString &source);
 
@@ -102,7 +103,7 @@ QStringList split_lines_keep_ends(const QString &text);
 // Reads a whole file; throws TextFileError when it cannot be opened or read.
 QByteArray read_file(const QString &path);
 
-// read_file + decode_utf8, with a leading byte-order mark dropped.
+// read_file + decode_utf8.
 QString read_utf8_text(const QString &path);
 
 } // namespace rules

@@ -1,0 +1,71 @@
+#include "Console.h"
+#include "Controller.h"
+#include "FindBar.h"
+#include "MainWindow.h"
+#include "MaxView.h"
+
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+class TestModules : public QObject {
+    Q_OBJECT
+private slots:
+    void find_bar_searches_the_tab_on_view();
+    void max_view_fills_the_window_and_back();
+};
+
+void TestModules::find_bar_searches_the_tab_on_view()
+{
+    QTemporaryDir dir;
+    Controller c({dir.filePath(QStringLiteral("s.conf")), dir.filePath(QStringLiteral("l.log"))});
+    auto *bar = new FindBar(c.app);
+    c.get_input()->setPlainText(QStringLiteral("*CHI:\tcookie .\n*MOT:\tmore cookie ?"));
+    c.get_console()->append(QStringLiteral("Utterances: 3"));
+    bar->field->setText(QStringLiteral("cookie"));
+
+    c.app->tabs->setCurrentWidget(c.get_input());
+    QVERIFY(bar->find_next());
+    QCOMPARE(c.get_input()->textCursor().selectionStart(), 6);
+    QVERIFY(bar->find_next());
+    QCOMPARE(c.get_input()->textCursor().selectionStart(), 26);
+    QVERIFY(bar->find_next()); // wraps to the first match
+    QCOMPARE(c.get_input()->textCursor().selectionStart(), 6);
+
+    c.app->open_console();
+    QCOMPARE(c.app->beep_count(), 0);
+    QVERIFY(!bar->find_next()); // not in the console
+    QCOMPARE(c.app->beep_count(), 1);
+    bar->field->setText(QStringLiteral("Utterances"));
+    QVERIFY(bar->find_next());
+    QCOMPARE(c.get_console()->textCursor().selectedText(), QStringLiteral("Utterances"));
+    bar->field->clear();
+    QVERIFY(!bar->find_next());
+    QCOMPARE(c.app->beep_count(), 2);
+}
+
+void TestModules::max_view_fills_the_window_and_back()
+{
+    QTemporaryDir dir;
+    Controller c({dir.filePath(QStringLiteral("s.conf")), dir.filePath(QStringLiteral("l.log"))});
+    auto *max = new MaxView(c.app);
+    c.app->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c.app));
+    max->action->trigger();
+    QVERIFY(max->is_maximised());
+    QVERIFY(!c.app->menuBar()->isVisible());
+    QVERIFY(!c.app->toolbar->isVisible());
+    QVERIFY(!c.app->tabs->tabBar()->isVisible());
+    max->action->trigger();
+    QVERIFY(!max->is_maximised());
+    QVERIFY(c.app->menuBar()->isVisible());
+    QVERIFY(c.app->tabs->tabBar()->isVisible());
+}
+
+QTEST_MAIN(TestModules)
+#include "test_modules.moc"
