@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFont>
 #include <QMenu>
 #include <QMenuBar>
@@ -105,6 +106,13 @@ void MainWindow::my_beep()
     ++beep_count_;
     QApplication::beep();
     emit beeped();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
 }
 
 void MainWindow::format_console()

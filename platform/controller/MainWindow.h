@@ -50,6 +50,11 @@ public:
 signals:
     void beeped();
 
+protected:
+    // Closing the main window ends the application, also while tool windows
+    // without a parent (the IPA map, the help viewer) are open.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     int beep_count_ = 0;
 };
