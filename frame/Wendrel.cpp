@@ -1,0 +1,360 @@
+// The analysis dialog frame: construction and rows (Part 1.102), the run and
+// result output (Part 1.103), and the actions of the input and output
+// "Choose..." buttons (Part 1.105). ask_files and do_help, which need the file
+// chooser and the help viewer, live in FrameLinks.cpp.
+
+#include "Wendrel.h"
+
+#include "Console.h"
+#include "Controller.h"
+#include "HelpDialog.h"
+#include "MainWindow.h"
+#include "Prompts.h"
+#include "Sorvane.h"
+#include "TextRules.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <stdexcept>
+
+// ---- Construction (Part 1.102) ----------------------------------------------
+
+Wendrel::Wendrel(Controller *controller_, QWidget *parent, bool show_tier, const QString &out_format_)
+    : QDialog(parent),
+      tiers{QStringLiteral("CHI"), QStringLiteral("MOT"), QStringLiteral("FAT"),
+            QStringLiteral("INV"), QStringLiteral("PAR"), QStringLiteral("OPE")},
+      tier_labels{QStringLiteral("Child"), QStringLiteral("Mother"), QStringLiteral("Father"),
+                  QStringLiteral("Investigator"), QStringLiteral("Participant"),
+                  QStringLiteral("Operator")},
+      controller(controller_),
+      console(controller_->get_console()),
+      input(controller_->get_input()),
+      list_of_files(controller_->get_list_of_files()),
+      output_file(),
+      output_handle(),
+      app(controller_->get_app()),
+      out_format(out_format_)
+{
+    main_layout = new QVBoxLayout;
+    setLayout(main_layout);
+
+    // "Read from" panel
+    input_group = new QGroupBox(QStringLiteral("Read from"), this);
+    auto *input_row = new QHBoxLayout;
+    auto *input_choice = new QButtonGroup(this);
+    input_group->setGeometry(20, 20, 400, 70);
+    input_button = new QRadioButton(QStringLiteral("Input tab"));
+    input_button->setChecked(false);
+    input_choice->addButton(input_button);
+    input_files_button = new QRadioButton(QStringLiteral("File list"));
+    input_files_button->setChecked(true);
+    input_choice->addButton(input_files_button);
+    choose_input_button = new QPushButton(QStringLiteral("Choose..."));
+    connect(choose_input_button, &QPushButton::clicked, this, [this] { read_from(); });
+    input_row->addWidget(input_button);
+    input_row->addWidget(input_files_button);
+    input_row->addWidget(choose_input_button);
+    input_group->setLayout(input_row);
+    main_layout->addWidget(input_group);
+
+    // "Output to" panel
+    output_group = new QGroupBox(QStringLiteral("Output to"), this);
+    auto *output_row = new QHBoxLayout;
+    auto *output_choice = new QButtonGroup(this);
+    output_group->setGeometry(20, 20, 400, 70);
+    console_button = new QRadioButton(QStringLiteral("Console"));
+    console_button->setChecked(true);
+    output_choice->addButton(console_button);
+    output_file_button = new QRadioButton(out_format + QStringLiteral(" File"));
+    output_file_button->setChecked(false);
+    output_choice->addButton(output_file_button);
+    choose_output_button = new QPushButton(QStringLiteral("Choose..."));
+    connect(choose_output_button, &QPushButton::clicked, this, [this] { choose_excel(); });
+    output_row->addWidget(console_button);
+    output_row->addWidget(output_file_button);
+    output_row->addWidget(choose_output_button);
+    output_group->setLayout(output_row);
+    main_layout->addWidget(output_group);
+
+    if (show_tier)
+        add_tier_chooser();
+    set_tip();
+}
+
+Wendrel::~Wendrel()
+{
+    if (output_handle) {
+        try {
+            output_handle->close();
+        } catch (...) {
+        }
+    }
+}
+
+void Wendrel::add_tier_chooser()
+{
+    auto *row = new QHBoxLayout;
+    row->setAlignment(Qt::AlignLeft);
+    tier_label = new QLabel(QStringLiteral("Speaker (Tier):"));
+    tier_combo = new QComboBox;
+    tier_combo->addItems(tier_labels);
+    row->addWidget(tier_label);
+    row->addWidget(tier_combo);
+    main_layout->addLayout(row);
+}
+
+void Wendrel::add_main_buttons(const QString &help_id)
+{
+    auto *row = new QHBoxLayout;
+    go_button = new QPushButton(QStringLiteral("Go"));
+    cancel_button = new QPushButton(QStringLiteral("Cancel"));
+    help_button = new QPushButton(QStringLiteral("Help"));
+    row->addWidget(go_button);
+    row->addWidget(cancel_button);
+    row->addWidget(help_button);
+    connect(go_button, &QPushButton::clicked, this, [this] { get_input(); });
+    connect(cancel_button, &QPushButton::clicked, this, [this] { reject(); });
+    connect(help_button, &QPushButton::clicked, this, [this, help_id] { do_help(help_id); });
+    main_layout->addLayout(row);
+}
+
+// ---- The run (Part 1.103) -------------------------------------------------------
+
+namespace {
+
+QString error_text(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+const QString file_warning = QStringLiteral("Please choose a file to save the results to.");
+
+} // namespace
+
+void Wendrel::get_input()
+{
+    current_input_.clear();
+    std::exception_ptr failure;
+    try {
+        // 1. results-file check
+        if (output_file_button->isChecked() && output_file.isEmpty()) {
+            run_warning(file_warning);
+            return;
+        }
+        // 2. results file
+        if (output_file_button->isChecked()) {
+            output_handle.reset();
+            output_handle = std::make_unique<ResultsFile>(output_file);
+        }
+        // 3. header
+        do_header();
+        // 4. the inputs
+        if (input_files_button->isChecked())
+            proc_files();
+        else
+            proc_input();
+        current_input_.clear();
+        // 5. closing step
+        if (output_file_button->isChecked() && output_handle) {
+            output_handle->close();
+            app->open_console();
+            console->append(QStringLiteral("Results written to file ") + output_file);
+        }
+        return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    // The failure path: whatever was written reaches the disk, the log gets
+    // the error and the user a warning that says what went wrong.
+    QString text = error_text(failure);
+    if (output_handle) {
+        try {
+            output_handle->close();
+        } catch (...) {
+            text += QStringLiteral("; ") + error_text(std::current_exception());
+        }
+    }
+    controller->logger.error(QStringLiteral("get_input: ") + text);
+    QString message;
+    if (!current_input_.isEmpty())
+        message = QStringLiteral("The run stopped while reading %1:\n%2").arg(current_input_, text);
+    else
+        message = QStringLiteral("The run stopped:\n%1").arg(text);
+    current_input_.clear();
+    try {
+        run_warning(message);
+    } catch (...) {
+        controller->logger.error(QStringLiteral("get_input: the warning could not be shown"));
+    }
+}
+
+void Wendrel::proc_files()
+{
+    const FileListPtr files = controller->get_list_of_files();
+    if (!files || files->isEmpty()) {
+        run_warning(QStringLiteral("Please select one or more files to process."));
+        return;
+    }
+    validate();
+    // The list as it stands now: a hook that edits the controller's list
+    // does not change what this run reads.
+    const QStringList paths = files->values();
+    for (const QString &path : paths) {
+        current_input_ = path;
+        // decode_utf8 drops a byte-order mark at the start: it is not part of
+        // the first line (decided departure).
+        QString text = rules::decode_utf8(rules::read_file(path), path);
+        QStringList lines = rules::split_lines_keep_ends(text);
+        text = QString();
+        lines = normalize_lines(lines);
+        proc_lines(lines, path);
+    }
+    current_input_.clear();
+}
+
+void Wendrel::proc_input()
+{
+    if (output_file_button->isChecked() && output_file.isEmpty()) {
+        run_warning(file_warning);
+        return;
+    }
+    const QString text = controller->get_input()->toPlainText();
+    if (text.trimmed().isEmpty()) {
+        run_warning(QStringLiteral("The input tab is blank. Please add/open content and try again."));
+        return;
+    }
+    current_input_ = QStringLiteral("Input tab");
+    validate();
+    const QStringList lines = normalize_lines(text.split(QLatin1Char('\n'), Qt::KeepEmptyParts));
+    proc_lines(lines, QStringLiteral("Input tab"));
+    current_input_.clear();
+}
+
+// ---- Services for the analyses ------------------------------------------------
+
+void Wendrel::output(const QString &text)
+{
+    if (console_button->isChecked()) {
+        console->append(text);
+    } else if (output_handle && output_handle->is_open()) {
+        output_handle->write(text);
+        output_handle->write(QStringLiteral("\n"));
+    }
+}
+
+void Wendrel::open_console()
+{
+    app->open_console();
+    QTextCursor end = console->textCursor();
+    end.movePosition(QTextCursor::End);
+    console->setTextCursor(end);
+    cursor = end;
+    position = end.position();
+}
+
+void Wendrel::reset_console()
+{
+    if (position < 0 || cursor.isNull())
+        return; // no open_console before: nothing to go back to
+    // The document may have become shorter since (the console was cleared).
+    const int last = console->document()->characterCount() - 1;
+    cursor.setPosition(qBound(0, position, qMax(0, last)));
+    cursor.movePosition(QTextCursor::Down);
+    cursor.movePosition(QTextCursor::Down);
+    console->setTextCursor(cursor);
+    console->ensureCursorVisible();
+}
+
+// ---- Input source and results file (Part 1.105) ---------------------------------
+
+void Wendrel::read_from()
+{
+    if (input_button->isChecked())
+        controller->get_app()->open_file_in_tab();
+    else
+        ask_files();
+    raise_dialog();
+}
+
+void Wendrel::set_tip()
+{
+    const FileListPtr files = controller->get_list_of_files();
+    QString tip;
+    if (!files || files->isEmpty()) {
+        tip = QStringLiteral("No files chosen");
+    } else {
+        const qsizetype n = files->size();
+        qsizetype shown = 0;
+        for (const auto &entry : *files) {
+            if (!tip.isEmpty())
+                tip += QLatin1Char('\n');
+            tip += FileList::display_name(entry.first);
+            ++shown;
+            if (shown == 10) {
+                if (n > 10)
+                    tip += QStringLiteral("\n... %1 more file(s)").arg(n - 10);
+                break;
+            }
+        }
+    }
+    choose_input_button->setToolTip(tip);
+}
+
+void Wendrel::raise_dialog()
+{
+    raise();
+    activateWindow();
+}
+
+void Wendrel::choose_excel()
+{
+    const bool text = out_format == QStringLiteral("Text");
+    prompts::FileRequest request;
+    request.parent = this;
+    request.caption = QStringLiteral("Choose a new or existing file to save to");
+    request.directory = QString();
+    request.name_filters = {text ? QStringLiteral("Text Files (*.txt)") : QStringLiteral("CSV Files (*.csv)"),
+                            QStringLiteral("All Files(*.*)")};
+    request.default_suffix = text ? QStringLiteral("txt") : QStringLiteral("csv");
+    const QString chosen = prompts::save_file(request);
+    output_file = chosen.isNull() ? QString(QLatin1String("")) : chosen;
+    raise_dialog();
+}
+
+// ---- Messages ---------------------------------------------------------------------
+
+void Wendrel::run_warning(const QString &text)
+{
+    prompts::message(prompts::Message{QMessageBox::Warning, QStringLiteral("Tolvi"), text,
+                                      QMessageBox::Ok, nullptr});
+}
+
+void Wendrel::field_message(const QString &title, const QString &text)
+{
+    prompts::message(prompts::Message{QMessageBox::NoIcon, title, text, QMessageBox::Ok, nullptr});
+}
+
+// ---- Hooks: the frame's own versions do nothing --------------------------------------
+
+void Wendrel::do_header() {}
+
+void Wendrel::validate() {}
+
+void Wendrel::proc_lines(const QStringList &, const QString &) {}

@@ -1,0 +1,346 @@
+// Tables for the frame's pure text operations: normalize_lines,
+// normalize_line, remove_markup, validate_input and to_whole.
+
+#include "Wendrel.h"
+
+#include "TextRules.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <optional>
+
+using Whole = std::optional<std::int64_t>;
+Q_DECLARE_METATYPE(Whole)
+
+namespace {
+
+// The fourteen steps as plain substitutions, without the character tests
+// the frame uses to skip them: the reference the frame must agree with.
+QString reference_markup(QString s)
+{
+    static const QList<QRegularExpression> steps = {
+        rules::regex(QStringLiteral(R"(\([.:0-9]+\))")),
+        rules::regex(QStringLiteral(R"(\[[^\]]*\])")),
+        rules::regex(QStringLiteral(R"((?<!\S)(?:\+|&=)\S*)")),
+        rules::regex(QStringLiteral("(?<!\\S)(?:,|\u2021|\u201E|cm\\|cm|beg\\|beg|end\\|end)(?!\\S)")),
+        rules::regex(QStringLiteral("[<>\u201C\u201D^]")),
+    };
+    for (const auto &re : steps)
+        s.replace(re, QString());
+    return s;
+}
+
+QString reference_line(QString s, bool use_postcodes)
+{
+    static const QRegularExpression r1 = rules::regex(QStringLiteral(R"(\s+[\.\?!]\s*$)"));
+    static const QRegularExpression r2 = rules::regex(QStringLiteral(R"(\s+[\.\?!]\s*.*\s*$)"));
+    static const QRegularExpression r3t = rules::regex(QStringLiteral(R"([^\s]+\s+\[:([^\]]*)\])"));
+    static const QRegularExpression r3f = rules::regex(QStringLiteral(R"(\[:[^\]]*\])"));
+    static const QList<QRegularExpression> rest = {
+        rules::regex(QStringLiteral(R"(\[=[^\]]*\])")),
+        rules::regex(QStringLiteral(R"(\[\?[^\]]*\])")),
+        rules::regex(QStringLiteral(R"(\[\*[^\]]*\])")),
+        rules::regex(QStringLiteral("[\u2039\u203A]")),
+        rules::regex(QStringLiteral("\\x{15}.*")),
+        rules::regex(QStringLiteral("@[^ ]+")),
+    };
+    s.replace(r1, QString());
+    s.replace(r2, QString());
+    if (use_postcodes)
+        s.replace(r3t, QStringLiteral("\\1"));
+    else
+        s.replace(r3f, QString());
+    for (const auto &re : rest)
+        s.replace(re, QString());
+    return reference_markup(s);
+}
+
+QString data_dir()
+{
+    return QStringLiteral(TOLVI_SOURCE_DIR "/../shared/data/testchat");
+}
+
+} // namespace
+
+class NormalizeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void lines_data();
+    void lines();
+    void lines_leaves_argument();
+    void line_data();
+    void line();
+    void markup_data();
+    void markup();
+    void agrees_with_reference_on_corpus();
+    void agrees_with_reference_on_random_text();
+    void long_line();
+    void validate_data();
+    void validate();
+    void whole_data();
+    void whole();
+};
+
+void NormalizeTest::lines_data()
+{
+    QTest::addColumn<QStringList>("in");
+    QTest::addColumn<QStringList>("out");
+
+    // Part 1.104, first worked example, with the decided departure: the
+    // continuation of the comment header goes with the header.
+    QTest::newRow("file example (mended)")
+        << QStringList{"@UTF8\n", "@Begin\n", "*CHI:\tI want\n", "\tthe big one .\n", "%pho:\tai wan\n",
+                       "\tde bik wan\n", "@Comment:\tok\n", "\tmore comment\n", "*MOT:\tok .\n"}
+        << QStringList{"*CHI:\tI want\n the big one .\n", "%pho:\tai wan\n de bik wan\n", "*MOT:\tok .\n"};
+    QTest::newRow("input-tab example")
+        << QStringList{"*CHI:\tI want", "\tthe big one .", "", "@End"}
+        << QStringList{"*CHI:\tI want the big one .", ""};
+    QTest::newRow("just @ is a header") << QStringList{"@", "*CHI:\ta"} << QStringList{"*CHI:\ta"};
+    QTest::newRow("blank then @ stays") << QStringList{" @x", "*CHI:\ta"} << QStringList{" @x", "*CHI:\ta"};
+    QTest::newRow("second TAB stays") << QStringList{"*CHI:\ta", "\t\tb"} << QStringList{"*CHI:\ta \tb"};
+    QTest::newRow("several continuations")
+        << QStringList{"*CHI:\ta\n", "\tb\n", "\tc"} << QStringList{"*CHI:\ta\n b\n c"};
+    QTest::newRow("empty lines stay")
+        << QStringList{"\n", "*CHI:\ta\n", "\n"} << QStringList{"\n", "*CHI:\ta\n", "\n"};
+    QTest::newRow("empty last piece of the tab") << QStringList{"*CHI:\ta", ""} << QStringList{"*CHI:\ta", ""};
+    QTest::newRow("header continuation at the top")
+        << QStringList{"@UTF8\n", "@Participants:\tCHI Target_Child,\n", "\tMOT Mother\n", "*CHI:\thi .\n"}
+        << QStringList{"*CHI:\thi .\n"};
+    QTest::newRow("input begins with a continuation")
+        << QStringList{"\tstray\n", "*CHI:\thi .\n"} << QStringList{"*CHI:\thi .\n"};
+    QTest::newRow("header continuation in the middle")
+        << QStringList{"*CHI:\ta\n", "@Comment:\tx\n", "\ty\n", "\tz\n", "*MOT:\tb\n", "\tc\n"}
+        << QStringList{"*CHI:\ta\n", "*MOT:\tb\n c\n"};
+    QTest::newRow("empty line after a header takes the continuation")
+        << QStringList{"@Comment:\tx\n", "\n", "\ty\n"} << QStringList{"\n y\n"};
+    QTest::newRow("byte-order mark line is kept (the run drops the mark)")
+        << QStringList{QChar(0xFEFF) + QStringLiteral("@UTF8\n"), "\tx\n"}
+        << QStringList{QChar(0xFEFF) + QStringLiteral("@UTF8\n x\n")};
+    QTest::newRow("only headers") << QStringList{"@UTF8\n", "@Begin\n", "@End\n"} << QStringList{};
+    QTest::newRow("nothing") << QStringList{} << QStringList{};
+}
+
+void NormalizeTest::lines()
+{
+    QFETCH(QStringList, in);
+    QFETCH(QStringList, out);
+    QCOMPARE(Wendrel::normalize_lines(in), out);
+}
+
+void NormalizeTest::lines_leaves_argument()
+{
+    const QStringList in{"*CHI:\ta\n", "\tb\n"};
+    const QStringList copy = in;
+    Wendrel::normalize_lines(in);
+    QCOMPARE(in, copy);
+}
+
+void NormalizeTest::line_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<bool>("flag");
+    QTest::addColumn<QString>("out");
+
+    // Part 1.104, worked examples.
+    QTest::newRow("replacement, flag false") << "*CHI:\tI want cookie [: cookies] [*] .\n" << false << "*CHI:\tI want cookie  ";
+    QTest::newRow("replacement, flag true") << "*CHI:\tI want cookie [: cookies] [*] .\n" << true << "*CHI:\tI want  cookies ";
+    for (bool flag : {false, true}) {
+        const QByteArray f = flag ? " (true)" : " (false)";
+        QTest::newRow("best guess and time mark" + f)
+            << "*MOT:\tdo you want more [?] ? \u0015120_980\u0015\n" << flag << "*MOT:\tdo you want more ";
+        QTest::newRow("marker and explanation" + f) << "*CHI:\the goed@c [= went] home ." << flag << "*CHI:\the goed  home";
+        QTest::newRow("joined file line" + f) << "*CHI:\tI want\n the big one .\n" << flag << "*CHI:\tI want\n the big one";
+        QTest::newRow("angle quotes" + f) << "*CHI:\t\u2039yes\u203A no ." << flag << "*CHI:\tyes no";
+        QTest::newRow("unspaced terminator" + f) << "*CHI:\tno." << flag << "*CHI:\tno.";
+        QTest::newRow("only a terminator" + f) << "*CHI:\t." << flag << "*CHI:";
+        QTest::newRow("only a question mark" + f) << "*CHI:\t?" << flag << "*CHI:";
+        QTest::newRow("nothing to clean" + f) << "*CHI:\tI want cookie\n" << flag << "*CHI:\tI want cookie\n";
+        QTest::newRow("terminator takes the next physical line" + f)
+            << "*CHI:\tyes .\n more text\n" << flag << "*CHI:\tyes";
+        QTest::newRow("time mark in each physical line" + f)
+            << "*CHI:\ta \u00151_2\u0015 x\n b \u00153_4\u0015\n" << flag << "*CHI:\ta \n b \n";
+        QTest::newRow("marker takes the line break" + f) << "*CHI:\tgoed@c\n" << flag << "*CHI:\tgoed";
+        QTest::newRow("@ before a blank or last stays" + f) << "*CHI:\ta @ b@" << flag << "*CHI:\ta @ b@";
+        QTest::newRow("error code" + f) << "*CHI:\the [* m] go" << flag << "*CHI:\the  go";
+        // The markup steps of issue 4.
+        QTest::newRow("issue example, main tier" + f)
+            << "*CHI:\tI want [/] I want (.) a cookie [+ bch] ." << flag << "*CHI:\tI want  I want  a cookie ";
+        QTest::newRow("issue example, %mor" + f)
+            << "%mor:\tco|no cm|cm pro:sub|I v|want ." << flag << "%mor:\tco|no  pro:sub|I v|want";
+        QTest::newRow("pauses" + f)
+            << "*CHI:\ta (.) b (..) c (...) d (1.5) e (1:02.3) f" << flag << "*CHI:\ta  b  c  d  e  f";
+        QTest::newRow("shortening stays" + f) << "*CHI:\t(be)cause ." << flag << "*CHI:\t(be)cause";
+        QTest::newRow("retracing, overlap, stress" + f)
+            << "*CHI:\t<I want> [//] I [<] go [>] now [!!] ." << flag << "*CHI:\tI want  I  go  now ";
+        QTest::newRow("terminators and linkers" + f) << "*CHI:\t+< I want +..." << flag << "*CHI:\t I want ";
+        QTest::newRow("quoted terminator" + f) << "*CHI:\tsays +\"/." << flag << "*CHI:\tsays ";
+        QTest::newRow("simple event" + f) << "*CHI:\t&=laughs yes ." << flag << "*CHI:\t yes";
+        QTest::newRow("filler stays" + f) << "*CHI:\t&-uh yes ." << flag << "*CHI:\t&-uh yes";
+        QTest::newRow("compound stays" + f) << "*CHI:\tice+cream ." << flag << "*CHI:\tice+cream";
+        QTest::newRow("comma token" + f) << "*CHI:\tyes , no ." << flag << "*CHI:\tyes  no";
+        QTest::newRow("attached comma stays" + f) << "*CHI:\tyes, no ." << flag << "*CHI:\tyes, no";
+        QTest::newRow("satellite marks" + f) << "*CHI:\tyes \u2021 no \u201E ok ." << flag << "*CHI:\tyes  no  ok";
+        QTest::newRow("%mor punctuation items" + f)
+            << "%mor:\tbeg|beg co|yes cm|cm n|no end|end ." << flag << "%mor:\t co|yes  n|no ";
+        QTest::newRow("%mor item that only looks alike stays" + f)
+            << "%mor:\tn|cm|cm2 cm|cmx ." << flag << "%mor:\tn|cm|cm2 cm|cmx";
+        QTest::newRow("quotation marks and pause in a word" + f)
+            << "*CHI:\t\u201Cba^nana\u201D ." << flag << "*CHI:\tbanana";
+    }
+    // Two replacement codes in a row: step 3 takes the first only, step 11
+    // then removes the second.
+    QTest::newRow("two replacements, flag true") << "*CHI:\ta b [: c] [: d] ." << true << "*CHI:\ta  c ";
+    QTest::newRow("two replacements, flag false") << "*CHI:\ta b [: c] [: d] ." << false << "*CHI:\ta b  ";
+}
+
+void NormalizeTest::line()
+{
+    QFETCH(QString, in);
+    QFETCH(bool, flag);
+    QFETCH(QString, out);
+    QCOMPARE(Wendrel::normalize_line(in, flag), out);
+    QCOMPARE(Wendrel::normalize_line(in, flag), reference_line(in, flag));
+}
+
+void NormalizeTest::markup_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("all five steps") << "I want [/] (.) <a> +... ,\n" << "I want   a  \n";
+    QTest::newRow("terminator is not markup") << "I want it ." << "I want it .";
+    QTest::newRow("other codes go too") << "a [: b] [= c] [*] d" << "a    d";
+    QTest::newRow("nothing") << "" << "";
+    QTest::newRow("event at the start") << "&=coughs" << "";
+}
+
+void NormalizeTest::markup()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(Wendrel::remove_markup(in), out);
+    QCOMPARE(Wendrel::remove_markup(in), reference_markup(in));
+}
+
+void NormalizeTest::agrees_with_reference_on_corpus()
+{
+    QDirIterator it(data_dir(), {"*.cha", "*.cex"}, QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    qsizetype lines = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray bytes = rules::read_file(path);
+        if (rules::first_invalid_utf8(bytes) >= 0)
+            continue;
+        ++files;
+        const QStringList raw = rules::split_lines_keep_ends(QString::fromUtf8(bytes));
+        for (const QStringList &set : {raw, Wendrel::normalize_lines(raw)}) {
+            for (const QString &l : set) {
+                ++lines;
+                for (bool flag : {false, true})
+                    if (Wendrel::normalize_line(l, flag) != reference_line(l, flag))
+                        QFAIL(qPrintable(QStringLiteral("%1: %2 (flag %3)").arg(path, l).arg(flag)));
+                QCOMPARE(Wendrel::remove_markup(l), reference_markup(l));
+            }
+        }
+    }
+    QVERIFY2(files > 100, "the test corpus was not found");
+    qInfo("%d files, %lld lines", files, static_cast<long long>(lines));
+}
+
+void NormalizeTest::agrees_with_reference_on_random_text()
+{
+    // Short texts drawn from the characters every pattern cares about.
+    const QString alphabet = QStringLiteral(" \t\n\r.?!:[]=*()0123456789+&,|@^<>ab\u2021\u201E\u201C\u201D\u2039\u203A\u0015\u00A0\u2028cmbegnd");
+    QRandomGenerator rng(4242);
+    for (int i = 0; i < 200000; ++i) {
+        const int n = static_cast<int>(rng.bounded(1, 24));
+        QString s;
+        for (int k = 0; k < n; ++k)
+            s += alphabet.at(rng.bounded(alphabet.size()));
+        if (rng.bounded(3) == 0)
+            s.prepend(QStringLiteral("*CHI:\t"));
+        for (bool flag : {false, true})
+            if (Wendrel::normalize_line(s, flag) != reference_line(s, flag))
+                QFAIL(qPrintable(QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag)));
+        if (Wendrel::remove_markup(s) != reference_markup(s))
+            QFAIL(qPrintable(QStringLiteral("remove_markup \"%1\"").arg(s)));
+    }
+}
+
+void NormalizeTest::long_line()
+{
+    // A single line of several megabytes, full of codes and terminators.
+    QString piece = QStringLiteral("want [/] (.) cookie [: cookies] . ? ! +... , &=laughs goed@c ");
+    QString big = QStringLiteral("*CHI:\t");
+    while (big.size() < 4 * 1024 * 1024)
+        big += piece;
+    big += QStringLiteral(".\n");
+    QElapsedTimer timer;
+    timer.start();
+    for (bool flag : {false, true}) {
+        const QString out = Wendrel::normalize_line(big, flag);
+        QCOMPARE(out, reference_line(big, flag));
+        QVERIFY(out.size() < big.size());
+    }
+    const QStringList joined = Wendrel::normalize_lines({big, QStringLiteral("\t") + big});
+    QCOMPARE(joined.size(), 1);
+    QVERIFY2(timer.elapsed() < 60000, "a long line took too long");
+}
+
+void NormalizeTest::validate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    for (const char *t : {"", "   ", " 12 ", "+3", "-0", "007", "1_000", "1_2_3", "\t5\n"})
+        QTest::newRow(t) << QString::fromUtf8(t) << true;
+    QTest::newRow("arabic-indic digits") << QStringLiteral("\u0663\u0664") << true;
+    QTest::newRow("mathematical digit") << QString::fromUcs4(U"\U0001D7D7") << true;
+    for (const char *t : {"12.0", "1e3", "0x10", "1 2", "+ 5", "twelve", "1__000", "_1", "1_", "+", "-",
+                          "--1", "+-1", "1-", "\u00B2"})
+        QTest::newRow(t) << QString::fromUtf8(t) << false;
+}
+
+void NormalizeTest::validate()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QCOMPARE(Wendrel::validate_input(text), ok);
+}
+
+void NormalizeTest::whole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Whole>("value");
+    QTest::newRow("empty") << QString() << Whole();
+    QTest::newRow("blank") << QStringLiteral("  ") << Whole();
+    QTest::newRow("12") << QStringLiteral(" 12 ") << Whole(12);
+    QTest::newRow("+3") << QStringLiteral("+3") << Whole(3);
+    QTest::newRow("-0") << QStringLiteral("-0") << Whole(0);
+    QTest::newRow("-45") << QStringLiteral("-45") << Whole(-45);
+    QTest::newRow("007") << QStringLiteral("007") << Whole(7);
+    QTest::newRow("1_000") << QStringLiteral("1_000") << Whole(1000);
+    QTest::newRow("arabic-indic") << QStringLiteral("\u0663\u0664") << Whole(34);
+    QTest::newRow("mathematical") << QString::fromUcs4(U"\U0001D7D7") << Whole(9);
+    QTest::newRow("max") << QStringLiteral("9223372036854775807") << Whole(INT64_MAX);
+    QTest::newRow("max+1") << QStringLiteral("9223372036854775808") << Whole();
+    QTest::newRow("min") << QStringLiteral("-9223372036854775808") << Whole(INT64_MIN);
+    QTest::newRow("min-1") << QStringLiteral("-9223372036854775809") << Whole();
+    QTest::newRow("huge") << QStringLiteral("99999999999999999999999") << Whole();
+    QTest::newRow("decimal") << QStringLiteral("12.0") << Whole();
+    QTest::newRow("word") << QStringLiteral("twelve") << Whole();
+}
+
+void NormalizeTest::whole()
+{
+    QFETCH(QString, text);
+    QFETCH(Whole, value);
+    QCOMPARE(Wendrel::to_whole(text), value);
+}
+
+QTEST_GUILESS_MAIN(NormalizeTest)
+#include "NormalizeTest.moc"
