@@ -1,0 +1,421 @@
+#include "LengthsDialog.h"
+
+#include "TextRules.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+// ---- CountTable -------------------------------------------------------------
+
+qsizetype CountTable::add_code(const QString &code)
+{
+    if (last_ >= 0 && codes_[last_] == code)
+        return last_;
+    auto it = index_.constFind(code);
+    if (it == index_.cend()) {
+        it = index_.insert(code, codes_.size());
+        codes_.append(code);
+        rows_.append(Counts());
+    }
+    last_ = it.value();
+    return last_;
+}
+
+const CountTable::Counts &CountTable::counts(const QString &code) const
+{
+    static const Counts none;
+    const auto it = index_.constFind(code);
+    return it == index_.cend() ? none : rows_[it.value()];
+}
+
+std::int64_t CountTable::columns() const
+{
+    std::int64_t largest = 0;
+    for (const Counts &row : rows_)
+        if (!row.empty())
+            largest = std::max(largest, row.rbegin()->first);
+    return largest;
+}
+
+// ---- Words of an utterance --------------------------------------------------
+
+namespace {
+
+bool is_marker(QStringView token)
+{
+    return token == u"xxx" || token == u"yyy" || token == u"www";
+}
+
+bool only_space(QStringView piece)
+{
+    for (const QChar c : piece)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+// Calls `word` with each word of a cleaned utterance, exactly the pieces that
+// splitting filter_words(text, unint) at blanks and underscores gives, less
+// the pieces that are empty or only white space.
+template <class F>
+void for_each_word(QStringView text, bool unint, F &&word)
+{
+    const qsizetype n = text.size();
+    if (unint) {
+        // The text unchanged, split at every single blank and underscore.
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= n; ++i) {
+            if (i == n || text[i] == u' ' || text[i] == u'_') {
+                const QStringView piece = text.sliced(start, i - start);
+                if (!piece.isEmpty() && !only_space(piece))
+                    word(piece);
+                start = i + 1;
+            }
+        }
+        return;
+    }
+    // Tokens between runs of white space, the markers left out, each split
+    // at its underscores.
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !text[i].isSpace())
+            ++i;
+        const QStringView token = text.sliced(start, i - start);
+        if (token.isEmpty() || is_marker(token))
+            continue;
+        qsizetype from = 0;
+        for (qsizetype j = 0; j <= token.size(); ++j) {
+            if (j == token.size() || token[j] == u'_') {
+                if (j > from)
+                    word(token.sliced(from, j - from));
+                from = j + 1;
+            }
+        }
+    }
+}
+
+std::int64_t count_words(QStringView text, bool unint)
+{
+    std::int64_t n = 0;
+    for_each_word(text, unint, [&n](QStringView) { ++n; });
+    return n;
+}
+
+// Length in characters: code points, a surrogate pair being one.
+std::int64_t code_points(QStringView word)
+{
+    std::int64_t n = word.size();
+    for (qsizetype i = 0; i + 1 < word.size(); ++i) {
+        if (word[i].isHighSurrogate() && word[i + 1].isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    }
+    return n;
+}
+
+LengthsDialog::Maximum effective(LengthsDialog::Maximum maximum)
+{
+    if (maximum && *maximum <= 0)
+        return std::nullopt;
+    return maximum;
+}
+
+// Counts the four tables; the word table splits with `word_unint`, the
+// utterance and turns-by-words tables with `utt_unint`.
+LengthsDialog::Tables tally(const QStringList &lines, LengthsDialog::Maximum maximum,
+                            bool word_unint, bool utt_unint)
+{
+    maximum = effective(maximum);
+    const auto capped = [&maximum](std::int64_t length) {
+        return maximum && length > *maximum ? *maximum + 1 : length;
+    };
+
+    LengthsDialog::Tables t;
+    qsizetype turn_row = -1; // the open turn's speaker, -1 before the first
+    std::int64_t turn_utts = 0;
+    std::int64_t turn_words = 0;
+    const auto close_turn = [&] {
+        if (turn_row < 0)
+            return;
+        t.turn_utts.count(turn_row, capped(turn_utts));
+        if (turn_words > 0)
+            t.turn_words.count(turn_row, capped(turn_words));
+    };
+
+    for (const QString &line : lines) {
+        const QString code = LengthsDialog::speaker_code(line);
+        if (code.isNull())
+            continue;
+        // Every table gets every code in the same order, so one row index
+        // serves all four.
+        const qsizetype row = t.words.add_code(code);
+        t.utts.add_code(code);
+        t.turn_utts.add_code(code);
+        t.turn_words.add_code(code);
+
+        const QString text = LengthsDialog::utterance_text(line, code);
+        std::int64_t words = 0;
+        for_each_word(text, word_unint, [&](QStringView word) {
+            ++words;
+            const std::int64_t length = code_points(word);
+            if (length > 0)
+                t.words.count(row, capped(length));
+        });
+        if (utt_unint != word_unint)
+            words = count_words(text, utt_unint);
+        if (words > 0)
+            t.utts.count(row, capped(words));
+
+        if (row == turn_row) {
+            ++turn_utts;
+            turn_words += words;
+        } else {
+            close_turn();
+            turn_row = row;
+            turn_utts = 1;
+            turn_words = words;
+        }
+    }
+    close_turn();
+    return t;
+}
+
+QString field(const QString &text)
+{
+    return text.rightJustified(6, u' ');
+}
+
+} // namespace
+
+// ---- LengthsDialog ------------------------------------------------------------
+
+LengthsDialog::LengthsDialog(Controller *controller, QWidget *parent)
+    : Wendrel(controller, parent, false)
+{
+    setWindowTitle(QStringLiteral("Lengths"));
+    tiers = {QStringLiteral("ALL"), QStringLiteral("CHI"), QStringLiteral("MOT"), QStringLiteral("FAT"),
+             QStringLiteral("INV"), QStringLiteral("PAR"), QStringLiteral("OPE")};
+    tier_labels = {QStringLiteral("All"), QStringLiteral("Child"), QStringLiteral("Mother"),
+                   QStringLiteral("Father"), QStringLiteral("Investigator"),
+                   QStringLiteral("Participant"), QStringLiteral("Operator")};
+    add_tier_chooser();
+
+    auto *max_row = new QHBoxLayout;
+    max_row->setAlignment(Qt::AlignLeft);
+    max_label = new QLabel(QStringLiteral("Display a maximum of"), this);
+    max_box = new QLineEdit(QStringLiteral("12"), this);
+    utts2_label = new QLabel(QStringLiteral("results"), this);
+    max_row->addWidget(max_label);
+    max_row->addWidget(max_box);
+    max_row->addWidget(utts2_label);
+    main_layout->addLayout(max_row);
+
+    unint_words_box = new QCheckBox(QStringLiteral("Count unintelligible words"), this);
+    unint_words_box->setChecked(false);
+    main_layout->addWidget(unint_words_box);
+
+    add_main_buttons(QStringLiteral("len"));
+}
+
+QString LengthsDialog::speaker_code(const QString &line)
+{
+    const qsizetype n = line.size();
+    if (n < 3 || line[0] != u'*')
+        return QString();
+    qsizetype i = 1;
+    while (i < n && line[i] >= u'A' && line[i] <= u'Z')
+        ++i;
+    if (i == 1 || i == n || line[i] != u':')
+        return QString();
+    return line.mid(1, i - 1);
+}
+
+QString LengthsDialog::utterance_text(const QString &line, const QString &code)
+{
+    // Remove every "*CODE:" followed by one white-space character, left to
+    // right, as a substitution of "\*CODE:\s" would.
+    const QString label = u'*' + code + u':';
+    QString rest;
+    rest.reserve(line.size() + 1);
+    // The blank in front lets a terminator that stood right behind the label
+    // go as one that follows white space, so that an utterance of only "."
+    // or "?" has no word left, as normalize_line intends for such a line.
+    rest.append(u' ');
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = line.indexOf(label, from);
+        if (at < 0)
+            break;
+        const qsizetype after = at + label.size();
+        if (after < line.size() && line[after].isSpace()) {
+            rest.append(QStringView(line).sliced(copied, at - copied));
+            copied = after + 1;
+            from = copied;
+        } else {
+            from = at + 1;
+        }
+    }
+    rest.append(QStringView(line).sliced(copied));
+    return normalize_line(rest);
+}
+
+QString LengthsDialog::filter_words(const QString &line, bool unint)
+{
+    if (unint)
+        return line;
+    QString kept;
+    kept.reserve(line.size());
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && line[i].isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !line[i].isSpace())
+            ++i;
+        const QStringView token = QStringView(line).sliced(start, i - start);
+        if (token.isEmpty() || is_marker(token))
+            continue;
+        if (!kept.isEmpty())
+            kept.append(u' ');
+        kept.append(token);
+    }
+    return kept;
+}
+
+LengthsDialog::Tables LengthsDialog::all_lengths(const QStringList &lines, Maximum maximum, bool unint)
+{
+    return tally(lines, maximum, false, unint);
+}
+
+CountTable LengthsDialog::word_lengths(const QStringList &lines, Maximum maximum, bool unint)
+{
+    return tally(lines, maximum, unint, unint).words;
+}
+
+CountTable LengthsDialog::utt_lengths(const QStringList &lines, Maximum maximum, bool unint)
+{
+    return tally(lines, maximum, unint, unint).utts;
+}
+
+CountTable LengthsDialog::turn_lengths_utts(const QStringList &lines, Maximum maximum)
+{
+    return tally(lines, maximum, false, false).turn_utts;
+}
+
+CountTable LengthsDialog::turn_lengths_words(const QStringList &lines, Maximum maximum, bool unint)
+{
+    return tally(lines, maximum, unint, unint).turn_words;
+}
+
+QStringList LengthsDialog::table_lines(const CountTable &tiers, Maximum maximum, const QString &do_tier)
+{
+    maximum = effective(maximum);
+    const std::int64_t columns = tiers.columns();
+
+    QStringList out;
+    QString header = QStringLiteral("lengths:");
+    for (std::int64_t i = 1; i <= columns; ++i) {
+        QString label = rules::Figure(i).text();
+        if (maximum && i - 1 == *maximum)
+            label += u'+';
+        header += field(label);
+    }
+    header += QStringLiteral("  Mean");
+    out.append(header);
+
+    for (qsizetype r = 0; r < tiers.size(); ++r) {
+        const QString &code = tiers.codes()[r];
+        if (!do_tier.isEmpty() && code != do_tier)
+            continue;
+        const CountTable::Counts &counts = tiers.counts_at(r);
+        QString row = u'*' + code + QStringLiteral("    ");
+        std::int64_t weighted = 0;
+        std::int64_t total = 0;
+        auto it = counts.lower_bound(1);
+        for (std::int64_t i = 1; i <= columns; ++i) {
+            std::int64_t count = 0;
+            if (it != counts.end() && it->first == i) {
+                count = it->second;
+                ++it;
+            }
+            weighted += i * count;
+            total += count;
+            row += field(rules::Figure(count).text());
+        }
+        // A row without counts has no mean; "-" says so rather than a
+        // made-up number.
+        const QString mean = total > 0
+            ? rules::shortest(rules::round_half_even(static_cast<double>(weighted)
+                                                         / static_cast<double>(total), 2))
+            : QStringLiteral("-");
+        row += field(mean);
+        out.append(row);
+    }
+    return out;
+}
+
+void LengthsDialog::output_tiers(const CountTable &tiers, Maximum maximum, const QString &do_tier)
+{
+    for (const QString &line : table_lines(tiers, maximum, do_tier))
+        output(line);
+}
+
+LengthsDialog::Maximum LengthsDialog::read_maximum(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    if (const auto whole = to_whole(text))
+        return effective(*whole);
+    // A whole number beyond 64 bits: no length reaches a positive one, and
+    // a negative one acts as no maximum.
+    if (validate_input(text))
+        return std::nullopt;
+    throw std::runtime_error(("the 'Maximum' field holds \"" + text
+                              + "\", which is not a whole number").toStdString());
+}
+
+void LengthsDialog::validate()
+{
+    if (!validate_input(max_box->text()))
+        field_message(QStringLiteral("Length"),
+                      QStringLiteral("Please enter an integer or blank in the 'Maximum' field."));
+}
+
+void LengthsDialog::proc_lines(const QStringList &lines, const QString &file)
+{
+    Q_UNUSED(file); // no line names the input
+    const Maximum maximum = read_maximum(max_box->text());
+    const int index = tier_combo->currentIndex();
+    const QString do_tier = index > 0 && index < tiers.size() ? tiers[index] : QString();
+    const bool unint = unint_words_box->isChecked();
+
+    const bool to_console = console_button->isChecked();
+    if (to_console)
+        open_console();
+
+    const Tables t = all_lengths(lines, maximum, unint);
+    output(QStringLiteral("Words by length in characters"));
+    output_tiers(t.words, maximum, do_tier);
+    output(QStringLiteral("Utterances by length in words"));
+    output_tiers(t.utts, maximum, do_tier);
+    output(QStringLiteral("Turns by length in utterances"));
+    output_tiers(t.turn_utts, maximum, do_tier);
+    output(QStringLiteral("Turns by length in words"));
+    output_tiers(t.turn_words, maximum, do_tier);
+
+    if (to_console)
+        reset_console();
+}

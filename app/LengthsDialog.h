@@ -1,0 +1,102 @@
+#pragma once
+// "Lengths": four frequency tables per input, words by length in characters,
+// utterances by length in words, turns by length in utterances and turns by
+// length in words, one row per speaker code with the mean at its end.
+
+#include "Wendrel.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+// For one measure and one input: speaker code -> (length -> count), the codes
+// in the order of their first speaker line.
+class CountTable {
+public:
+    using Counts = std::map<std::int64_t, std::int64_t>;
+
+    // The row of `code`, made (empty, at the end) when it is new.
+    qsizetype add_code(const QString &code);
+    // One more of `length` in the row at `row`.
+    void count(qsizetype row, std::int64_t length) { ++rows_[row][length]; }
+
+    const QStringList &codes() const { return codes_; }
+    qsizetype size() const { return codes_.size(); }
+    // The counts of `code`; an empty map for a code that is not there.
+    const Counts &counts(const QString &code) const;
+    const Counts &counts_at(qsizetype row) const { return rows_[row]; }
+    // The largest length counted for any code; 0 when nothing is counted.
+    std::int64_t columns() const;
+
+    bool operator==(const CountTable &other) const
+    {
+        return codes_ == other.codes_ && rows_ == other.rows_;
+    }
+
+private:
+    QStringList codes_;
+    QList<Counts> rows_;
+    QHash<QString, qsizetype> index_;
+    qsizetype last_ = -1; // consecutive lines are often of one speaker
+};
+
+class LengthsDialog : public Wendrel {
+    Q_OBJECT
+public:
+    explicit LengthsDialog(Controller *controller, QWidget *parent = nullptr);
+
+    QLabel *max_label;
+    QLineEdit *max_box;
+    QLabel *utts2_label;
+    QCheckBox *unint_words_box;
+
+    // No maximum is std::nullopt; 0 and negative numbers act as none too.
+    using Maximum = std::optional<std::int64_t>;
+
+    // The cleaned text of an utterance without the unintelligible markers
+    // "xxx", "yyy" and "www" (blank-separated, trimmed), or unchanged when
+    // `unint` is true.
+    static QString filter_words(const QString &line, bool unint = false);
+
+    static CountTable word_lengths(const QStringList &lines, Maximum maximum, bool unint = false);
+    static CountTable utt_lengths(const QStringList &lines, Maximum maximum, bool unint = false);
+    static CountTable turn_lengths_utts(const QStringList &lines, Maximum maximum);
+    static CountTable turn_lengths_words(const QStringList &lines, Maximum maximum, bool unint = false);
+
+    // The four tables in one pass over the lines, each utterance cleaned once:
+    // words (never with unintelligible markers), utterances, turns in
+    // utterances, turns in words.
+    struct Tables {
+        CountTable words, utts, turn_utts, turn_words;
+    };
+    static Tables all_lengths(const QStringList &lines, Maximum maximum, bool unint);
+
+    // The header line and rows of one table; `do_tier` empty means every code.
+    static QStringList table_lines(const CountTable &tiers, Maximum maximum,
+                                   const QString &do_tier = QString());
+    // Writes table_lines through output.
+    void output_tiers(const CountTable &tiers, Maximum maximum, const QString &do_tier = QString());
+
+    // The maximum the text of a maximum field stands for. Throws
+    // std::runtime_error for a text that is not blank and not a whole number.
+    static Maximum read_maximum(const QString &text);
+
+    // The speaker code of a speaker line ("*" + capitals A-Z + ":"), else a
+    // null string.
+    static QString speaker_code(const QString &line);
+    // The text of a speaker line of `code` with every "*CODE:" label and the
+    // white-space character after it removed, cleaned with normalize_line.
+    static QString utterance_text(const QString &line, const QString &code);
+
+    void validate() override;
+    void proc_lines(const QStringList &lines, const QString &file) override;
+};

@@ -1,0 +1,435 @@
+// The length tables: counting of words, utterances and turns, the table
+// layout, the maximum field, and whole runs started with Go.
+
+#include "AppFixture.h"
+#include "LengthsDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// "CODE:length=count,...;CODE:..." in the table's order.
+QString render(const CountTable &table)
+{
+    QStringList rows;
+    for (const QString &code : table.codes()) {
+        QStringList cells;
+        for (const auto &[length, count] : table.counts(code))
+            cells.append(QString::number(length) + u'=' + QString::number(count));
+        rows.append(code + u':' + cells.join(u','));
+    }
+    return rows.join(u';');
+}
+
+// The lines of a test input: it is split at each line break that another
+// line follows; a break at the end or before a blank stays in its line, as
+// in a line read from a file or joined with its continuation.
+QStringList lines_of(const QString &text)
+{
+    static const QRegularExpression line_end(QStringLiteral("\n(?=[^ ])"));
+    return text.split(line_end);
+}
+
+using Maximum = LengthsDialog::Maximum;
+
+} // namespace
+
+Q_DECLARE_METATYPE(LengthsDialog::Maximum)
+
+class TestLengthsDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { prompts::hooks() = prompts::Hooks(); }
+
+    void construction()
+    {
+        AppFixture f;
+        LengthsDialog dialog(f.controller.get());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Lengths"));
+        QCOMPARE(dialog.tiers, (QStringList{"ALL", "CHI", "MOT", "FAT", "INV", "PAR", "OPE"}));
+        QCOMPARE(dialog.tier_combo->count(), 7);
+        QCOMPARE(dialog.tier_combo->currentText(), QStringLiteral("All"));
+        QCOMPARE(dialog.tier_combo->itemText(6), QStringLiteral("Operator"));
+        QCOMPARE(dialog.max_box->text(), QStringLiteral("12"));
+        QCOMPARE(dialog.max_label->text(), QStringLiteral("Display a maximum of"));
+        QCOMPARE(dialog.utts2_label->text(), QStringLiteral("results"));
+        QCOMPARE(dialog.unint_words_box->text(), QStringLiteral("Count unintelligible words"));
+        QVERIFY(!dialog.unint_words_box->isChecked());
+        // Panels, speaker row, maximum row, check box, buttons.
+        QCOMPARE(dialog.main_layout->count(), 6);
+        QCOMPARE(dialog.main_layout->itemAt(4)->widget(), dialog.unint_words_box);
+        QVERIFY(dialog.go_button);
+    }
+
+    void filter_words_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("unint");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("markers dropped") << " xxx I  want\tyyy www " << false << "I want";
+        QTest::newRow("only markers") << " xxx yyy" << false << "";
+        QTest::newRow("marker inside a word stays") << "xxxy wwwx" << false << "xxxy wwwx";
+        QTest::newRow("counted: unchanged") << " xxx I  want\n" << true << " xxx I  want\n";
+    }
+    void filter_words()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, unint);
+        QFETCH(QString, expected);
+        QCOMPARE(LengthsDialog::filter_words(text, unint), expected);
+    }
+
+    // Each count table on its own, for small inputs ("\n" separates lines).
+    void counting_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<Maximum>("maximum");
+        QTest::addColumn<bool>("unint");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("utts");
+        QTest::addColumn<QString>("turn_utts");
+        QTest::addColumn<QString>("turn_words");
+        const Maximum none;
+
+        QTest::newRow("capped at 2")
+            << "*CHI:\ta b c d ef gh abcde ." << Maximum(2) << false
+            << "CHI:1=4,2=2,3=1" << "CHI:3=1" << "CHI:1=1" << "CHI:3=1";
+        QTest::newRow("maximum 0 is none")
+            << "*CHI:\ta b c d ef gh abcde ." << Maximum(0) << false
+            << "CHI:1=4,2=2,5=1" << "CHI:7=1" << "CHI:1=1" << "CHI:7=1";
+        QTest::newRow("negative maximum is none")
+            << "*CHI:\tabcdefghijklmn ." << Maximum(-3) << false
+            << "CHI:14=1" << "CHI:1=1" << "CHI:1=1" << "CHI:1=1";
+        QTest::newRow("codes in order of appearance")
+            << "*SIS:\ta .\n*GRA:\tb c .\n*SIS:\td ." << none << false
+            << "SIS:1=2;GRA:1=2" << "SIS:1=2;GRA:2=1" << "SIS:1=2;GRA:1=1" << "SIS:1=2;GRA:2=1";
+        QTest::newRow("turns of 2 and 1 across a tier line")
+            << "*MOT:\tyou want .\n*MOT:\tmore ?\n%mor:\tv|want .\n*CHI:\tyes ." << none << false
+            << "MOT:3=1,4=2;CHI:3=1" << "MOT:1=1,2=1;CHI:1=1" << "MOT:2=1;CHI:1=1"
+            << "MOT:3=1;CHI:1=1";
+        QTest::newRow("*CH1: neither opens nor breaks a turn")
+            << "*MOT:\ta .\n*CH1:\tb c .\n*MOT:\td .\n*chi:\te ." << none << false
+            << "MOT:1=2" << "MOT:1=2" << "MOT:2=1" << "MOT:2=1";
+        QTest::newRow("turns capped")
+            << "*MOT:\ta .\n*MOT:\tb .\n*MOT:\tc d .\n*CHI:\te ." << Maximum(2) << false
+            << "MOT:1=4;CHI:1=1" << "MOT:1=2,2=1;CHI:1=1" << "MOT:3=1;CHI:1=1" << "MOT:3=1;CHI:1=1";
+        QTest::newRow("underscores split words")
+            << "*CHI:\tice_cream __now_ ." << none << false
+            << "CHI:3=2,5=1" << "CHI:3=1" << "CHI:1=1" << "CHI:3=1";
+        QTest::newRow("unintelligible left out")
+            << "*CHI:\txxx want yyy cookie www ." << none << false
+            << "CHI:4=1,6=1" << "CHI:2=1" << "CHI:1=1" << "CHI:2=1";
+        QTest::newRow("unintelligible counted")
+            << "*CHI:\txxx want yyy cookie www ." << none << true
+            << "CHI:3=3,4=1,6=1" << "CHI:5=1" << "CHI:1=1" << "CHI:5=1";
+        // A wordless utterance keeps its code and its turn, counts no words.
+        QTest::newRow("only unintelligible")
+            << "*CHI:\txxx .\n*CHI:\tyyy ." << none << false
+            << "CHI:" << "CHI:" << "CHI:2=1" << "CHI:";
+        QTest::newRow("bare terminator is no word")
+            << "*CHI:\t.\n*MOT:\t?" << none << false << "CHI:;MOT:" << "CHI:;MOT:"
+            << "CHI:1=1;MOT:1=1" << "CHI:;MOT:";
+        // With the box ticked the text splits at single blanks unchanged: a
+        // leftover line break is no word, a word ending in one still is.
+        QTest::newRow("counted, line breaks left")
+            << "*CHI:\tI want xxx\n" << none << true << "CHI:1=1,4=2" << "CHI:3=1" << "CHI:1=1"
+            << "CHI:3=1";
+        QTest::newRow("counted, lone line break")
+            << "*CHI:\tI want \n" << none << true << "CHI:1=1,4=1" << "CHI:2=1" << "CHI:1=1"
+            << "CHI:2=1";
+        QTest::newRow("replacement, error code and markup")
+            << "*CHI:\tI want cookie [: cookies] [*] [/] (.) &=laughs +..." << none << false
+            << "CHI:1=1,4=1,6=1" << "CHI:3=1" << "CHI:1=1" << "CHI:3=1";
+        QTest::newRow("time mark and joined file line")
+            << "*CHI:\tI want\n the big one . \x15" "120_980\x15\n" << none << false
+            << "CHI:1=1,3=3,4=1" << "CHI:5=1" << "CHI:1=1" << "CHI:5=1";
+        QTest::newRow("label inside the line removed")
+            << "*CHI:\tgo *CHI:\there *CHI:x ." << none << false
+            << "CHI:2=1,4=1,6=1" << "CHI:3=1" << "CHI:1=1" << "CHI:3=1";
+        QTest::newRow("length in code points")
+            << QString::fromUtf8("*CHI:\t\xf0\x9d\x92\x9c" "b \xc3\xa9t\xc3\xa9 .") << none << false
+            << "CHI:2=1,3=1" << "CHI:2=1" << "CHI:1=1" << "CHI:2=1";
+        QTest::newRow("no speaker lines") << "%mor:\tn|dog .\nhello" << Maximum(12) << false
+                                          << "" << "" << "" << "";
+    }
+    void counting()
+    {
+        QFETCH(QString, input);
+        QFETCH(Maximum, maximum);
+        QFETCH(bool, unint);
+        const QStringList lines = lines_of(input);
+        QTEST(render(LengthsDialog::word_lengths(lines, maximum, unint)), "words");
+        QTEST(render(LengthsDialog::utt_lengths(lines, maximum, unint)), "utts");
+        QTEST(render(LengthsDialog::turn_lengths_utts(lines, maximum)), "turn_utts");
+        QTEST(render(LengthsDialog::turn_lengths_words(lines, maximum, unint)), "turn_words");
+
+        // The one-pass count of a run gives the same tables, but its word
+        // table never holds the unintelligible markers.
+        const LengthsDialog::Tables t = LengthsDialog::all_lengths(lines, maximum, unint);
+        QCOMPARE(t.words, LengthsDialog::word_lengths(lines, maximum, false));
+        QCOMPARE(t.utts, LengthsDialog::utt_lengths(lines, maximum, unint));
+        QCOMPARE(t.turn_utts, LengthsDialog::turn_lengths_utts(lines, maximum));
+        QCOMPARE(t.turn_words, LengthsDialog::turn_lengths_words(lines, maximum, unint));
+    }
+
+    void table_layout_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<Maximum>("maximum");
+        QTest::addColumn<QString>("do_tier");
+        QTest::addColumn<QStringList>("expected");
+        const Maximum none;
+
+        QTest::newRow("capped column")
+            << "*CHI:\ta b c d ef gh abcde ." << Maximum(2) << ""
+            << QStringList{"lengths:     1     2    3+  Mean", "*CHI         4     2     1  1.57"};
+        QTest::newRow("maximum not reached: no plus")
+            << "*CHI:\ta bb ccccc ." << Maximum(12) << ""
+            << QStringList{"lengths:     1     2     3     4     5  Mean",
+                           "*CHI         1     1     0     0     1  2.67"};
+        QTest::newRow("no maximum")
+            << "*CHI:\tabcdefghijklm ." << none << ""
+            << QStringList{"lengths:     1     2     3     4     5     6     7     8     9    10    11"
+                           "    12    13  Mean",
+                           "*CHI         0     0     0     0     0     0     0     0     0     0     0"
+                           "     0     1  13.0"};
+        QTest::newRow("rows in order of appearance")
+            << "*SIS:\tab .\n*GRA:\ta abc ." << none << ""
+            << QStringList{"lengths:     1     2     3  Mean", "*SIS         0     1     0   2.0",
+                           "*GRA         1     0     1   2.0"};
+        QTest::newRow("chosen speaker only")
+            << "*SIS:\tab .\n*MOT:\ta abc ." << none << "MOT"
+            << QStringList{"lengths:     1     2     3  Mean", "*MOT         1     0     1   2.0"};
+        QTest::newRow("chosen speaker never speaks: columns of the others")
+            << "*SIS:\tab .\n*MOT:\ta abc ." << none << "CHI"
+            << QStringList{"lengths:     1     2     3  Mean"};
+        QTest::newRow("no speaker lines") << "%mor:\tn|dog" << Maximum(12) << ""
+                                          << QStringList{"lengths:  Mean"};
+        QTest::newRow("row without counts")
+            << "*CHI:\txxx .\n*MOT:\tgo ." << none << ""
+            << QStringList{"lengths:     1     2  Mean", "*CHI         0     0     -",
+                           "*MOT         0     1   2.0"};
+        QTest::newRow("no code has a count") << "*CHI:\txxx ." << none << ""
+                                             << QStringList{"lengths:  Mean", "*CHI         -"};
+        QTest::newRow("mean ties to even")
+            << "*CHI:\ta bb bb ccc ccc ccc ccc dddd ." << none << ""
+            << QStringList{"lengths:     1     2     3     4  Mean",
+                           "*CHI         1     2     4     1  2.62"};
+    }
+    void table_layout()
+    {
+        QFETCH(QString, input);
+        QFETCH(Maximum, maximum);
+        QFETCH(QString, do_tier);
+        const CountTable table = LengthsDialog::word_lengths(lines_of(input), maximum);
+        QTEST(LengthsDialog::table_lines(table, maximum, do_tier), "expected");
+    }
+
+    void wide_fields_are_not_cut()
+    {
+        CountTable table;
+        const qsizetype row = table.add_code(QStringLiteral("CHI"));
+        for (int i = 0; i < 1234567; ++i)
+            table.count(row, 1);
+        table.count(row, 1000000);
+        const QStringList lines = LengthsDialog::table_lines(table, Maximum(999999));
+        QVERIFY(lines[0].endsWith(QStringLiteral("999999") + QStringLiteral("1000000+  Mean")));
+        QVERIFY(lines[1].startsWith(QStringLiteral("*CHI    1234567     0")));
+        QVERIFY(lines[1].endsWith(QStringLiteral("     1  1.81")));
+    }
+
+    void read_maximum_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Maximum>("expected");
+        QTest::newRow("empty") << "" << Maximum();
+        QTest::newRow("blanks") << "  \t" << Maximum();
+        QTest::newRow("number") << "12" << Maximum(12);
+        QTest::newRow("signed, blanks around") << " +3 " << Maximum(3);
+        QTest::newRow("zero") << "0" << Maximum();
+        QTest::newRow("negative") << "-4" << Maximum();
+        QTest::newRow("beyond 64 bits") << "99999999999999999999999" << Maximum();
+    }
+    void read_maximum()
+    {
+        QFETCH(QString, text);
+        QTEST(LengthsDialog::read_maximum(text), "expected");
+    }
+
+    void read_maximum_refuses()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, LengthsDialog::read_maximum(QStringLiteral("1.5")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, LengthsDialog::read_maximum(QStringLiteral("ten")));
+    }
+
+    // ---- Runs, as a user starts them ------------------------------------------
+
+    void run_all_speakers_data()
+    {
+        QTest::addColumn<bool>("unint");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList words = {
+            "Words by length in characters",
+            "lengths:     1     2     3     4     5  Mean",
+            "*MOT         0     1     2     2     1   3.5",
+            "*CHI         0     1     2     0     0  2.67",
+            "*SIS         0     1     0     0     0   2.0",
+        };
+        const QStringList turn_utts = {
+            "Turns by length in utterances",
+            "lengths:     1     2  Mean",
+            "*MOT         0     1   2.0",
+            "*CHI         2     0   1.0",
+            "*SIS         1     0   1.0",
+        };
+        QTest::newRow("unintelligible left out")
+            << false
+            << words + QStringList{"Utterances by length in words",
+                                   "lengths:     1     2     3     4  Mean",
+                                   "*MOT         0     1     0     1   3.0",
+                                   "*CHI         1     1     0     0   1.5",
+                                   "*SIS         1     0     0     0   1.0"}
+                   + turn_utts
+                   + QStringList{"Turns by length in words",
+                                 "lengths:     1     2     3     4     5     6  Mean",
+                                 "*MOT         0     0     0     0     0     1   6.0",
+                                 "*CHI         1     1     0     0     0     0   1.5",
+                                 "*SIS         1     0     0     0     0     0   1.0"};
+        QTest::newRow("unintelligible counted")
+            << true
+            << words + QStringList{"Utterances by length in words",
+                                   "lengths:     1     2     3     4  Mean",
+                                   "*MOT         0     1     0     1   3.0",
+                                   "*CHI         0     2     0     0   2.0",
+                                   "*SIS         1     0     0     0   1.0"}
+                   + turn_utts
+                   + QStringList{"Turns by length in words",
+                                 "lengths:     1     2     3     4     5     6  Mean",
+                                 "*MOT         0     0     0     0     0     1   6.0",
+                                 "*CHI         0     2     0     0     0     0   2.0",
+                                 "*SIS         1     0     0     0     0     0   1.0"};
+    }
+    void run_all_speakers()
+    {
+        QFETCH(bool, unint);
+        AppFixture f;
+        LengthsDialog dialog(f.controller.get());
+        dialog.unint_words_box->setChecked(unint);
+        const QString console = f.run_tab(dialog, QStringLiteral(
+            "@Begin\n@Participants:\tCHI Target_Child, MOT Mother\n"
+            "*MOT:\tdo you want more ?\n*MOT:\tice_cream .\n%mor:\tv|do pro|you v|want qn|more ?\n"
+            "*CHI:\tyes xxx .\n*SIS:\tno .\n*CH1:\tbogus line here .\n*CHI:\tme too .\n@End\n"));
+        QTEST(console.split(u'\n'), "expected");
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    void run_chosen_speaker()
+    {
+        AppFixture f;
+        LengthsDialog dialog(f.controller.get());
+        dialog.tier_combo->setCurrentIndex(6); // Operator, who never speaks
+        const QString input = QStringLiteral("*MOT:\tyou want .\n*CHI:\tyes .\n");
+        QCOMPARE(f.run_tab(dialog, input).split(u'\n'),
+                 (QStringList{"Words by length in characters", "lengths:     1     2     3     4  Mean",
+                              "Utterances by length in words", "lengths:     1     2  Mean",
+                              "Turns by length in utterances", "lengths:     1  Mean",
+                              "Turns by length in words", "lengths:     1     2  Mean"}));
+
+        f.controller->get_console()->clear_console();
+        dialog.tier_combo->setCurrentIndex(1); // Child
+        dialog.max_box->setText(QStringLiteral(" "));
+        QCOMPARE(f.run_tab(dialog, input).split(u'\n'),
+                 (QStringList{"Words by length in characters", "lengths:     1     2     3     4  Mean",
+                              "*CHI         0     0     1     0   3.0",
+                              "Utterances by length in words", "lengths:     1     2  Mean",
+                              "*CHI         1     0   1.0",
+                              "Turns by length in utterances", "lengths:     1  Mean",
+                              "*CHI         1   1.0",
+                              "Turns by length in words", "lengths:     1     2  Mean",
+                              "*CHI         1     0   1.0"}));
+    }
+
+    void run_without_speaker_lines()
+    {
+        AppFixture f;
+        LengthsDialog dialog(f.controller.get());
+        QCOMPARE(f.run_tab(dialog, QStringLiteral("@Begin\n%com:\tnothing said\n@End")).split(u'\n'),
+                 (QStringList{"Words by length in characters", "lengths:  Mean",
+                              "Utterances by length in words", "lengths:  Mean",
+                              "Turns by length in utterances", "lengths:  Mean",
+                              "Turns by length in words", "lengths:  Mean"}));
+    }
+
+    // A maximum that is no whole number: the field message, then the run
+    // fails at the first input before the dialog writes anything.
+    void run_with_bad_maximum()
+    {
+        AppFixture f;
+        LengthsDialog dialog(f.controller.get());
+        dialog.max_box->setText(QStringLiteral("1.5"));
+        QCOMPARE(f.run_tab(dialog, QStringLiteral("*CHI:\tgo .")), QString());
+        QCOMPARE(f.messages.size(), 2);
+        QCOMPARE(f.messages[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(f.messages[0].title, QStringLiteral("Length"));
+        QCOMPARE(f.messages[0].text, QStringLiteral("Please enter an integer or blank in the 'Maximum' field."));
+        QCOMPARE(f.messages[1].icon, QMessageBox::Warning);
+        QCOMPARE(f.messages[1].title, QStringLiteral("Tolvi"));
+        QVERIFY2(f.messages[1].text.contains(QStringLiteral("1.5")), qPrintable(f.messages[1].text));
+        QCOMPARE(f.errors().size(), 1);
+        QVERIFY(f.errors()[0].startsWith(QStringLiteral("ERROR: get_input: ")));
+
+        // A negative maximum passes the check and acts as none.
+        f.messages.clear();
+        dialog.max_box->setText(QStringLiteral("-2"));
+        QVERIFY(f.run_tab(dialog, QStringLiteral("*CHI:\tgo .")).startsWith(
+            QStringLiteral("Words by length in characters\nlengths:     1     2  Mean\n"
+                           "*CHI         0     1   2.0\n")));
+        QVERIFY(f.messages.isEmpty());
+    }
+
+    // Two transcripts into a results file: each file's four tables follow
+    // those of the file before; line ends of the files do not matter.
+    void run_files_to_results_file()
+    {
+        AppFixture f;
+        const QString a = f.write_file(QStringLiteral("a.cha"),
+                                       "@UTF8\n@Begin\n*CHI:\tgo go .\n*MOT:\tyes .\n@End\n");
+        const QString b = f.write_file(QStringLiteral("b.cha"),
+                                       "@Begin\r\n*CHI:\tmore juice\r\n\tplease .\r\n@End\r\n");
+        f.choose_files({a, b});
+        LengthsDialog dialog(f.controller.get());
+        dialog.output_file_button->setChecked(true);
+        dialog.output_file = f.dir.filePath(QStringLiteral("results.txt"));
+        QTest::mouseClick(dialog.go_button, Qt::LeftButton);
+
+        QFile results(dialog.output_file);
+        QVERIFY(results.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(results.readAll()).split(u'\n');
+        QCOMPARE(lines.size(), 16 + 12 + 1);
+        QCOMPARE(lines.mid(0, 4), (QStringList{"Words by length in characters",
+                                                "lengths:     1     2     3  Mean",
+                                                "*CHI         0     2     0   2.0",
+                                                "*MOT         0     0     1   3.0"}));
+        QCOMPARE(lines.mid(14, 8), (QStringList{"*CHI         0     1   2.0",
+                                                 "*MOT         1     0   1.0",
+                                                 "Words by length in characters",
+                                                 "lengths:     1     2     3     4     5     6  Mean",
+                                                 "*CHI         0     0     0     1     1     1   5.0",
+                                                 "Utterances by length in words",
+                                                 "lengths:     1     2     3  Mean",
+                                                 "*CHI         0     0     1   3.0"}));
+        QCOMPARE(lines.last(), QString());
+        QVERIFY(f.controller->get_console()->toPlainText().endsWith(
+            QStringLiteral("Results written to file ") + dialog.output_file));
+        QVERIFY(f.messages.isEmpty());
+        QVERIFY(f.errors().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestLengthsDialog)
+#include "test_lengths_dialog.moc"
