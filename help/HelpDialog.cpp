@@ -77,6 +77,8 @@ HelpDialog::HelpDialog(Controller *controller_, QWidget *parent)
     // this viewer from now on.
     controller->set_help(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    // A viewer never outlives the controller it reports to.
+    connect(controller, &QObject::destroyed, this, [this] { delete this; });
 
     setWindowTitle(QStringLiteral("Tolvi Help"));
     setGeometry(100, 100, 500, 600);

@@ -185,6 +185,18 @@ private slots:
         QCOMPARE(controller->get_help(), newer);
     }
 
+    void viewers_go_with_their_controller()
+    {
+        QPointer<HelpDialog> older = make_viewer();
+        QPointer<HelpDialog> newer = make_viewer();
+        newer->show();
+        controller.reset();
+        QVERIFY(older.isNull());
+        QVERIFY(newer.isNull());
+        controller = std::make_unique<Controller>(Controller::Options{
+            tmp->filePath(QStringLiteral("settings.ini")), tmp->filePath(QStringLiteral("tolvi.log"))});
+    }
+
     void format_help_applies_current_settings()
     {
         controller->help_font = QStringLiteral("DejaVu Sans");
