@@ -1,0 +1,234 @@
+#include "MLTDialog.h"
+
+#include "LengthCommon.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The seconds of the first time mark of a line: two runs of digits joined by
+// "_", start and end in milliseconds. None when the line has no time mark,
+// or when a run is too long for a 64-bit number (no real time is).
+std::optional<double> time_mark_seconds(const QString &line)
+{
+    static const QRegularExpression time_span = rules::regex(QStringLiteral("([0-9]+)_([0-9]+)"));
+    if (!line.contains(u'_'))
+        return std::nullopt;
+    const QRegularExpressionMatch m = time_span.match(line);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool start_ok = false;
+    bool end_ok = false;
+    const std::int64_t start = m.capturedView(1).toLongLong(&start_ok, 10);
+    const std::int64_t end = m.capturedView(2).toLongLong(&end_ok, 10);
+    if (!start_ok || !end_ok)
+        return std::nullopt;
+    // Both are at least 0, so the difference cannot overflow.
+    return static_cast<double>(end - start) / 1000.0;
+}
+
+// The words of a cleaned line that count: excluded words never, xxx, yyy
+// and www only when unintelligible words are counted.
+std::int64_t count_words(const QString &text, bool ignore_unint_words)
+{
+    std::int64_t count = 0;
+    length::for_each_piece(text, [&](QStringView word) {
+        if (word.isEmpty() || length::is_excluded(word))
+            return;
+        if (ignore_unint_words && length::is_unintelligible_word(word))
+            return;
+        ++count;
+    });
+    return count;
+}
+
+} // namespace
+
+MLTDialog::MLTDialog(Controller *controller, QWidget *parent)
+    : Wendrel(controller, parent, false)
+{
+    skip = 0;
+    max_utts = 999999;
+    setWindowTitle(QStringLiteral("Mean Length of Turn"));
+
+    count_group = new QGroupBox(QStringLiteral("Count"), this);
+    count_box_layout = new QHBoxLayout;
+    count_box_layout->setAlignment(Qt::AlignCenter);
+    count_button_group = new QButtonGroup(this);
+    count_group->setGeometry(20, 20, 400, 70);
+    words_button = new QRadioButton(QStringLiteral("Words"), count_group);
+    count_button_group->addButton(words_button);
+    words_button->setChecked(true);
+    ms_button = new QRadioButton(QStringLiteral("Seconds"), count_group);
+    count_button_group->addButton(ms_button);
+    ms_button->setChecked(false);
+    count_box_layout->addWidget(words_button);
+    count_box_layout->addWidget(ms_button);
+    count_group->setLayout(count_box_layout);
+    main_layout->addWidget(count_group);
+
+    add_tier_chooser();
+
+    unint_words_box = new QCheckBox(QStringLiteral("Count unintelligible words"), this);
+    main_layout->addWidget(unint_words_box);
+    unint_utts_box = new QCheckBox(QStringLiteral("Count utterances with unintelligible words"), this);
+    main_layout->addWidget(unint_utts_box);
+    unint_utts_box->setChecked(true);
+    no_words_box = new QCheckBox(QStringLiteral("Count utterances with no words"), this);
+    main_layout->addWidget(no_words_box);
+    no_words_box->setChecked(true);
+
+    skip_layout = new QHBoxLayout;
+    skip_label = new QLabel(QStringLiteral("Skip first"), this);
+    skip_box = new QLineEdit(QStringLiteral("0"), this);
+    utts_label = new QLabel(QStringLiteral("utterances"), this);
+    skip_layout->addWidget(skip_label);
+    skip_layout->addWidget(skip_box);
+    skip_layout->addWidget(utts_label);
+    main_layout->addLayout(skip_layout);
+
+    max_layout = new QHBoxLayout;
+    max_label = new QLabel(QStringLiteral("Read a maximum of"), this);
+    max_box = new QLineEdit(QString(), this);
+    utts2_label = new QLabel(QStringLiteral("utterances"), this);
+    max_layout->addWidget(max_label);
+    max_layout->addWidget(max_box);
+    max_layout->addWidget(utts2_label);
+    main_layout->addLayout(max_layout);
+
+    add_main_buttons(QStringLiteral("mlt"));
+}
+
+MLTDialog::Figures MLTDialog::calc_mlt(const QStringList &lines, const QString &main_tier,
+                                       const QString &sub_tier, std::int64_t skip,
+                                       std::int64_t max_utts, bool ignore_unint_words,
+                                       bool ignore_unint_utts, bool ignore_no_words, bool count_ms)
+{
+    const length::CodePattern speaker = length::speaker_line(main_tier);
+    const length::CodePattern label = length::counted_label(main_tier, sub_tier);
+    const QString own_main_line = QStringLiteral("*") + main_tier;
+
+    std::int64_t utt_num = 0;
+    bool in_tier = false;
+    std::int64_t mor_count = 0;
+    double ms = 0.0;
+    std::int64_t num_turns = 0;
+    std::int64_t num_morphs = 0;
+    double tot_ms = 0.0;
+    QList<std::int64_t> word_counts;
+    QList<double> second_counts;
+
+    const qsizetype last = lines.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const QString &line = lines[i];
+        if (speaker.at_start(line)) {
+            ++utt_num;
+            // Left out or passed over: the line neither counts nor ends the
+            // turn that is open.
+            if (ignore_unint_utts && length::has_unintelligible(line))
+                continue;
+            if (utt_num <= skip)
+                continue;
+            // Past the maximum: the open turn is dropped with the rest.
+            if (length::past_maximum(utt_num, skip, max_utts))
+                break;
+            in_tier = true;
+        }
+
+        QString cleaned;
+        bool counted = false;
+        if (in_tier && label.at_start(line)) {
+            counted = true;
+            if (count_ms) {
+                if (const auto seconds = time_mark_seconds(line))
+                    ms += *seconds;
+            }
+            cleaned = length::drop_leading_tab(label.remove_all(Wendrel::normalize_line(line)));
+            mor_count += count_words(cleaned, ignore_unint_words);
+        }
+
+        const QString &tested = counted ? cleaned : line;
+        const bool other_speaker = tested.startsWith(u'*') && !tested.startsWith(own_main_line);
+        if (other_speaker || i == last) {
+            if (in_tier && (mor_count > 0 || !ignore_no_words)) {
+                if (count_ms) {
+                    if (ms != 0.0) {
+                        ++num_turns;
+                        tot_ms += ms;
+                        second_counts.append(ms);
+                    }
+                } else {
+                    ++num_turns;
+                    num_morphs += mor_count;
+                    word_counts.append(mor_count);
+                }
+            }
+            ms = 0.0;
+            mor_count = 0;
+            in_tier = false;
+        }
+    }
+
+    if (count_ms) {
+        const rules::Figure total = num_turns > 0 ? rules::Figure(rules::round_half_even(tot_ms, 3))
+                                                  : rules::Figure(std::int64_t{0});
+        return Figures{total, num_turns, rules::stdev3(second_counts)};
+    }
+    return Figures{rules::Figure(num_morphs), num_turns, rules::stdev3(word_counts)};
+}
+
+void MLTDialog::validate()
+{
+    const QString title = QStringLiteral("MLT");
+    const auto skip_value = length::read_field(skip_box, 0);
+    if (!skip_value) {
+        Wendrel::field_message(title, QStringLiteral("Please enter an integer or blank in the 'Skip first' field."));
+        return;
+    }
+    skip = *skip_value;
+    const auto max_value = length::read_field(max_box, 999999);
+    if (!max_value) {
+        Wendrel::field_message(title, QStringLiteral("Please enter an integer or blank in the 'Maximum' field."));
+        return;
+    }
+    max_utts = *max_value;
+    // Both fields are good: the dialog leaves the screen and the run goes on.
+    accept();
+}
+
+void MLTDialog::proc_lines(const QStringList &lines, const QString &file)
+{
+    const QString main_tier = tiers[tier_combo->currentIndex()];
+    const bool ignore_unint_words = !unint_words_box->isChecked();
+    const bool ignore_unint_utts = !unint_utts_box->isChecked();
+    const bool ignore_no_words = !no_words_box->isChecked();
+    const bool count_ms = ms_button->isChecked();
+
+    const Figures figures = calc_mlt(lines, main_tier, main_tier, skip, max_utts, ignore_unint_words,
+                                     ignore_unint_utts, ignore_no_words, count_ms);
+    const QString unit = count_ms ? QStringLiteral("Seconds") : QStringLiteral("Words");
+
+    if (console_button->isChecked())
+        open_console();
+    QString block = file + u'\n';
+    if (figures.turns > 0) {
+        block += QStringLiteral("Turns: ") + length::whole_text(figures.turns) + QStringLiteral(", ")
+            + unit + QStringLiteral(": ") + figures.total.text() + QStringLiteral(", MLT: ")
+            + length::mean_text(figures.total.as_double(), figures.turns)
+            + QStringLiteral(", Std dev: ") + figures.std_dev.text() + u'\n';
+    } else {
+        block += QStringLiteral("Turns: 0, ") + unit + QStringLiteral(": 0, MLT: 0, Std dev: 0\n");
+    }
+    output(block);
+    if (console_button->isChecked())
+        reset_console();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Mean length of utterance: for each input, how many utterances of one
+// speaker were counted, how many morphemes (or words) they hold, their mean
+// and sample standard deviation.
+
+#include "TextRules.h"
+#include "Wendrel.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+class MLUDialog : public Wendrel {
+    Q_OBJECT
+public:
+    explicit MLUDialog(Controller *controller, QWidget *parent = nullptr);
+
+    // What calc_mlu counted in one input.
+    struct Figures {
+        std::int64_t total = 0;       // morphemes or words
+        std::int64_t utterances = 0;  // utterances counted
+        rules::Figure std_dev;        // whole 0 under two utterances, else real
+        bool operator==(const Figures &) const = default;
+    };
+
+    // Counts the utterances of `main_tier` in one input's normalised lines:
+    // the items of their `sub_tier` dependent tier ("mor"), or, when
+    // `sub_tier` equals `main_tier`, the words of their main lines. Passes
+    // over the first `skip` main lines of the speaker and reads at most
+    // `max_utts` after them; `ignore_unint` leaves out utterances holding
+    // xxx, yyy or www; `top5` keeps only the five longest utterances.
+    static Figures calc_mlu(const QStringList &lines, const QString &main_tier = QStringLiteral("CHI"),
+                            const QString &sub_tier = QStringLiteral("mor"), std::int64_t skip = 0,
+                            std::int64_t max_utts = 999999, bool ignore_unint = true, bool top5 = false);
+
+    // Reads the two number fields; a refused field gets a message and keeps
+    // the value stored last.
+    void validate() override;
+    // Counts one input and writes its result block.
+    void proc_lines(const QStringList &lines, const QString &file) override;
+
+    // Kept between runs.
+    std::int64_t skip = 0;
+    std::int64_t max_utts = 999999;
+
+    QGroupBox *count_group;
+    QHBoxLayout *count_box_layout;
+    QButtonGroup *count_button_group;
+    QRadioButton *morphemes_button;
+    QRadioButton *words_button;
+    QCheckBox *unint_box;
+    QCheckBox *top5_box;
+    QHBoxLayout *skip_layout;
+    QLabel *skip_label;
+    QLineEdit *skip_box;
+    QLabel *utts_label;
+    QHBoxLayout *max_layout;
+    QLabel *max_label;
+    QLineEdit *max_box;
+    QLabel *utts2_label;
+};
