@@ -32,8 +32,9 @@ public:
     void forward();
     void top();
 
-    // The help document: the relative path in the working directory when it
-    // is there, else the same path under the program's own folder.
+    // The help document, as an absolute path: the relative path in the
+    // working directory when it is there, else the same path under the
+    // program's own folder; the working-directory one when it is in neither.
     static QString document_path();
     // The lookup behind document_path(): the help document under
     // working_dir, else under program_dir; empty when it is in neither.
