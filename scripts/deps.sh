@@ -2,7 +2,7 @@
 # Installs what building and testing Tolvi needs on Debian.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
-          clang libclang-rt-14-dev xvfb xauth fonts-dejavu-core)
+          libqt6svg6 clang libclang-rt-14-dev xvfb xauth fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
