@@ -4,8 +4,12 @@
 // shortcut. The fuzz targets compare the application's fast forms with
 // these on every input (differential fuzzing); they must agree on all.
 
+#include "TextRules.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <cstdint>
 
 namespace reference {
 
@@ -19,5 +23,26 @@ QString normalize_line(const QString &line, bool use_postcodes);
 
 // Steps 10 to 14 alone.
 QString remove_markup(const QString &line);
+
+// What the utterance and turn counts give for one input: total, number of
+// utterances or turns, standard deviation.
+struct Counts {
+    rules::Figure total;
+    std::int64_t count = 0;
+    rules::Figure std_dev;
+    bool operator==(const Counts &) const = default;
+};
+
+// Mean length of utterance counting, as written: every test and cleaning
+// step a regular expression built from the codes, then the markup steps
+// after the time mark step, before the label goes.
+Counts calc_mlu(const QStringList &lines, const QString &main_tier, const QString &sub_tier,
+                std::int64_t skip, std::int64_t max_utts, bool ignore_unint, bool top5);
+
+// Mean length of turn counting, as written, cleaning with normalize_line
+// above.
+Counts calc_mlt(const QStringList &lines, const QString &main_tier, const QString &sub_tier,
+                std::int64_t skip, std::int64_t max_utts, bool ignore_unint_words,
+                bool ignore_unint_utts, bool ignore_no_words, bool count_ms);
 
 } // namespace reference

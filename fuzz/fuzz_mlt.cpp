@@ -1,0 +1,39 @@
+// Fuzz target: the turn counting of the MLT analysis (calc_mlt) over lines
+// made as the frame makes them, checked against its plain
+// regular-expression form.
+//
+// Input: six option bytes (Codes.h; flags: bit 0 leave unintelligible
+// words uncounted, bit 1 leave out unintelligible utterances, bit 2 leave
+// out turns without words, bit 3 Seconds mode), then the text of one
+// transcript or of the input tab.
+
+#include "Codes.h"
+#include "FuzzSupport.h"
+#include "MLTDialog.h"
+#include "Reference.h"
+#include "Wendrel.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const fuzzing::Options options(data, size, 6);
+    const auto text = fuzzing::decode(data, size);
+    if (!text)
+        return 0;
+    fuzzing::CountOptions o = fuzzing::count_options(options, 999999);
+    // The dialog always counts the speaker's main lines; other tiers are
+    // the routine's own generality.
+    if (!(o.flags & 0x80))
+        o.sub_tier = o.main_tier;
+    const QStringList lines = Wendrel::normalize_lines(fuzzing::raw_lines(*text, o.input_tab));
+
+    const MLTDialog::Figures got = MLTDialog::calc_mlt(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts,
+                                                       o.flag(0), o.flag(1), o.flag(2), o.flag(3));
+    const reference::Counts want = reference::calc_mlt(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts,
+                                                       o.flag(0), o.flag(1), o.flag(2), o.flag(3));
+    const reference::Counts have{got.total, got.turns, got.std_dev};
+    if (!(have == want))
+        fuzzing::fail("calc_mlt", o.describe() + QLatin1Char('\n') + lines.join(QString()),
+                      have.total.text() + QLatin1Char(' ') + QString::number(have.count) + QLatin1Char(' ') + have.std_dev.text(),
+                      want.total.text() + QLatin1Char(' ') + QString::number(want.count) + QLatin1Char(' ') + want.std_dev.text());
+    return 0;
+}

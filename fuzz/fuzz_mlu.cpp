@@ -1,0 +1,34 @@
+// Fuzz target: the utterance counting of the MLU analysis (calc_mlu) over
+// lines made as the frame makes them, checked against its plain
+// regular-expression form.
+//
+// Input: six option bytes (Codes.h; flags: bit 0 leave out unintelligible
+// utterances, bit 1 five longest), then the text of one transcript or of
+// the input tab.
+
+#include "Codes.h"
+#include "FuzzSupport.h"
+#include "MLUDialog.h"
+#include "Reference.h"
+#include "Wendrel.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const fuzzing::Options options(data, size, 6);
+    const auto text = fuzzing::decode(data, size);
+    if (!text)
+        return 0;
+    const fuzzing::CountOptions o = fuzzing::count_options(options, 999999);
+    const QStringList lines = Wendrel::normalize_lines(fuzzing::raw_lines(*text, o.input_tab));
+
+    const MLUDialog::Figures got =
+        MLUDialog::calc_mlu(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1));
+    const reference::Counts want =
+        reference::calc_mlu(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1));
+    const reference::Counts have{rules::Figure(got.total), got.utterances, got.std_dev};
+    if (!(have == want))
+        fuzzing::fail("calc_mlu", o.describe() + QLatin1Char('\n') + lines.join(QString()),
+                      have.total.text() + QLatin1Char(' ') + QString::number(have.count) + QLatin1Char(' ') + have.std_dev.text(),
+                      want.total.text() + QLatin1Char(' ') + QString::number(want.count) + QLatin1Char(' ') + want.std_dev.text());
+    return 0;
+}
