@@ -130,23 +130,25 @@ MLTDialog::Figures MLTDialog::calc_mlt(const QStringList &lines, const QString &
     const qsizetype last = lines.size() - 1;
     for (qsizetype i = 0; i <= last; ++i) {
         const QString &line = lines[i];
+        bool left_out = false;
         if (speaker.at_start(line)) {
             ++utt_num;
             // Left out or passed over: the line neither counts nor ends the
-            // turn that is open.
-            if (ignore_unint_utts && length::has_unintelligible(line))
-                continue;
-            if (utt_num <= skip)
-                continue;
-            // Past the maximum: the open turn is dropped with the rest.
-            if (length::past_maximum(utt_num, skip, max_utts))
-                break;
-            in_tier = true;
+            // turn that is open; only the end of the input still does.
+            if ((ignore_unint_utts && length::has_unintelligible(line)) || utt_num <= skip) {
+                if (i < last)
+                    continue;
+                left_out = true;
+            } else if (length::past_maximum(utt_num, skip, max_utts)) {
+                break; // the open turn is dropped with the rest
+            } else {
+                in_tier = true;
+            }
         }
 
         QString cleaned;
         bool counted = false;
-        if (in_tier && label.at_start(line)) {
+        if (!left_out && in_tier && label.at_start(line)) {
             counted = true;
             if (count_ms) {
                 if (const auto seconds = time_mark_seconds(line))

@@ -104,9 +104,19 @@ void CalcMltTest::counts_data()
     QTest::newRow("unintelligible line does not open a turn")
         << cha({"*CHI:\txxx .", "*MOT:\tok ."}) << Options{.ignore_unint_utts = true} << "0" << qint64(0)
         << "0";
-    QTest::newRow("unintelligible last line: the open turn is lost")
-        << cha({"*CHI:\ta b .", "*CHI:\txxx ."}) << Options{.ignore_unint_utts = true} << "0" << qint64(0)
+    // The end of the input ends the open turn also when the last line is a
+    // left-out utterance, as it does when a dependent tier follows that line.
+    QTest::newRow("unintelligible last line still ends the open turn")
+        << cha({"*CHI:\ta b .", "*CHI:\txxx ."}) << Options{.ignore_unint_utts = true} << "2" << qint64(1)
         << "0";
+    QTest::newRow("... as a tier after it does")
+        << cha({"*CHI:\ta b .", "*CHI:\txxx .", "%mor:\tunk|xxx ."}) << Options{.ignore_unint_utts = true}
+        << "2" << qint64(1) << "0";
+    QTest::newRow("unintelligible last line alone opens no turn")
+        << cha({"*MOT:\tok .", "*CHI:\txxx ."}) << Options{.ignore_unint_utts = true} << "0" << qint64(0)
+        << "0";
+    QTest::newRow("a passed-over last line opens no turn")
+        << cha({"*MOT:\tok .", "*CHI:\ta b ."}) << Options{.skip = 1} << "0" << qint64(0) << "0";
 
     // ---- Skip and maximum -----------------------------------------------------------------
     QTest::newRow("max 4 over turns of 2 and 3 lines")
