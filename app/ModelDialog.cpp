@@ -51,17 +51,31 @@ bool is_marker(const QString &word)
     return word == u"xxx" || word == u"yyy" || word == u"www";
 }
 
-// A tier of the chosen speaker: the test that a line is that tier, and the
-// label that is removed from its start before its words are taken.
+// A tier of the chosen speaker: a line is that tier when it starts with
+// `prefix` ("*" and the speaker code, or "%" and the tier code; the speaker
+// test ignores case). Its label, the prefix with case, ":" and white space,
+// is removed from the start of the line before its words are taken. The
+// prefixes are plain text, so these tests are the anchored patterns "^\*CHI"
+// and "^\*CHI:\s+" without a regular-expression match per line.
 struct Tier {
-    QRegularExpression test;
-    QRegularExpression label;
-};
+    QString prefix;
+    Qt::CaseSensitivity cs = Qt::CaseSensitive;
 
-Tier make_tier(const QString &pattern)
-{
-    return Tier{rules::regex(pattern), rules::regex(pattern + QStringLiteral(":\\s+"))};
-}
+    bool test(const QString &line) const { return line.startsWith(prefix, cs); }
+
+    // The text after the label, or the whole text when it has none.
+    QStringView text(QStringView line) const
+    {
+        const qsizetype n = prefix.size();
+        if (line.size() < n + 2 || !line.startsWith(prefix) || line[n] != u':'
+            || !line[n + 1].isSpace())
+            return line;
+        qsizetype i = n + 2;
+        while (i < line.size() && line[i].isSpace())
+            ++i;
+        return line.sliced(i);
+    }
+};
 
 // A filter searched in a word; its validity is checked when the pairing
 // first reaches it.
@@ -92,10 +106,13 @@ struct Filter {
 // runs of white space. Empty pieces are not words.
 QStringList tier_words(const QString &line, const Tier &tier)
 {
-    const QString text = rules::sub(tier.label, QString(), line.trimmed());
+    const QStringView text = tier.text(QStringView(line).trimmed());
     // The blank in front lets a terminator that stood right behind the label
     // go as one that follows white space.
-    const QString cleaned = Wendrel::normalize_line(u' ' + text);
+    QString spaced;
+    spaced.reserve(text.size() + 1);
+    spaced.append(u' ').append(text);
+    const QString cleaned = Wendrel::normalize_line(spaced);
     QStringList words;
     const qsizetype n = cleaned.size();
     qsizetype i = 0;
@@ -186,18 +203,15 @@ void ModelDialog::validate()
 
 MatchTable ModelDialog::match(const QStringList &lines) const
 {
-    // Patterns from the widgets as they stand, built once for this input.
-    const QString code = tiers.value(main_tier_combo->currentIndex());
-    const QString speaker = QStringLiteral("^\\*") + QRegularExpression::escape(code);
-    const QRegularExpression speaker_test =
-        rules::regex(speaker, QRegularExpression::CaseInsensitiveOption);
-    const auto tier_pattern = [&](int index) {
-        return index > 0 && index < sub_tiers.size()
-            ? QStringLiteral("^%") + QRegularExpression::escape(sub_tiers[index])
-            : speaker;
+    // Tests and filters from the widgets as they stand, made once for this
+    // input.
+    const QString speaker = u'*' + tiers.value(main_tier_combo->currentIndex());
+    const Tier speaker_tier{speaker, Qt::CaseInsensitive};
+    const auto tier = [&](int index) {
+        return Tier{index > 0 && index < sub_tiers.size() ? u'%' + sub_tiers[index] : speaker};
     };
-    const Tier base = make_tier(tier_pattern(sub_tier1_combo->currentIndex()));
-    const Tier comparison = make_tier(tier_pattern(sub_tier2_combo->currentIndex()));
+    const Tier base = tier(sub_tier1_combo->currentIndex());
+    const Tier comparison = tier(sub_tier2_combo->currentIndex());
     Filter base_filter(sub1_search_box->text());
     Filter comparison_filter(sub2_search_box->text());
 
@@ -224,13 +238,13 @@ MatchTable ModelDialog::match(const QStringList &lines) const
             evaluate();
             base_words.clear();
             comparison_words.clear();
-            speaking = rules::matches_at_start(speaker_test, line);
+            speaking = speaker_tier.test(line);
         }
         if (!speaking)
             continue;
-        if (rules::matches_at_start(base.test, line))
+        if (base.test(line))
             base_words = tier_words(line, base);
-        else if (rules::matches_at_start(comparison.test, line))
+        else if (comparison.test(line))
             comparison_words = tier_words(line, comparison);
     }
     evaluate();
