@@ -221,18 +221,23 @@ Counts calc_mlt(const QStringList &lines, const QString &main_tier, const QStrin
     QList<double> second_counts;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];
+        // A left-out or passed-over line counts nothing and ends no turn; the
+        // end of the input still ends the open one.
+        bool left_out = false;
         if (rules::matches_at_start(speaker, line)) {
             ++utt_num;
-            if (ignore_unint_utts && rules::contains(unintelligible(), line))
-                continue;
-            if (utt_num <= skip)
-                continue;
-            if (Wide(utt_num) - Wide(skip) > Wide(max_utts))
+            if ((ignore_unint_utts && rules::contains(unintelligible(), line)) || utt_num <= skip) {
+                if (i < lines.size() - 1)
+                    continue;
+                left_out = true;
+            } else if (Wide(utt_num) - Wide(skip) > Wide(max_utts)) {
                 break;
-            in_tier = true;
+            } else {
+                in_tier = true;
+            }
         }
         QString tested = line;
-        if (in_tier && rules::matches_at_start(tier_pat, line)) {
+        if (!left_out && in_tier && rules::matches_at_start(tier_pat, line)) {
             if (count_ms) {
                 const QRegularExpressionMatch m = time_span.match(line);
                 if (m.hasMatch()) {
