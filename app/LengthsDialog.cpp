@@ -48,6 +48,12 @@ std::int64_t CountTable::columns() const
 
 namespace {
 
+// White space as the patterns' "\s" has it: QChar::isSpace and U+180E.
+bool is_space(QChar c)
+{
+    return c.isSpace() || c.unicode() == 0x180E;
+}
+
 bool is_marker(QStringView token)
 {
     return token == u"xxx" || token == u"yyy" || token == u"www";
@@ -56,7 +62,7 @@ bool is_marker(QStringView token)
 bool only_space(QStringView piece)
 {
     for (const QChar c : piece)
-        if (!c.isSpace())
+        if (!is_space(c))
             return false;
     return true;
 }
@@ -85,10 +91,10 @@ void for_each_word(QStringView text, bool unint, F &&word)
     // at its underscores.
     qsizetype i = 0;
     while (i < n) {
-        while (i < n && text[i].isSpace())
+        while (i < n && is_space(text[i]))
             ++i;
         const qsizetype start = i;
-        while (i < n && !text[i].isSpace())
+        while (i < n && !is_space(text[i]))
             ++i;
         const QStringView token = text.sliced(start, i - start);
         if (token.isEmpty() || is_marker(token))
@@ -259,7 +265,7 @@ QString LengthsDialog::utterance_text(const QString &line, const QString &code)
         if (at < 0)
             break;
         const qsizetype after = at + label.size();
-        if (after < line.size() && line[after].isSpace()) {
+        if (after < line.size() && is_space(line[after])) {
             rest.append(QStringView(line).sliced(copied, at - copied));
             copied = after + 1;
             from = copied;
@@ -280,10 +286,10 @@ QString LengthsDialog::filter_words(const QString &line, bool unint)
     const qsizetype n = line.size();
     qsizetype i = 0;
     while (i < n) {
-        while (i < n && line[i].isSpace())
+        while (i < n && is_space(line[i]))
             ++i;
         const qsizetype start = i;
-        while (i < n && !line[i].isSpace())
+        while (i < n && !is_space(line[i]))
             ++i;
         const QStringView token = QStringView(line).sliced(start, i - start);
         if (token.isEmpty() || is_marker(token))

@@ -46,6 +46,23 @@ MatchTable::Pairs MatchTable::pairs(const QString &base) const
 
 namespace {
 
+// White space as the patterns' "\s" has it: QChar::isSpace and U+180E.
+bool is_space(QChar c)
+{
+    return c.isSpace() || c.unicode() == 0x180E;
+}
+
+QStringView trimmed(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && is_space(text[begin]))
+        ++begin;
+    while (end > begin && is_space(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
 bool is_marker(const QString &word)
 {
     return word == u"xxx" || word == u"yyy" || word == u"www";
@@ -68,10 +85,10 @@ struct Tier {
     {
         const qsizetype n = prefix.size();
         if (line.size() < n + 2 || !line.startsWith(prefix) || line[n] != u':'
-            || !line[n + 1].isSpace())
+            || !is_space(line[n + 1]))
             return line;
         qsizetype i = n + 2;
-        while (i < line.size() && line[i].isSpace())
+        while (i < line.size() && is_space(line[i]))
             ++i;
         return line.sliced(i);
     }
@@ -85,7 +102,7 @@ struct Filter {
 
     explicit Filter(const QString &text)
     {
-        const QString pattern = text.trimmed();
+        const QString pattern = trimmed(text).toString();
         if (!pattern.isEmpty())
             re = rules::regex(pattern);
     }
@@ -106,7 +123,7 @@ struct Filter {
 // runs of white space. Empty pieces are not words.
 QStringList tier_words(const QString &line, const Tier &tier)
 {
-    const QStringView text = tier.text(QStringView(line).trimmed());
+    const QStringView text = tier.text(trimmed(line));
     // The blank in front lets a terminator that stood right behind the label
     // go as one that follows white space.
     QString spaced;
@@ -117,10 +134,10 @@ QStringList tier_words(const QString &line, const Tier &tier)
     const qsizetype n = cleaned.size();
     qsizetype i = 0;
     while (i < n) {
-        while (i < n && cleaned[i].isSpace())
+        while (i < n && is_space(cleaned[i]))
             ++i;
         const qsizetype start = i;
-        while (i < n && !cleaned[i].isSpace())
+        while (i < n && !is_space(cleaned[i]))
             ++i;
         if (i > start)
             words.append(cleaned.mid(start, i - start));

@@ -154,6 +154,9 @@ private slots:
         QTest::newRow("length in code points")
             << QString::fromUtf8("*CHI:\t\xf0\x9d\x92\x9c" "b \xc3\xa9t\xc3\xa9 .") << none << false
             << "CHI:2=1,3=1" << "CHI:2=1" << "CHI:1=1" << "CHI:2=1";
+        QTest::newRow("Mongolian vowel separator is white space")
+            << QString::fromUtf8("*CHI:\ta\xe1\xa0\x8e" "bc .") << none << false
+            << "CHI:1=1,2=1" << "CHI:2=1" << "CHI:1=1" << "CHI:2=1";
         QTest::newRow("no speaker lines") << "%mor:\tn|dog .\nhello" << Maximum(12) << false
                                           << "" << "" << "" << "";
     }
