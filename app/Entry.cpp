@@ -16,7 +16,8 @@ namespace {
 // Requests in order. A deliverable loaded as a dependency of an earlier one
 // is already present when its own row comes.
 constexpr std::string_view load_order[] = {
-    "main", "Max", "Find", "Controller",
+    "main", "MLU", "Sorvane", "MLT", "Max", "Brevin", "Oskerin", "Help", "Find",
+    "IPA", "Wendrel", "Controller",
 };
 
 std::string program_dir()

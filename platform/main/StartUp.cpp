@@ -2,15 +2,24 @@
 // its main window, every dialog and the menus that open them, then runs the
 // event loop until the application ends.
 
+#include "Brevin.h"
 #include "Console.h"
 #include "Controller.h"
 #include "FindBar.h"
+#include "HelpDialog.h"
+#include "IPAMapDialog.h"
+#include "LengthsDialog.h"
+#include "MLTDialog.h"
+#include "MLUDialog.h"
 #include "MainWindow.h"
 #include "MaxView.h"
+#include "ModelDialog.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
+
+#include <memory>
 
 namespace {
 
@@ -20,6 +29,19 @@ void present(QDialog *dialog)
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
+}
+
+// The Help menu follows the analyses' Help buttons: the registered viewer is
+// re-targeted, or a new one is made and shown.
+void open_help(Controller &controller, const QString &id)
+{
+    if (auto *viewer = qobject_cast<HelpDialog *>(controller.get_help())) {
+        viewer->open_id(id);
+        return;
+    }
+    auto *viewer = new HelpDialog(&controller);
+    viewer->open_id(id);
+    viewer->show();
 }
 
 } // namespace
@@ -40,8 +62,29 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     new FindBar(window);
     new MaxView(window);
 
-    (void)present;
+    // The analysis dialogs belong to the main window; the IPA map is a
+    // window of its own, kept here for as long as the application runs.
+    auto *mlu = new MLUDialog(&controller, window);
+    auto *mlt = new MLTDialog(&controller, window);
+    auto *lengths = new LengthsDialog(&controller, window);
+    auto *model = new ModelDialog(&controller, window);
+    auto ipa = std::make_unique<IPAMapDialog>(&controller);
+    auto *about = new Brevin(window);
+
+    const QString analyses = QStringLiteral("Analyses");
+    window->add_action(analyses, QStringLiteral("Mean Length of Utterance..."), [mlu] { present(mlu); }, true);
+    window->add_action(analyses, QStringLiteral("Mean Length of Turn..."), [mlt] { present(mlt); }, true);
+    window->add_action(analyses, QStringLiteral("Lengths..."), [lengths] { present(lengths); }, true);
+    window->add_action(analyses, QStringLiteral("Comparison Match..."), [model] { present(model); }, true);
+    window->add_action(QStringLiteral("Tools"), QStringLiteral("IPA Map..."), [&ipa] { present(ipa.get()); }, true);
+    window->add_action(QStringLiteral("Help"), QStringLiteral("Contents"), [&controller] {
+        open_help(controller, QStringLiteral("top"));
+    })->setShortcut(QKeySequence::HelpContents);
+    window->add_action(QStringLiteral("Help"), QStringLiteral("About Tolvi"), [about] { present(about); });
+    window->format_menus();
 
     window->show();
-    return application.exec();
+    const int status = application.exec();
+    ipa.reset();
+    return status;
 }
