@@ -2,10 +2,13 @@
 // the markup steps of issue 4), the whole-number test of option fields
 // (Part 1.103) and its conversion.
 //
-// Every pattern is compiled once (function-local statics). A substitution
-// whose pattern cannot match is skipped after a cheap test of the characters
-// the line holds: no step adds a character that the line did not hold, so a
-// character absent from the line stays absent through every step.
+// The cleaning steps are stated as regular expressions. Most are simple
+// enough to be carried out by hand in one pass, which gives the same result
+// much faster; the one that is not (step 3 with use_postcodes) is compiled
+// once. tests/frame/NormalizeTest.cpp and the fuzz target fuzz/normalize
+// hold every step to its regular-expression form. A step is skipped after a
+// cheap test of the characters the line holds: no step adds a character that
+// the line did not hold, so a character absent from the line stays absent.
 
 #include "Wendrel.h"
 
@@ -30,29 +33,287 @@ enum : unsigned {
     HasScopeMark = 1u << 8,   // < > U+201C U+201D ^
 };
 
-unsigned scan(const QString &text)
+struct ScanTable {
+    unsigned ascii[128] = {};
+    constexpr ScanTable()
+    {
+        ascii[u'.'] = ascii[u'?'] = ascii[u'!'] = HasTerminator;
+        ascii[u'['] = HasBracket;
+        ascii[0x15] = HasTimeMark;
+        ascii[u'@'] = HasAt;
+        ascii[u'('] = HasParen;
+        ascii[u'+'] = ascii[u'&'] = HasPlusAmp;
+        ascii[u','] = ascii[u'|'] = HasPunctItem;
+        ascii[u'<'] = ascii[u'>'] = ascii[u'^'] = HasScopeMark;
+    }
+};
+
+unsigned scan(QStringView text)
 {
+    static constexpr ScanTable table;
     unsigned found = 0;
     for (const QChar ch : text) {
-        switch (ch.unicode()) {
-        case u'.': case u'?': case u'!': found |= HasTerminator; break;
-        case u'[': found |= HasBracket; break;
+        const char16_t c = ch.unicode();
+        if (c < 128) {
+            found |= table.ascii[c];
+            continue;
+        }
+        switch (c) {
         case 0x2039: case 0x203A: found |= HasAngleQuote; break;
-        case 0x0015: found |= HasTimeMark; break;
-        case u'@': found |= HasAt; break;
-        case u'(': found |= HasParen; break;
-        case u'+': case u'&': found |= HasPlusAmp; break;
-        case u',': case 0x2021: case 0x201E: case u'|': found |= HasPunctItem; break;
-        case u'<': case u'>': case 0x201C: case 0x201D: case u'^': found |= HasScopeMark; break;
+        case 0x2021: case 0x201E: found |= HasPunctItem; break;
+        case 0x201C: case 0x201D: found |= HasScopeMark; break;
         default: break;
         }
     }
     return found;
 }
 
-void strip(QString &text, const QRegularExpression &re)
+// "\s" of the patterns: any Unicode white space (the Z categories, TAB, the
+// line breaks LF VT FF CR NEL, and U+180E, which the engine counts too).
+inline bool is_ws(QChar ch)
 {
-    text.replace(re, QString());
+    const char16_t c = ch.unicode();
+    if (c < 0x80)
+        return c == u' ' || (c >= 0x09 && c <= 0x0D);
+    return c == 0x180E || ch.isSpace();
+}
+
+inline bool is_terminator(QChar ch)
+{
+    return ch == u'.' || ch == u'?' || ch == u'!';
+}
+
+// Builds the text that is left when ranges are cut out, left to right,
+// without copying when nothing is cut.
+class Cutter {
+public:
+    explicit Cutter(const QString &text) : text_(text) {}
+    void cut(qsizetype from, qsizetype to) // [from, to)
+    {
+        if (!started_) {
+            out_.reserve(text_.size());
+            started_ = true;
+        }
+        out_ += QStringView(text_).mid(kept_, from - kept_);
+        kept_ = to;
+    }
+    void finish(QString &target)
+    {
+        if (!started_)
+            return;
+        out_ += QStringView(text_).mid(kept_);
+        target = std::move(out_);
+    }
+
+private:
+    const QString &text_;
+    QString out_;
+    qsizetype kept_ = 0;
+    bool started_ = false;
+};
+
+// 1: "\s+[\.\?!]\s*$". Only white space may follow the terminator, so it is
+// the last character that is not white space, and the match runs from the
+// start of the white space before it to the end of the text.
+void strip_final_terminator(QString &s)
+{
+    qsizetype k = s.size() - 1;
+    while (k >= 0 && is_ws(s.at(k)))
+        --k;
+    if (k < 1 || !is_terminator(s.at(k)) || !is_ws(s.at(k - 1)))
+        return;
+    qsizetype p = k - 1;
+    while (p > 0 && is_ws(s.at(p - 1)))
+        --p;
+    s.truncate(p);
+}
+
+// 2: "\s+[\.\?!]\s*.*\s*$". What follows the terminator matches "\s*.*\s*$"
+// exactly when, without its white space at both ends, it holds no line
+// break: when no character other than white space stands between the
+// terminator and the last line break before the text's last character that
+// is not white space. The leftmost terminator with white space before it
+// that passes this test starts the match at the start of that white space,
+// and the match runs to the end of the text.
+void strip_terminator_and_rest(QString &s)
+{
+    const qsizetype n = s.size();
+    qsizetype last = n - 1; // the last character that is not white space
+    while (last >= 0 && is_ws(s.at(last)))
+        --last;
+    if (last < 1)
+        return;
+    qsizetype bound = -1; // the last non-white character before that line break
+    const qsizetype line_break = QStringView(s).left(last).lastIndexOf(QLatin1Char('\n'));
+    if (line_break >= 0) {
+        bound = line_break;
+        while (bound >= 0 && is_ws(s.at(bound)))
+            --bound;
+    }
+    for (qsizetype q = qMax<qsizetype>(bound, 1); q <= last; ++q) {
+        if (!is_terminator(s.at(q)) || !is_ws(s.at(q - 1)))
+            continue;
+        qsizetype p = q - 1;
+        while (p > 0 && is_ws(s.at(p - 1)))
+            --p;
+        s.truncate(p);
+        return;
+    }
+}
+
+// "\[" + opener + "[^\]]*\]" (steps 3 with the flag false, 4, 5, 6), or with
+// no opener "\[[^\]]*\]" (step 11): from each "[" (and opener) to the next
+// "]".
+void remove_codes(QString &s, char16_t opener)
+{
+    const qsizetype n = s.size();
+    const qsizetype head = opener ? 2 : 1;
+    Cutter cutter(s);
+    qsizetype i = s.indexOf(QLatin1Char('['));
+    while (i >= 0) {
+        if (opener && (i + 1 >= n || s.at(i + 1) != opener)) {
+            i = s.indexOf(QLatin1Char('['), i + 1);
+            continue;
+        }
+        const qsizetype close = s.indexOf(QLatin1Char(']'), i + head);
+        if (close < 0)
+            break; // no "]" after this one: none after any later one either
+        cutter.cut(i, close + 1);
+        i = s.indexOf(QLatin1Char('['), close + 1);
+    }
+    cutter.finish(s);
+}
+
+// 8: "\x15.*": from each U+0015 up to the next line break (not included).
+void remove_time_marks(QString &s)
+{
+    Cutter cutter(s);
+    qsizetype i = s.indexOf(QChar(0x15));
+    while (i >= 0) {
+        const qsizetype end = s.indexOf(QLatin1Char('\n'), i + 1);
+        if (end < 0) {
+            cutter.cut(i, s.size());
+            break;
+        }
+        cutter.cut(i, end);
+        i = s.indexOf(QChar(0x15), end + 1);
+    }
+    cutter.finish(s);
+}
+
+// 9: "@[^ ]+": an "@" with the run of characters other than the blank after
+// it, when that run is not empty.
+void remove_markers(QString &s)
+{
+    const qsizetype n = s.size();
+    Cutter cutter(s);
+    qsizetype i = s.indexOf(QLatin1Char('@'));
+    while (i >= 0) {
+        qsizetype j = i + 1;
+        while (j < n && s.at(j) != u' ')
+            ++j;
+        if (j > i + 1) {
+            cutter.cut(i, j);
+            i = s.indexOf(QLatin1Char('@'), j);
+        } else {
+            i = s.indexOf(QLatin1Char('@'), i + 1);
+        }
+    }
+    cutter.finish(s);
+}
+
+// 10: "\([.:0-9]+\)".
+void remove_pauses(QString &s)
+{
+    const qsizetype n = s.size();
+    Cutter cutter(s);
+    qsizetype i = s.indexOf(QLatin1Char('('));
+    while (i >= 0) {
+        qsizetype j = i + 1;
+        while (j < n) {
+            const char16_t c = s.at(j).unicode();
+            if (!(c == u'.' || c == u':' || (c >= u'0' && c <= u'9')))
+                break;
+            ++j;
+        }
+        if (j > i + 1 && j < n && s.at(j) == u')') {
+            cutter.cut(i, j + 1);
+            i = s.indexOf(QLatin1Char('('), j + 1);
+        } else {
+            i = s.indexOf(QLatin1Char('('), i + 1);
+        }
+    }
+    cutter.finish(s);
+}
+
+// Whether a token may start at i (nothing but white space before it) and
+// end at j (nothing but white space after it).
+inline bool token_starts(const QString &s, qsizetype i)
+{
+    return i == 0 || is_ws(s.at(i - 1));
+}
+
+inline bool token_ends(const QString &s, qsizetype j)
+{
+    return j >= s.size() || is_ws(s.at(j));
+}
+
+// 12: "(?<!\S)(?:\+|&=)\S*": a token that begins with "+" or "&=".
+void remove_plus_tokens(QString &s)
+{
+    const qsizetype n = s.size();
+    const QChar *d = s.constData();
+    Cutter cutter(s);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c != u'+' && c != u'&')
+            continue;
+        if (!token_starts(s, i) || (c == u'&' && (i + 1 >= n || d[i + 1] != u'=')))
+            continue;
+        qsizetype j = i + 1;
+        while (j < n && !is_ws(d[j]))
+            ++j;
+        cutter.cut(i, j);
+        i = j;
+    }
+    cutter.finish(s);
+}
+
+// 13: "(?<!\S)(?:,|‡|„|cm\|cm|beg\|beg|end\|end)(?!\S)": a token that is
+// one of these items. Each item has one character that marks it ("," "‡"
+// "„", or its "|"); whole tokens never overlap.
+void remove_punctuation_tokens(QString &s)
+{
+    const qsizetype n = s.size();
+    const QChar *d = s.constData();
+    // the item "left|right" around the "|" at i, when it is a whole token
+    auto item_at = [&](qsizetype i, QLatin1StringView half) -> bool {
+        const qsizetype k = half.size();
+        if (i < k || i + k >= n)
+            return false;
+        for (qsizetype t = 0; t < k; ++t)
+            if (d[i - k + t] != QLatin1Char(half[t]) || d[i + 1 + t] != QLatin1Char(half[t]))
+                return false;
+        return token_starts(s, i - k) && token_ends(s, i + 1 + k);
+    };
+    Cutter cutter(s);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c == u',' || c == 0x2021 || c == 0x201E) {
+            if (token_starts(s, i) && token_ends(s, i + 1))
+                cutter.cut(i, i + 1);
+        } else if (c == u'|') {
+            for (const QLatin1StringView half : {QLatin1StringView("cm"), QLatin1StringView("beg"),
+                                                 QLatin1StringView("end")}) {
+                if (item_at(i, half)) {
+                    cutter.cut(i - half.size(), i + 1 + half.size());
+                    i += half.size();
+                    break;
+                }
+            }
+        }
+    }
+    cutter.finish(s);
 }
 
 // Removes every character of `set` (the character classes of steps 7, 14).
@@ -69,30 +330,16 @@ void remove_chars(QString &text, std::initializer_list<char16_t> set)
 // Steps 10 to 14, given which characters the line holds.
 void markup_steps(QString &s, unsigned found)
 {
-    // 10: pauses
-    if (found & HasParen) {
-        static const QRegularExpression re = rules::regex(QStringLiteral(R"(\([.:0-9]+\))"));
-        strip(s, re);
-    }
-    // 11: every bracketed code left
-    if (found & HasBracket) {
-        static const QRegularExpression re = rules::regex(QStringLiteral(R"(\[[^\]]*\])"));
-        strip(s, re);
-    }
-    // 12: tokens that begin with "+" or "&="
-    if (found & HasPlusAmp) {
-        static const QRegularExpression re = rules::regex(QStringLiteral(R"((?<!\S)(?:\+|&=)\S*)"));
-        strip(s, re);
-    }
-    // 13: punctuation tokens and the %mor items that stand for them
-    if (found & HasPunctItem) {
-        static const QRegularExpression re = rules::regex(
-            QStringLiteral("(?<!\\S)(?:,|\u2021|\u201E|cm\\|cm|beg\\|beg|end\\|end)(?!\\S)"));
-        strip(s, re);
-    }
-    // 14: scope brackets, quotation marks, the syllable-pause mark
+    if (found & HasParen)
+        remove_pauses(s); // 10
+    if (found & HasBracket)
+        remove_codes(s, 0); // 11
+    if (found & HasPlusAmp)
+        remove_plus_tokens(s); // 12
+    if (found & HasPunctItem)
+        remove_punctuation_tokens(s); // 13
     if (found & HasScopeMark)
-        remove_chars(s, {u'<', u'>', 0x201C, 0x201D, u'^'});
+        remove_chars(s, {u'<', u'>', 0x201C, 0x201D, u'^'}); // 14
 }
 
 } // namespace
@@ -131,43 +378,27 @@ QString Wendrel::normalize_line(const QString &line, bool use_postcodes)
     const unsigned found = scan(s);
 
     if (found & HasTerminator) {
-        // 1: a spaced terminator at the end, with the white space around it
-        static const QRegularExpression re1 = rules::regex(QStringLiteral(R"(\s+[\.\?!]\s*$)"));
-        strip(s, re1);
-        // 2: a spaced terminator and whatever follows it on its line
-        static const QRegularExpression re2 = rules::regex(QStringLiteral(R"(\s+[\.\?!]\s*.*\s*$)"));
-        strip(s, re2);
+        strip_final_terminator(s);    // 1
+        strip_terminator_and_rest(s); // 2
     }
     if (found & HasBracket) {
         // 3: replacement codes
-        if (use_postcodes) {
+        if (!use_postcodes) {
+            remove_codes(s, u':');
+        } else if (s.contains(QLatin1String("[:"))) {
             static const QRegularExpression re = rules::regex(QStringLiteral(R"([^\s]+\s+\[:([^\]]*)\])"));
             s.replace(re, QStringLiteral("\\1"));
-        } else {
-            static const QRegularExpression re = rules::regex(QStringLiteral(R"(\[:[^\]]*\])"));
-            strip(s, re);
         }
-        // 4: explanations, 5: best guesses, 6: error codes
-        static const QRegularExpression re4 = rules::regex(QStringLiteral(R"(\[=[^\]]*\])"));
-        static const QRegularExpression re5 = rules::regex(QStringLiteral(R"(\[\?[^\]]*\])"));
-        static const QRegularExpression re6 = rules::regex(QStringLiteral(R"(\[\*[^\]]*\])"));
-        strip(s, re4);
-        strip(s, re5);
-        strip(s, re6);
+        remove_codes(s, u'='); // 4: explanations
+        remove_codes(s, u'?'); // 5: best guesses
+        remove_codes(s, u'*'); // 6: error codes
     }
-    // 7: the marks U+2039 and U+203A
     if (found & HasAngleQuote)
-        remove_chars(s, {0x2039, 0x203A});
-    // 8: a time mark and the rest of its physical line
-    if (found & HasTimeMark) {
-        static const QRegularExpression re = rules::regex(QStringLiteral("\\x{15}.*"));
-        strip(s, re);
-    }
-    // 9: the marker behind a special word form
-    if (found & HasAt) {
-        static const QRegularExpression re = rules::regex(QStringLiteral("@[^ ]+"));
-        strip(s, re);
-    }
+        remove_chars(s, {0x2039, 0x203A}); // 7
+    if (found & HasTimeMark)
+        remove_time_marks(s); // 8
+    if (found & HasAt)
+        remove_markers(s); // 9
     markup_steps(s, found);
     return s;
 }

@@ -104,6 +104,16 @@ inline void write_bytes(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// The bytes a results file holds for a text with "\n" line breaks: each
+// becomes the platform's line end.
+inline QByteArray eol(QByteArray text)
+{
+#ifdef Q_OS_WIN
+    text.replace("\n", "\r\n");
+#endif
+    return text;
+}
+
 inline QByteArray read_bytes(const QString &path)
 {
     QFile f(path);

@@ -255,9 +255,14 @@ void NormalizeTest::agrees_with_reference_on_corpus()
 void NormalizeTest::agrees_with_reference_on_random_text()
 {
     // Short texts drawn from the characters every pattern cares about.
-    const QString alphabet = QStringLiteral(" \t\n\r.?!:[]=*()0123456789+&,|@^<>ab\u2021\u201E\u201C\u201D\u2039\u203A\u0015\u00A0\u2028cmbegnd");
+    // Every kind of white space the patterns' "\s" knows, and some that it
+    // does not (U+001C..U+001F, U+200B, U+FEFF).
+    const QString alphabet = QStringLiteral(
+        " \t\n\r\v\f.?!:[]=*()0123456789+&,|@^<>ab\u2021\u201E\u201C\u201D\u2039\u203A\u0015"
+        "\u0085\u00A0\u1680\u180E\u2000\u2007\u200A\u2028\u2029\u202F\u205F\u3000"
+        "\u001C\u001F\u200B\uFEFFcmbegnd");
     QRandomGenerator rng(4242);
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 300000; ++i) {
         const int n = static_cast<int>(rng.bounded(1, 24));
         QString s;
         for (int k = 0; k < n; ++k)

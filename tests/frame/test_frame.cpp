@@ -327,7 +327,7 @@ void TestFrame::empty_file_list()
     r->get_input();
     QCOMPARE(answers.warnings(), QStringList{"Please select one or more files to process."});
     QCOMPARE(r->events, QStringList{"header"});
-    QCOMPARE(read_bytes(out), QByteArray("header line\n"));
+    QCOMPARE(read_bytes(out), eol("header line\n"));
     QVERIFY(!r->output_handle->is_open());
     QVERIFY(console_text().endsWith(QStringLiteral("Results written to file ") + out));
     QCOMPARE(controller->get_app()->tabs->currentWidget(), controller->get_console());
@@ -422,9 +422,13 @@ void TestFrame::results_file_bytes()
     const QByteArray expected = QByteArray("Header\n") +
                                 QStringLiteral("*CHI:\tsch\u00f6n \u201Cja\u201D .\n weiter\n\n").toUtf8() +
                                 "direct\nwrite\n";
-    QCOMPARE(read_bytes(out), expected);
+    QCOMPARE(read_bytes(out), eol(expected));
     QVERIFY(!read_bytes(out).startsWith("\xEF\xBB\xBF"));
+#ifdef Q_OS_WIN
+    QCOMPARE(read_bytes(out).count("\r\n"), read_bytes(out).count('\n'));
+#else
     QVERIFY(!read_bytes(out).contains('\r'));
+#endif
     QVERIFY(r->output_handle && !r->output_handle->is_open());
     QVERIFY(console_text().endsWith(QStringLiteral("Results written to file ") + out));
     QVERIFY(answers.messages.isEmpty());
@@ -441,7 +445,7 @@ void TestFrame::results_file_emptied_on_each_run()
     r->on_header = [&run](Recorder &self) { self.output(QStringLiteral("run %1").arg(run)); };
     for (run = 1; run <= 2; ++run) {
         r->get_input();
-        QCOMPARE(read_bytes(out), QStringLiteral("run %1\n").arg(run).toUtf8());
+        QCOMPARE(read_bytes(out), eol(QStringLiteral("run %1\n").arg(run).toUtf8()));
     }
     QCOMPARE(console_text().count(QStringLiteral("Results written to file ")), 2);
 }
@@ -461,7 +465,7 @@ void TestFrame::output_follows_radio_buttons()
         self.output(QStringLiteral("gamma-file"));
     };
     r->get_input();
-    QCOMPARE(read_bytes(out), QByteArray("alpha-file\ngamma-file\n"));
+    QCOMPARE(read_bytes(out), eol("alpha-file\ngamma-file\n"));
     QVERIFY(console_text().contains(QStringLiteral("beta-console")));
     QVERIFY(!console_text().contains(QStringLiteral("alpha-file")));
 
@@ -473,7 +477,7 @@ void TestFrame::output_follows_radio_buttons()
     QVERIFY(console_text().endsWith(QStringLiteral("later console line")));
     r->output_file_button->setChecked(true);
     r->output(QStringLiteral("dropped"));
-    QCOMPARE(read_bytes(out), QByteArray("alpha-file\ngamma-file\n"));
+    QCOMPARE(read_bytes(out), eol("alpha-file\ngamma-file\n"));
 
     // No results file at all: dropped.
     auto fresh = make();
@@ -553,7 +557,7 @@ void TestFrame::failure_invalid_utf8()
     r->get_input();
     QCOMPARE(r->events, (QStringList{"header", "validate", "lines " + good}));
     // What was written before the failure is on disk: flushed and closed.
-    QCOMPARE(read_bytes(out), QByteArray("*CHI:\tfirst\n"));
+    QCOMPARE(read_bytes(out), eol("*CHI:\tfirst\n"));
     QVERIFY(!r->output_handle->is_open());
     QCOMPARE(errors().size(), 1);
     QVERIFY(errors().at(0).startsWith(QStringLiteral("ERROR: get_input: ")));
@@ -751,7 +755,7 @@ void TestFrame::several_megabyte_line()
     QCOMPARE(r->calls.at(0).lines.size(), 2);
     QVERIFY(r->calls.at(0).lines.at(0).size() > 6 * 1000 * 1000);
     QVERIFY(errors().isEmpty());
-    QVERIFY(read_bytes(out).endsWith("\n%mor:\tn|x\n"));
+    QVERIFY(read_bytes(out).endsWith(eol("\n%mor:\tn|x\n")));
 }
 
 void TestFrame::dialog_runs_again_after_failure()
