@@ -287,3 +287,290 @@ Counts calc_mlt(const QStringList &lines, const QString &main_tier, const QStrin
 }
 
 } // namespace reference
+
+// ---- Length tables and comparison match --------------------------------------
+
+namespace reference {
+
+namespace {
+
+QString trim_ws(const QString &text)
+{
+    static const QRegularExpression ends = rules::regex(QStringLiteral("^\\s+|\\s+$"));
+    return rules::sub(ends, QString(), text);
+}
+
+bool only_ws(const QString &text)
+{
+    static const QRegularExpression re = rules::regex(QStringLiteral("^\\s*$"));
+    // "$" also matches before a final line break, which is white space too.
+    return rules::matches_at_start(re, text);
+}
+
+std::optional<std::int64_t> effective(std::optional<std::int64_t> maximum)
+{
+    if (maximum && *maximum <= 0)
+        return std::nullopt;
+    return maximum;
+}
+
+std::int64_t capped(std::int64_t length, std::optional<std::int64_t> maximum)
+{
+    return maximum && length > *maximum ? *maximum + 1 : length;
+}
+
+// The code of a speaker line, or a null text.
+QString length_speaker(const QString &line)
+{
+    static const QRegularExpression re = rules::regex(QStringLiteral("\\*([A-Z]+):"));
+    const QRegularExpressionMatch m = rules::match(re, line);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QStringList utterance_words(const QString &line, const QString &code, bool unint)
+{
+    QString text = rules::sub(rules::regex(QStringLiteral("\\*") + code + QStringLiteral(":\\s")), QString(), line);
+    text = normalize_line(QLatin1Char(' ') + text, false);
+    if (!unint) {
+        static const QRegularExpression runs = rules::regex(QStringLiteral("\\s+"));
+        QString kept;
+        for (const QString &piece : rules::split(runs, text))
+            if (!unintelligible_word(piece))
+                kept += piece + QLatin1Char(' ');
+        text = trim_ws(kept);
+    }
+    static const QRegularExpression separators = rules::regex(QStringLiteral("[ _]"));
+    QStringList words;
+    for (const QString &piece : rules::split(separators, text))
+        if (!only_ws(piece))
+            words.append(piece);
+    return words;
+}
+
+void add_code(LengthTable &t, const QString &code)
+{
+    if (!t.codes.contains(code)) {
+        t.codes.append(code);
+        t.rows.append(std::map<std::int64_t, std::int64_t>());
+    }
+}
+
+void count(LengthTable &t, const QString &code, std::int64_t length)
+{
+    ++t.rows[t.codes.indexOf(code)][length];
+}
+
+LengthTable word_lengths(const QStringList &lines, std::optional<std::int64_t> maximum)
+{
+    LengthTable t;
+    for (const QString &line : lines) {
+        const QString code = length_speaker(line);
+        if (code.isNull())
+            continue;
+        add_code(t, code);
+        for (const QString &word : utterance_words(line, code, false)) {
+            const std::int64_t length = capped(word.toUcs4().size(), maximum);
+            if (length > 0)
+                count(t, code, length);
+        }
+    }
+    return t;
+}
+
+LengthTable utt_lengths(const QStringList &lines, std::optional<std::int64_t> maximum, bool unint)
+{
+    LengthTable t;
+    for (const QString &line : lines) {
+        const QString code = length_speaker(line);
+        if (code.isNull())
+            continue;
+        add_code(t, code);
+        const std::int64_t length = capped(utterance_words(line, code, unint).size(), maximum);
+        if (length > 0)
+            count(t, code, length);
+    }
+    return t;
+}
+
+// Turns: runs of speaker lines of one code; `measure` gives what a line
+// adds to its turn.
+template <class Measure>
+LengthTable turn_lengths(const QStringList &lines, std::optional<std::int64_t> maximum, Measure measure)
+{
+    LengthTable t;
+    QString open;
+    std::int64_t length = 0;
+    const auto close = [&] {
+        if (!open.isNull() && length > 0)
+            count(t, open, capped(length, maximum));
+    };
+    for (const QString &line : lines) {
+        const QString code = length_speaker(line);
+        if (code.isNull())
+            continue;
+        add_code(t, code);
+        if (code == open) {
+            length += measure(line, code);
+        } else {
+            close();
+            open = code;
+            length = measure(line, code);
+        }
+    }
+    close();
+    return t;
+}
+
+QString field6(const QString &text)
+{
+    return QString(std::max<qsizetype>(0, 6 - text.size()), QLatin1Char(' ')) + text;
+}
+
+} // namespace
+
+LengthTables lengths(const QStringList &lines, std::optional<std::int64_t> maximum, bool unint)
+{
+    maximum = effective(maximum);
+    LengthTables t;
+    t.words = word_lengths(lines, maximum);
+    t.utts = utt_lengths(lines, maximum, unint);
+    t.turn_utts = turn_lengths(lines, maximum, [](const QString &, const QString &) { return std::int64_t{1}; });
+    t.turn_words = turn_lengths(lines, maximum, [unint](const QString &line, const QString &code) {
+        return static_cast<std::int64_t>(utterance_words(line, code, unint).size());
+    });
+    return t;
+}
+
+QStringList length_table_lines(const LengthTable &table, std::optional<std::int64_t> maximum, const QString &do_tier)
+{
+    maximum = effective(maximum);
+    std::int64_t columns = 0;
+    for (const auto &row : table.rows)
+        for (const auto &[length, n] : row)
+            columns = std::max(columns, length);
+    QString header = QStringLiteral("lengths:");
+    for (std::int64_t i = 1; i <= columns; ++i)
+        header += field6(rules::Figure(i).text() + (maximum && i == *maximum + 1 ? QStringLiteral("+") : QString()));
+    header += QStringLiteral("  Mean");
+    QStringList out{header};
+    for (qsizetype r = 0; r < table.codes.size(); ++r) {
+        if (!do_tier.isEmpty() && table.codes[r] != do_tier)
+            continue;
+        QString row = QLatin1Char('*') + table.codes[r] + QStringLiteral("    ");
+        std::int64_t weighted = 0, total = 0;
+        for (std::int64_t i = 1; i <= columns; ++i) {
+            const auto it = table.rows[r].find(i);
+            const std::int64_t n = it == table.rows[r].end() ? 0 : it->second;
+            weighted += i * n;
+            total += n;
+            row += field6(rules::Figure(n).text());
+        }
+        row += field6(total > 0 ? rules::shortest(rules::round_half_even(double(weighted) / double(total), 2))
+                                : QStringLiteral("-"));
+        out.append(row);
+    }
+    return out;
+}
+
+namespace {
+
+QStringList tier_words(const QString &line, const QString &label_pattern)
+{
+    QString text = trim_ws(line);
+    text = rules::sub(rules::regex(QStringLiteral("^") + label_pattern + QStringLiteral(":\\s+")), QString(), text);
+    text = normalize_line(QLatin1Char(' ') + text, false);
+    static const QRegularExpression runs = rules::regex(QStringLiteral("\\s+"));
+    QStringList words;
+    for (const QString &piece : rules::split(runs, text))
+        if (!piece.isEmpty())
+            words.append(piece);
+    return words;
+}
+
+} // namespace
+
+Match match(const QStringList &lines, const MatchOptions &o)
+{
+    const QString speaker = QStringLiteral("\\*") + o.speaker;
+    const QRegularExpression speaker_re =
+        rules::regex(QStringLiteral("^") + speaker, QRegularExpression::CaseInsensitiveOption);
+    const auto tier = [&](const QString &name) {
+        return name == QLatin1String("Main") ? speaker : QStringLiteral("%") + name;
+    };
+    const QString base = tier(o.base_tier), compare = tier(o.compare_tier);
+    const QRegularExpression base_re = rules::regex(QStringLiteral("^") + base);
+    const QRegularExpression compare_re = rules::regex(QStringLiteral("^") + compare);
+    const QString base_filter = trim_ws(o.base_filter), compare_filter = trim_ws(o.compare_filter);
+    const QRegularExpression base_filter_re = rules::regex(base_filter.isEmpty() ? QStringLiteral("x") : base_filter);
+    const QRegularExpression compare_filter_re = rules::regex(compare_filter.isEmpty() ? QStringLiteral("x") : compare_filter);
+
+    Match m;
+    QStringList base_words, compare_words;
+    bool speaking = false;
+    const auto passes = [](const QString &filter, const QRegularExpression &re, const QString &word) {
+        if (filter.isEmpty())
+            return true;
+        rules::require_valid(re);
+        return rules::contains(re, word);
+    };
+    const auto evaluate = [&] {
+        if (base_words.isEmpty() || base_words.size() != compare_words.size())
+            return;
+        for (qsizetype i = 0; i < base_words.size(); ++i) {
+            const QString &b = base_words[i], &c = compare_words[i];
+            if (unintelligible_word(b))
+                continue;
+            if (!passes(base_filter, base_filter_re, b) || !passes(compare_filter, compare_filter_re, c))
+                continue;
+            qsizetype row = m.bases.indexOf(b);
+            if (row < 0) {
+                row = m.bases.size();
+                m.bases.append(b);
+                m.pairs.append(QList<std::pair<QString, std::int64_t>>());
+            }
+            auto &pairs = m.pairs[row];
+            const auto it = std::find_if(pairs.begin(), pairs.end(), [&c](const auto &p) { return p.first == c; });
+            if (it == pairs.end())
+                pairs.append({c, 1});
+            else
+                ++it->second;
+        }
+    };
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1Char('*'))) {
+            evaluate();
+            base_words.clear();
+            compare_words.clear();
+            speaking = rules::matches_at_start(speaker_re, line);
+        }
+        if (!speaking)
+            continue;
+        if (rules::matches_at_start(base_re, line))
+            base_words = tier_words(line, base);
+        else if (rules::matches_at_start(compare_re, line))
+            compare_words = tier_words(line, compare);
+    }
+    evaluate();
+    return m;
+}
+
+QStringList match_lines(const Match &match)
+{
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < match.bases.size(); ++i)
+        order.append(i);
+    std::sort(order.begin(), order.end(), [&match](qsizetype x, qsizetype y) {
+        return match.bases[x].toUcs4() < match.bases[y].toUcs4();
+    });
+    QStringList out;
+    for (const qsizetype i : order) {
+        out.append(match.bases[i]);
+        auto pairs = match.pairs[i];
+        std::stable_sort(pairs.begin(), pairs.end(), [](const auto &x, const auto &y) { return x.second > y.second; });
+        for (const auto &[word, n] : pairs)
+            out.append(QLatin1Char('\t') + rules::Figure(n).text() + QLatin1Char(' ') + word);
+    }
+    return out;
+}
+
+} // namespace reference

@@ -10,6 +10,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <utility>
 
 namespace reference {
 
@@ -44,5 +47,55 @@ Counts calc_mlu(const QStringList &lines, const QString &main_tier, const QStrin
 Counts calc_mlt(const QStringList &lines, const QString &main_tier, const QString &sub_tier,
                 std::int64_t skip, std::int64_t max_utts, bool ignore_unint_words,
                 bool ignore_unint_utts, bool ignore_no_words, bool count_ms);
+
+// ---- Length tables ------------------------------------------------------
+
+// Speaker code -> (length -> count), codes in the order of their first
+// speaker line.
+struct LengthTable {
+    QStringList codes;
+    QList<std::map<std::int64_t, std::int64_t>> rows;
+    bool operator==(const LengthTable &) const = default;
+};
+
+struct LengthTables {
+    LengthTable words, utts, turn_utts, turn_words;
+};
+
+// The four tables as written, each measure on its own pass; a maximum of
+// none, 0 or below means no maximum. Choices where the rules leave room:
+// pieces that are empty or only white space are no words; an utterance or
+// turn of no words is not counted in the tables by words.
+LengthTables lengths(const QStringList &lines, std::optional<std::int64_t> maximum, bool unint);
+
+// Header line and rows of one table; a row without counts has the mean "-".
+QStringList length_table_lines(const LengthTable &table, std::optional<std::int64_t> maximum,
+                               const QString &do_tier);
+
+// ---- Comparison match -----------------------------------------------------
+
+struct MatchOptions {
+    QString speaker;      // "CHI", ...
+    QString base_tier;    // "Main", "pho", "mor", "gra", "mod"
+    QString compare_tier;
+    QString base_filter;  // the texts of the two filter fields
+    QString compare_filter;
+};
+
+// Base word -> (comparison word, count) in the order of first pairing.
+struct Match {
+    QStringList bases;
+    QList<QList<std::pair<QString, std::int64_t>>> pairs;
+    bool operator==(const Match &) const = default;
+};
+
+// The match of one input as written (regular expressions throughout);
+// empty pieces are no words. Throws rules::PatternError when a filter the
+// pairing reaches is not a valid pattern.
+Match match(const QStringList &lines, const MatchOptions &options);
+
+// The result lines of a match: base words in code-point order, each
+// followed by its comparison words, most frequent first.
+QStringList match_lines(const Match &match);
 
 } // namespace reference

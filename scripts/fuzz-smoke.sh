@@ -48,7 +48,7 @@ for t in "${targets[@]}"; do
   done
   echo "== fuzz_$t: ${seconds} s over ${dirs[*]}"
   if ! "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 \
-        -max_len=8192 -print_final_stats=1 -artifact_prefix="$artifacts/" "${dirs[@]}" \
+        -max_len=8192 -dict=fuzz/chat.dict -print_final_stats=1 -artifact_prefix="$artifacts/" "${dirs[@]}" \
         >"build-fuzz/fuzz_$t.log" 2>&1; then
     echo "fuzz_$t FAILED; see build-fuzz/fuzz_$t.log and $artifacts/" >&2
     tail -40 "build-fuzz/fuzz_$t.log" >&2
