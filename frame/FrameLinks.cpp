@@ -1,5 +1,5 @@
 // The two frame actions that need the file chooser (Sorvane) and the help
-// viewer (Help): ask_files and do_help (Part 1.105).
+// viewer (Help): ask_files and do_help.
 
 #include "Wendrel.h"
 

@@ -1,6 +1,6 @@
-// The frame's pure text operations: CHAT line normalisation (Part 1.104 and
-// the markup steps of issue 4), the whole-number test of option fields
-// (Part 1.103) and its conversion.
+// The frame's pure text operations: CHAT line normalisation (the nine
+// cleaning steps and the markup steps that close them), the whole-number
+// test of option fields and its conversion.
 //
 // The cleaning steps are stated as regular expressions. Most are simple
 // enough to be carried out by hand in one pass, which gives the same result
@@ -349,7 +349,7 @@ QStringList Wendrel::normalize_lines(const QStringList &lines)
     QStringList result;
     result.reserve(lines.size());
     // What a continuation line belongs to: the last kept line, a dropped
-    // header (decided departure: the continuation goes with its header), or
+    // header (the continuation goes with its header), or
     // nothing at all (an input that begins with a continuation line; it
     // continues nothing that is kept, so it is dropped too).
     enum class Last { Nothing, Kept, Header } last = Last::Nothing;

@@ -1,4 +1,4 @@
-// The results file of a run (Part 1.103): UTF-8 without byte-order mark,
+// The results file of a run: UTF-8 without byte-order mark,
 // created or emptied when opened, every line break written as the platform's
 // line end. Writes are gathered in a buffer and handed to the file in large
 // pieces; a failed write throws.

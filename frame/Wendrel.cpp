@@ -1,6 +1,6 @@
-// The analysis dialog frame: construction and rows (Part 1.102), the run and
-// result output (Part 1.103), and the actions of the input and output
-// "Choose..." buttons (Part 1.105). ask_files and do_help, which need the file
+// The analysis dialog frame: construction and rows, the run and
+// result output, and the actions of the input and output
+// "Choose..." buttons. ask_files and do_help, which need the file
 // chooser and the help viewer, live in FrameLinks.cpp.
 
 #include "Wendrel.h"
@@ -27,7 +27,7 @@
 #include <exception>
 #include <stdexcept>
 
-// ---- Construction (Part 1.102) ----------------------------------------------
+// ---- Construction -----------------------------------------------------------
 
 Wendrel::Wendrel(Controller *controller_, QWidget *parent, bool show_tier, const QString &out_format_)
     : QDialog(parent),
@@ -128,7 +128,7 @@ void Wendrel::add_main_buttons(const QString &help_id)
     main_layout->addLayout(row);
 }
 
-// ---- The run (Part 1.103) -------------------------------------------------------
+// ---- The run -------------------------------------------------------
 
 namespace {
 
@@ -219,7 +219,7 @@ void Wendrel::proc_files()
     for (const QString &path : paths) {
         current_input_ = path;
         // decode_utf8 drops a byte-order mark at the start: it is not part of
-        // the first line (decided departure).
+        // the first line.
         QString text = rules::decode_utf8(rules::read_file(path), path);
         QStringList lines = rules::split_lines_keep_ends(text);
         text = QString();
@@ -282,7 +282,7 @@ void Wendrel::reset_console()
     console->ensureCursorVisible();
 }
 
-// ---- Input source and results file (Part 1.105) ---------------------------------
+// ---- Input source and results file ---------------------------------
 
 void Wendrel::read_from()
 {

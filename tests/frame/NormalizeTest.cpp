@@ -91,8 +91,7 @@ void NormalizeTest::lines_data()
     QTest::addColumn<QStringList>("in");
     QTest::addColumn<QStringList>("out");
 
-    // Part 1.104, first worked example, with the decided departure: the
-    // continuation of the comment header goes with the header.
+    // The continuation of the comment header goes with the header.
     QTest::newRow("file example (mended)")
         << QStringList{"@UTF8\n", "@Begin\n", "*CHI:\tI want\n", "\tthe big one .\n", "%pho:\tai wan\n",
                        "\tde bik wan\n", "@Comment:\tok\n", "\tmore comment\n", "*MOT:\tok .\n"}
@@ -146,7 +145,7 @@ void NormalizeTest::line_data()
     QTest::addColumn<bool>("flag");
     QTest::addColumn<QString>("out");
 
-    // Part 1.104, worked examples.
+    // Worked examples.
     QTest::newRow("replacement, flag false") << "*CHI:\tI want cookie [: cookies] [*] .\n" << false << "*CHI:\tI want cookie  ";
     QTest::newRow("replacement, flag true") << "*CHI:\tI want cookie [: cookies] [*] .\n" << true << "*CHI:\tI want  cookies ";
     for (bool flag : {false, true}) {
@@ -167,10 +166,10 @@ void NormalizeTest::line_data()
         QTest::newRow("marker takes the line break" + f) << "*CHI:\tgoed@c\n" << flag << "*CHI:\tgoed";
         QTest::newRow("@ before a blank or last stays" + f) << "*CHI:\ta @ b@" << flag << "*CHI:\ta @ b@";
         QTest::newRow("error code" + f) << "*CHI:\the [* m] go" << flag << "*CHI:\the  go";
-        // The markup steps of issue 4.
-        QTest::newRow("issue example, main tier" + f)
+        // The markup steps.
+        QTest::newRow("retracing, pause and postcode, main tier" + f)
             << "*CHI:\tI want [/] I want (.) a cookie [+ bch] ." << flag << "*CHI:\tI want  I want  a cookie ";
-        QTest::newRow("issue example, %mor" + f)
+        QTest::newRow("comma item, %mor" + f)
             << "%mor:\tco|no cm|cm pro:sub|I v|want ." << flag << "%mor:\tco|no  pro:sub|I v|want";
         QTest::newRow("pauses" + f)
             << "*CHI:\ta (.) b (..) c (...) d (1.5) e (1:02.3) f" << flag << "*CHI:\ta  b  c  d  e  f";

@@ -1,6 +1,6 @@
-// The frame as an analysis sees it: construction and rows (Part 1.102), the
-// run and its output (Part 1.103) with the decided departures of issue 4, and
-// the input source, results file and help actions (Part 1.105).
+// The frame as an analysis sees it: construction and rows, the
+// run and its output, and
+// the input source, results file and help actions.
 
 #include "FrameTest.h"
 
