@@ -450,7 +450,7 @@ QStringList length_table_lines(const LengthTable &table, std::optional<std::int6
             columns = std::max(columns, length);
     QString header = QStringLiteral("lengths:");
     for (std::int64_t i = 1; i <= columns; ++i)
-        header += field6(rules::Figure(i).text() + (maximum && i == *maximum + 1 ? QStringLiteral("+") : QString()));
+        header += field6(rules::Figure(i).text() + (maximum && i - 1 == *maximum ? QStringLiteral("+") : QString()));
     header += QStringLiteral("  Mean");
     QStringList out{header};
     for (qsizetype r = 0; r < table.codes.size(); ++r) {
