@@ -406,6 +406,29 @@ private slots:
         QCOMPARE(built.readAll(), bytes);
     }
 
+    // The document's example of the diversity summary has the widths the
+    // fitter writes: a 47-character header and rule, rows of 41 characters.
+    void shipped_document_summary_example_has_the_table_widths()
+    {
+        QFile f(QStringLiteral(TOLVI_SOURCE_DIR "/help/_internal/help/tolvi_help.html"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        const qsizetype title = lines.indexOf(QStringLiteral("<pre>Summary per N (least-squares fitted D):"));
+        QVERIFY(title >= 0);
+        QCOMPARE(lines.value(title + 1), QStringLiteral("   N  TTR (avg)       \u03C3(T)           Best-fit D"));
+        QCOMPARE(lines.value(title + 2), QString(47, QLatin1Char('-')));
+        static const QRegularExpression row(QStringLiteral("^ *\\d+ +\\d\\.\\d{3} +\\d\\.\\d{3} +\\d+\\.\\d{3}$"));
+        int rows = 0;
+        for (qsizetype i = title + 3; i < lines.size() && !lines[i].isEmpty(); ++i) {
+            if (lines[i] == QStringLiteral(" ..."))
+                continue;
+            QVERIFY2(lines[i].contains(row), qPrintable(lines[i]));
+            QVERIFY2(lines[i].size() == 41, qPrintable(lines[i]));
+            ++rows;
+        }
+        QVERIFY(rows > 0);
+    }
+
     void icon_resource_is_an_svg()
     {
         QFile icon(QStringLiteral(":/tolvi/icon.svg"));
