@@ -302,6 +302,7 @@ private slots:
         HelpDialog *viewer = make_viewer();
         const QList<QAction *> actions = tool_actions(viewer);
         QCOMPARE(actions.size(), 4);
+        QCOMPARE(viewer->toolbar->styleSheet(), QStringLiteral("QToolButton { width: 22px; color : red; }"));
         const QStringList tips{"Back", "Forward", "Jump to Top", "Exit"};
         const bool glyphs = QFontDatabase::hasFamily(QStringLiteral("Segoe MDL2 Assets"));
         const char16_t codes[] = {0xE72B, 0xE72A, 0xE80F, 0xE8BB};

@@ -162,7 +162,8 @@ void TestIpa::grid_places_each_entry()
         QCOMPARE(button->minimumSize(), QSize(30, 30));
         QCOMPARE(button->maximumSize(), QSize(30, 30));
         QVERIFY(!button->autoDefault());
-        QVERIFY(button->styleSheet().contains(QStringLiteral("font-size: 14pt")));
+        QCOMPARE(button->styleSheet(),
+                 QStringLiteral("padding: 0px; margin: 0px; font-family: Arial, Verdana, sans-serif; font-size: 14pt"));
     }
     QCOMPARE(dialog.findChildren<QPushButton *>().size(), 103);
 }
