@@ -169,9 +169,12 @@ bool set_widget(const Widgets &w, const std::string &name, const QString &value)
             index = static_cast<int>(w.speaker_codes.indexOf(value));
         if (index < 0 && box != w.speaker)
             index = static_cast<int>(w.tier_codes.indexOf(value));
-        bool number = false;
-        if (index < 0)
+        if (index < 0) {
+            bool number = false;
             index = value.toInt(&number);
+            if (!number)
+                return false;
+        }
         if (index < 0 || index >= box->count())
             return false;
         box->setCurrentIndex(index);
