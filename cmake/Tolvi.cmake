@@ -32,6 +32,7 @@ function(tolvi_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_options(${name} PRIVATE ${TOLVI_WARNINGS})
   target_compile_definitions(${name} PRIVATE
     TOLVI_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -1,7 +1,7 @@
 // Every test transcript, good and bad, through both dialogs: no crash, no
 // hang, and no failure for a transcript that is valid UTF-8.
 
-#include "AppFixture.h"
+#include "DialogFixture.h"
 #include "LengthsDialog.h"
 #include "ModelDialog.h"
 
@@ -9,29 +9,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QLineEdit>
 
 class TestAppCorpus : public QObject {
     Q_OBJECT
 
-    static QStringList corpus()
-    {
-        QStringList files;
-        for (const char *sub : {"good", "bad"}) {
-            QDirIterator it(QStringLiteral(TOLVI_SOURCE_DIR "/../shared/data/testchat/") + QLatin1String(sub),
-                            QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                files << it.next();
-        }
-        files.sort();
-        return files;
-    }
-
     // Runs the dialog once per transcript, in each of the given settings.
-    static void run_each(AppFixture &f, Wendrel &dialog, const std::function<void(int)> &set, int settings)
+    static void run_each(DialogFixture &f, Wendrel &dialog, const std::function<void(int)> &set, int settings)
     {
-        const QStringList files = corpus();
+        const QStringList files = shared_transcripts();
         QVERIFY(files.size() > 100);
         dialog.output_file_button->setChecked(true);
         dialog.output_file = f.dir.filePath(QStringLiteral("results.txt"));
@@ -51,7 +37,7 @@ class TestAppCorpus : public QObject {
 private slots:
     void lengths()
     {
-        AppFixture f;
+        DialogFixture f;
         LengthsDialog dialog(f.controller.get());
         run_each(f, dialog, [&](int s) {
             dialog.unint_words_box->setChecked(s == 1);
@@ -62,7 +48,7 @@ private slots:
 
     void comparison()
     {
-        AppFixture f;
+        DialogFixture f;
         ModelDialog dialog(f.controller.get());
         run_each(f, dialog, [&](int s) {
             dialog.sub_tier1_combo->setCurrentIndex(s == 0 ? 0 : 2);

@@ -1,7 +1,7 @@
 // The length tables: counting of words, utterances and turns, the table
 // layout, the maximum field, and whole runs started with Go.
 
-#include "AppFixture.h"
+#include "DialogFixture.h"
 #include "LengthsDialog.h"
 
 #include <QCheckBox>
@@ -48,7 +48,7 @@ private slots:
 
     void construction()
     {
-        AppFixture f;
+        DialogFixture f;
         LengthsDialog dialog(f.controller.get());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Lengths"));
         QCOMPARE(dialog.tiers, (QStringList{"ALL", "CHI", "MOT", "FAT", "INV", "PAR", "OPE"}));
@@ -320,7 +320,7 @@ private slots:
     void run_all_speakers()
     {
         QFETCH(bool, unint);
-        AppFixture f;
+        DialogFixture f;
         LengthsDialog dialog(f.controller.get());
         dialog.unint_words_box->setChecked(unint);
         const QString console = f.run_tab(dialog, QStringLiteral(
@@ -333,7 +333,7 @@ private slots:
 
     void run_chosen_speaker()
     {
-        AppFixture f;
+        DialogFixture f;
         LengthsDialog dialog(f.controller.get());
         dialog.tier_combo->setCurrentIndex(6); // Operator, who never speaks
         const QString input = QStringLiteral("*MOT:\tyou want .\n*CHI:\tyes .\n");
@@ -359,7 +359,7 @@ private slots:
 
     void run_without_speaker_lines()
     {
-        AppFixture f;
+        DialogFixture f;
         LengthsDialog dialog(f.controller.get());
         QCOMPARE(f.run_tab(dialog, QStringLiteral("@Begin\n%com:\tnothing said\n@End")).split(u'\n'),
                  (QStringList{"Words by length in characters", "lengths:  Mean",
@@ -372,7 +372,7 @@ private slots:
     // fails at the first input before the dialog writes anything.
     void run_with_bad_maximum()
     {
-        AppFixture f;
+        DialogFixture f;
         LengthsDialog dialog(f.controller.get());
         dialog.max_box->setText(QStringLiteral("1.5"));
         QCOMPARE(f.run_tab(dialog, QStringLiteral("*CHI:\tgo .")), QString());
@@ -399,7 +399,7 @@ private slots:
     // those of the file before; line ends of the files do not matter.
     void run_files_to_results_file()
     {
-        AppFixture f;
+        DialogFixture f;
         const QString a = f.write_file(QStringLiteral("a.cha"),
                                        "@UTF8\n@Begin\n*CHI:\tgo go .\n*MOT:\tyes .\n@End\n");
         const QString b = f.write_file(QStringLiteral("b.cha"),

@@ -1,7 +1,7 @@
 // The comparison match: pairing of two tiers, filters, ordering of the
 // results, and whole runs started with Go.
 
-#include "AppFixture.h"
+#include "DialogFixture.h"
 #include "ModelDialog.h"
 
 #include "TextRules.h"
@@ -18,7 +18,7 @@ private slots:
 
     void construction()
     {
-        AppFixture f;
+        DialogFixture f;
         ModelDialog dialog(f.controller.get());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Comparison Match"));
         QVERIFY(!dialog.tier_combo); // the frame's speaker row is not added
@@ -107,7 +107,7 @@ private slots:
     void matching()
     {
         QFETCH(QString, input);
-        AppFixture f;
+        DialogFixture f;
         ModelDialog dialog(f.controller.get());
         QFETCH(int, speaker);
         QFETCH(int, base);
@@ -137,7 +137,7 @@ private slots:
     // and not before.
     void invalid_filter_fails_when_reached()
     {
-        AppFixture f;
+        DialogFixture f;
         ModelDialog dialog(f.controller.get());
         dialog.sub_tier2_combo->setCurrentIndex(2);
         dialog.sub2_search_box->setText(QStringLiteral("v|("));
@@ -150,7 +150,7 @@ private slots:
 
     void run_files_to_console()
     {
-        AppFixture f;
+        DialogFixture f;
         const QString a = f.write_file(QStringLiteral("a.cha"),
                                        "@Begin\n*CHI:\tgo .\n%mor:\tv|go .\n*MOT:\tno .\n"
                                        "*CHI:\tgo home .\n%mor:\tv|go n|home .\n@End\n");
@@ -167,7 +167,7 @@ private slots:
 
     void run_with_equal_tiers()
     {
-        AppFixture f;
+        DialogFixture f;
         const QString a = f.write_file(QStringLiteral("a.cha"), "*CHI:\tgo .\n%mor:\tv|go .\n");
         const QString b = f.write_file(QStringLiteral("b.cha"), "*CHI:\tup .\n%mor:\tadv|up .\n");
         f.choose_files({a, b});
@@ -184,7 +184,7 @@ private slots:
 
     void run_with_invalid_filter()
     {
-        AppFixture f;
+        DialogFixture f;
         ModelDialog dialog(f.controller.get());
         dialog.sub_tier2_combo->setCurrentIndex(2);
         dialog.sub2_search_box->setText(QStringLiteral("v|("));

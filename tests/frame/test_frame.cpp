@@ -117,14 +117,14 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Controller> controller;
-    Answers answers;
+    PromptAnswers answers;
 };
 
 void TestFrame::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    answers = Answers();
+    answers = PromptAnswers();
     answers.install();
     controller = std::make_unique<Controller>(
         Controller::Options{path(QStringLiteral("tolvi.conf")), path(QStringLiteral("tolvi.log"))});
@@ -135,7 +135,7 @@ void TestFrame::cleanup()
     if (auto *viewer = controller->get_help())
         delete viewer;
     controller.reset();
-    Answers::uninstall();
+    PromptAnswers::uninstall();
     dir.reset();
 }
 

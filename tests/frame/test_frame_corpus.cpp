@@ -4,7 +4,6 @@
 
 #include "FrameTest.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -17,30 +16,16 @@ private slots:
     void all_files_in_one_run();
 
 private:
-    QStringList corpus() const;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<Controller> controller;
-    Answers answers;
+    PromptAnswers answers;
 };
-
-QStringList TestFrameCorpus::corpus() const
-{
-    QStringList files;
-    for (const char *sub : {"good", "bad"}) {
-        QDirIterator it(QStringLiteral(TOLVI_SOURCE_DIR "/../shared/data/testchat/") + QLatin1String(sub),
-                        QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files << it.next();
-    }
-    files.sort();
-    return files;
-}
 
 void TestFrameCorpus::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    answers = Answers();
+    answers = PromptAnswers();
     answers.install();
     controller = std::make_unique<Controller>(
         Controller::Options{dir->filePath(QStringLiteral("tolvi.conf")), dir->filePath(QStringLiteral("tolvi.log"))});
@@ -49,7 +34,7 @@ void TestFrameCorpus::init()
 void TestFrameCorpus::cleanup()
 {
     controller.reset();
-    Answers::uninstall();
+    PromptAnswers::uninstall();
     dir.reset();
 }
 
@@ -75,7 +60,7 @@ void analyse(Recorder &self, const QStringList &lines, const QString &file)
 
 void TestFrameCorpus::each_file_alone()
 {
-    const QStringList files = corpus();
+    const QStringList files = shared_transcripts();
     QVERIFY2(files.size() > 300, "the shared test corpus was not found");
     const QString out = dir->filePath(QStringLiteral("out.txt"));
     Recorder r(controller.get());
@@ -118,7 +103,7 @@ void TestFrameCorpus::all_files_in_one_run()
 {
     // Only the readable ones: one run over the whole list, console output.
     QStringList readable;
-    for (const QString &f : corpus())
+    for (const QString &f : shared_transcripts())
         if (rules::first_invalid_utf8(read_bytes(f)) < 0)
             readable << f;
     auto list = std::make_shared<FileList>();

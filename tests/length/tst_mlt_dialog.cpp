@@ -60,7 +60,7 @@ private slots:
     void end_to_end_on_a_transcript();
 
 private:
-    std::unique_ptr<LengthHarness> h;
+    std::unique_ptr<DialogFixture> h;
     WatchedMLT *dialog = nullptr;
     int accepted = 0;
 
@@ -81,7 +81,7 @@ private:
 
 void MltDialogTest::init()
 {
-    h = std::make_unique<LengthHarness>();
+    h = std::make_unique<DialogFixture>();
     dialog = new WatchedMLT(h->controller.get());
     accepted = 0;
     connect(dialog, &QDialog::accepted, this, [this] { ++accepted; });
@@ -191,7 +191,7 @@ void MltDialogTest::hides_itself_before_the_first_input()
 {
     const QString first = h->write_file(QStringLiteral("z.cha"), "*CHI:\tone two .\n");
     const QString second = h->write_file(QStringLiteral("y.cha"), "*CHI:\tthree .\n");
-    h->set_files({first, second});
+    h->choose_files({first, second});
 
     press_go();
 
@@ -340,14 +340,14 @@ void MltDialogTest::results_file_gets_three_lines_per_input()
 {
     const QString first = h->write_file(QStringLiteral("one.cha"), "*CHI:\ta b .\n*MOT:\tx .\n*CHI:\tc .\n");
     const QString second = h->write_file(QStringLiteral("two.cha"), "");
-    h->set_files({first, second});
+    h->choose_files({first, second});
     const QString results = h->dir.filePath(QStringLiteral("results.txt"));
     dialog->output_file = results;
     dialog->output_file_button->setChecked(true);
 
     press_go();
 
-    QCOMPARE(QString::fromUtf8(LengthHarness::read(results)),
+    QCOMPARE(QString::fromUtf8(read_bytes(results)),
              first + QStringLiteral("\nTurns: 2, Words: 3, MLT: 1.5, Std dev: 0.707\n\n") + second
                  + QStringLiteral("\nTurns: 0, Words: 0, MLT: 0, Std dev: 0\n\n"));
     QCOMPARE(h->console_text(), QStringLiteral("Results written to file ") + results);
@@ -359,7 +359,7 @@ void MltDialogTest::results_file_gets_three_lines_per_input()
 // unintelligible utterance.
 void MltDialogTest::end_to_end_on_a_transcript()
 {
-    h->set_files({family_transcript()});
+    h->choose_files({family_transcript()});
 
     // As built: words of the child.
     press_go();
@@ -385,7 +385,7 @@ void MltDialogTest::end_to_end_on_a_transcript()
     dialog->words_button->setChecked(true);
     dialog->tier_combo->setCurrentIndex(1);
     press_go();
-    QCOMPARE(QString::fromUtf8(LengthHarness::read(results)),
+    QCOMPARE(QString::fromUtf8(read_bytes(results)),
              family_transcript() + QStringLiteral("\nTurns: 3, Words: 10, MLT: 3.333, Std dev: 1.155\n\n"));
 
     QCOMPARE(accepted, 4);

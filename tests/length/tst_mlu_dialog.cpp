@@ -58,7 +58,7 @@ private slots:
     void end_to_end_on_a_transcript();
 
 private:
-    std::unique_ptr<LengthHarness> h;
+    std::unique_ptr<DialogFixture> h;
     MLUDialog *dialog = nullptr;
 
     void run_input_tab(const QString &text)
@@ -71,7 +71,7 @@ private:
 
 void MluDialogTest::init()
 {
-    h = std::make_unique<LengthHarness>();
+    h = std::make_unique<DialogFixture>();
     dialog = new MLUDialog(h->controller.get());
 }
 
@@ -292,7 +292,7 @@ void MluDialogTest::results_file_gets_three_lines_per_input()
 {
     const QString first = h->write_file(QStringLiteral("b.cha"), transcript({2, 3, 4}).toUtf8());
     const QString second = h->write_file(QStringLiteral("a.cha"), "*MOT:\tno child here .\n");
-    h->set_files({first, second});
+    h->choose_files({first, second});
     const QString results = h->dir.filePath(QStringLiteral("results.txt"));
     h->write_file(QStringLiteral("results.txt"), "old content that must go\n");
     dialog->output_file = results;
@@ -303,7 +303,7 @@ void MluDialogTest::results_file_gets_three_lines_per_input()
     const QByteArray expected = (first + QStringLiteral("\nUtterances: 3, Morphemes: 9, MLU: 3.0, Std dev: 1.0\n\n")
                                  + second + QStringLiteral("\nUtterances: 0, Morphemes: 0, MLU: 0, Std dev: 0\n\n"))
                                     .toUtf8();
-    QCOMPARE(LengthHarness::read(results), expected);
+    QCOMPARE(read_bytes(results), expected);
     QCOMPARE(h->console_text(), QStringLiteral("Results written to file ") + results);
 }
 
@@ -313,14 +313,14 @@ void MluDialogTest::results_file_gets_three_lines_per_input()
 // unintelligible utterance.
 void MluDialogTest::end_to_end_on_a_transcript()
 {
-    h->set_files({family_transcript()});
+    h->choose_files({family_transcript()});
     const QString results = h->dir.filePath(QStringLiteral("mlu.txt"));
     dialog->output_file = results;
     dialog->output_file_button->setChecked(true);
 
     // As built: morphemes of the child, unintelligible utterances left out.
     QTest::mouseClick(dialog->go_button, Qt::LeftButton);
-    QCOMPARE(QString::fromUtf8(LengthHarness::read(results)),
+    QCOMPARE(QString::fromUtf8(read_bytes(results)),
              family_transcript() + QStringLiteral("\nUtterances: 4, Morphemes: 16, MLU: 4.0, Std dev: 1.633\n\n"));
 
     // Words of the child on the console.
