@@ -132,17 +132,6 @@ void Wendrel::add_main_buttons(const QString &help_id)
 
 namespace {
 
-QString error_text(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 const QString file_warning = QStringLiteral("Please choose a file to save the results to.");
 
 } // namespace
@@ -183,12 +172,12 @@ void Wendrel::get_input()
 
     // The failure path: whatever was written reaches the disk, the log gets
     // the error and the user a warning that says what went wrong.
-    QString text = error_text(failure);
+    QString text = rules::error_text(failure);
     if (output_handle) {
         try {
             output_handle->close();
         } catch (...) {
-            text += QStringLiteral("; ") + error_text(std::current_exception());
+            text += QStringLiteral("; ") + rules::error_text(std::current_exception());
         }
     }
     controller->logger.error(QStringLiteral("get_input: ") + text);

@@ -3,6 +3,7 @@
 #include "Controller.h"
 #include "MainWindow.h"
 #include "Prompts.h"
+#include "TextRules.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,17 +31,6 @@
 namespace {
 
 const QString glyph_family = QStringLiteral("Segoe MDL2 Assets");
-
-QString exception_text(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 } // namespace
 
@@ -122,7 +112,7 @@ HelpDialog::HelpDialog(Controller *controller_, QWidget *parent)
         help_window->setSource(QUrl::fromLocalFile(document));
     } catch (...) {
         prompts::message(prompts::Message{QMessageBox::Warning, QStringLiteral("Help"),
-                                          exception_text(std::current_exception()),
+                                          rules::error_text(std::current_exception()),
                                           QMessageBox::Ok, nullptr});
     }
 
@@ -228,7 +218,7 @@ void HelpDialog::do_find()
         help_window->setTextCursor(hit);
         help_window->ensureCursorVisible();
     } catch (...) {
-        controller->logger.error(QStringLiteral("do_find: ") + exception_text(std::current_exception()));
+        controller->logger.error(QStringLiteral("do_find: ") + rules::error_text(std::current_exception()));
     }
 }
 

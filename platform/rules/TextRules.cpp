@@ -285,4 +285,17 @@ QString read_utf8_text(const QString &path)
     return decode_utf8(read_file(path), path);
 }
 
+// ---- Errors --------------------------------------------------------------
+
+QString error_text(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 } // namespace rules

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <variant>
 
@@ -105,5 +106,11 @@ QByteArray read_file(const QString &path);
 
 // read_file + decode_utf8.
 QString read_utf8_text(const QString &path);
+
+// ---- Errors --------------------------------------------------------------
+
+// The text of a caught exception: what() of a std::exception (read as
+// UTF-8), "unknown error" for anything else.
+QString error_text(std::exception_ptr error);
 
 } // namespace rules
