@@ -2,6 +2,7 @@
 
 #include "TextRules.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -329,7 +330,15 @@ QString length_speaker(const QString &line)
 
 QStringList utterance_words(const QString &line, const QString &code, bool unint)
 {
-    QString text = rules::sub(rules::regex(QStringLiteral("\\*") + code + QStringLiteral(":\\s")), QString(), line);
+    // One compiled pattern per code (codes repeat on every line).
+    static QHash<QString, QRegularExpression> labels;
+    auto label = labels.constFind(code);
+    if (label == labels.cend()) {
+        if (labels.size() > 1000)
+            labels.clear();
+        label = labels.insert(code, rules::regex(QStringLiteral("\\*") + code + QStringLiteral(":\\s")));
+    }
+    QString text = rules::sub(*label, QString(), line);
     text = normalize_line(QLatin1Char(' ') + text, false);
     if (!unint) {
         static const QRegularExpression runs = rules::regex(QStringLiteral("\\s+"));
@@ -477,7 +486,11 @@ namespace {
 QStringList tier_words(const QString &line, const QString &label_pattern)
 {
     QString text = trim_ws(line);
-    text = rules::sub(rules::regex(QStringLiteral("^") + label_pattern + QStringLiteral(":\\s+")), QString(), text);
+    static QHash<QString, QRegularExpression> labels; // a handful of tiers
+    auto label = labels.constFind(label_pattern);
+    if (label == labels.cend())
+        label = labels.insert(label_pattern, rules::regex(QStringLiteral("^") + label_pattern + QStringLiteral(":\\s+")));
+    text = rules::sub(*label, QString(), text);
     text = normalize_line(QLatin1Char(' ') + text, false);
     static const QRegularExpression runs = rules::regex(QStringLiteral("\\s+"));
     QStringList words;
