@@ -29,7 +29,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  mapfile -t targets < <(cmake --build build-fuzz --target help | sed -n 's/^\(fuzz_[a-z_]*\):.*/\1/p' | sed 's/^fuzz_//' | sort -u)
+  mapfile -t targets < <(ninja -C build-fuzz -t targets all | sed -n 's/^fuzz_\([a-z]*\): phony$/\1/p' | sort -u)
 fi
 [ ${#targets[@]} -gt 0 ] || { echo "fuzz-smoke: no fuzz targets are configured" >&2; exit 1; }
 cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
