@@ -13,7 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QScrollBar>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -103,8 +103,9 @@ int main(int argc, char **argv)
                          qPrintable(last));
             return 1;
         }
-        const QScrollBar *bar = console->verticalScrollBar();
-        if (bar->value() != bar->maximum()) {
+        // The cursor, at the end of the last line, lies inside the viewport.
+        const QRect where = console->cursorRect();
+        if (!console->viewport()->rect().contains(where)) {
             std::fprintf(stderr, "run %d: the last line is not in view\n", run + 1);
             return 1;
         }

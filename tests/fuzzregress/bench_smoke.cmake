@@ -1,6 +1,7 @@
 # Runs the corpus generator twice with one seed (the two folders must be
 # byte for byte the same) and each analysis benchmark once over the result.
-# Variables: CORPUS, BENCH (programs), WORK (a scratch folder), ANALYSES.
+# Then the console benchmark, briefly. Variables: CORPUS, BENCH, CONSOLE
+# (programs), WORK (a scratch folder), ANALYSES.
 file(REMOVE_RECURSE ${WORK})
 foreach(run a b)
   execute_process(COMMAND ${CORPUS} --seed 5 --size 400K --min-file 20K --max-file 120K ${WORK}/${run}
@@ -32,4 +33,8 @@ foreach(analysis ${ANALYSES})
     message(FATAL_ERROR "tolvi-bench ${analysis} wrote an empty results file")
   endif()
 endforeach()
-message(STATUS "${count} transcripts; benchmarks ran: ${ANALYSES}")
+execute_process(COMMAND ${CONSOLE} --lines 3000 --runs 1 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "median of 1 runs")
+  message(FATAL_ERROR "tolvi-console-bench failed (${rc}):\n${out}\n${err}")
+endif()
+message(STATUS "${count} transcripts; benchmarks ran: ${ANALYSES} and the console")
