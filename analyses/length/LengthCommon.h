@@ -6,11 +6,14 @@
 #include "TextRules.h"
 #include "Wendrel.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLatin1StringView>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringView>
+#include <QVBoxLayout>
 
 #include <cstdint>
 #include <optional>
@@ -166,6 +169,44 @@ inline std::optional<std::int64_t> read_field(const QLineEdit *box, std::int64_t
     if (text.trimmed().isEmpty())
         return blank_value;
     return Wendrel::to_whole(text);
+}
+
+// Checks the "Skip first" and "Read a maximum of" fields in this order and
+// stores their numbers. The first refused field gets a field message titled
+// `title` and ends the check: false. A value already stored stays.
+inline bool read_skip_and_maximum(const QString &title, const QLineEdit *skip_box,
+                                  const QLineEdit *max_box, std::int64_t &skip,
+                                  std::int64_t &max_utts)
+{
+    const auto skip_value = read_field(skip_box, 0);
+    if (!skip_value) {
+        Wendrel::field_message(title, QStringLiteral("Please enter an integer or blank in the 'Skip first' field."));
+        return false;
+    }
+    skip = *skip_value;
+    const auto max_value = read_field(max_box, 999999);
+    if (!max_value) {
+        Wendrel::field_message(title, QStringLiteral("Please enter an integer or blank in the 'Maximum' field."));
+        return false;
+    }
+    max_utts = *max_value;
+    return true;
+}
+
+// A row of a label, a line edit holding `initial` and the label
+// "utterances", added to the dialog's column.
+inline void add_utterance_field(QWidget *dialog, QVBoxLayout *column, const QString &caption,
+                                const QString &initial, QHBoxLayout *&row, QLabel *&label,
+                                QLineEdit *&box, QLabel *&unit)
+{
+    row = new QHBoxLayout;
+    label = new QLabel(caption, dialog);
+    box = new QLineEdit(initial, dialog);
+    unit = new QLabel(QStringLiteral("utterances"), dialog);
+    row->addWidget(label);
+    row->addWidget(box);
+    row->addWidget(unit);
+    column->addLayout(row);
 }
 
 } // namespace length

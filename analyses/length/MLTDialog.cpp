@@ -87,23 +87,10 @@ MLTDialog::MLTDialog(Controller *controller, QWidget *parent)
     main_layout->addWidget(no_words_box);
     no_words_box->setChecked(true);
 
-    skip_layout = new QHBoxLayout;
-    skip_label = new QLabel(QStringLiteral("Skip first"), this);
-    skip_box = new QLineEdit(QStringLiteral("0"), this);
-    utts_label = new QLabel(QStringLiteral("utterances"), this);
-    skip_layout->addWidget(skip_label);
-    skip_layout->addWidget(skip_box);
-    skip_layout->addWidget(utts_label);
-    main_layout->addLayout(skip_layout);
-
-    max_layout = new QHBoxLayout;
-    max_label = new QLabel(QStringLiteral("Read a maximum of"), this);
-    max_box = new QLineEdit(QString(), this);
-    utts2_label = new QLabel(QStringLiteral("utterances"), this);
-    max_layout->addWidget(max_label);
-    max_layout->addWidget(max_box);
-    max_layout->addWidget(utts2_label);
-    main_layout->addLayout(max_layout);
+    length::add_utterance_field(this, main_layout, QStringLiteral("Skip first"), QStringLiteral("0"),
+                                skip_layout, skip_label, skip_box, utts_label);
+    length::add_utterance_field(this, main_layout, QStringLiteral("Read a maximum of"), QString(),
+                                max_layout, max_label, max_box, utts2_label);
 
     add_main_buttons(QStringLiteral("mlt"));
 }
@@ -190,19 +177,8 @@ MLTDialog::Figures MLTDialog::calc_mlt(const QStringList &lines, const QString &
 
 void MLTDialog::validate()
 {
-    const QString title = QStringLiteral("MLT");
-    const auto skip_value = length::read_field(skip_box, 0);
-    if (!skip_value) {
-        Wendrel::field_message(title, QStringLiteral("Please enter an integer or blank in the 'Skip first' field."));
+    if (!length::read_skip_and_maximum(QStringLiteral("MLT"), skip_box, max_box, skip, max_utts))
         return;
-    }
-    skip = *skip_value;
-    const auto max_value = length::read_field(max_box, 999999);
-    if (!max_value) {
-        Wendrel::field_message(title, QStringLiteral("Please enter an integer or blank in the 'Maximum' field."));
-        return;
-    }
-    max_utts = *max_value;
     // Both fields are good: the dialog leaves the screen and the run goes on.
     accept();
 }
