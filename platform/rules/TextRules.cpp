@@ -257,8 +257,10 @@ QStringList split_lines_keep_ends(const QString &text)
         const char16_t c = data[i].unicode();
         if (c != u'\n' && c != u'\r')
             continue;
-        QString line(data + start, i - start);
-        line += QLatin1Char('\n');
+        QString line;
+        line.reserve(i - start + 1);
+        line.append(data + start, i - start);
+        line.append(QLatin1Char('\n'));
         lines.append(std::move(line));
         if (c == u'\r' && i + 1 < n && data[i + 1].unicode() == u'\n')
             ++i;

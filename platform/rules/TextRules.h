@@ -52,7 +52,8 @@ Figure stdev3(const QList<double> &values);
 // ---- Regular expressions -------------------------------------------------
 
 // A pattern with Unicode-aware classes ("\s" is any Unicode white space).
-// Compile once and keep it; an invalid pattern throws PatternError.
+// Compile once and keep it. A pattern from user input may be invalid: check
+// it with require_valid before use.
 QRegularExpression regex(const QString &pattern,
                          QRegularExpression::PatternOptions extra = {});
 
