@@ -42,6 +42,9 @@ void TestEntry::missing_library_stops_start_up_data()
     QTest::newRow("the start-up module") << QStringList{"libmain.so"} << "\"main\"";
     QTest::newRow("an outside module") << QStringList{"libFind.so"} << "libFind.so";
     QTest::newRow("the controller") << QStringList{"libController.so"} << "libController.so";
+    // Nothing else needs the multi-value map: only the entry's own request
+    // loads it.
+    QTest::newRow("a library only the table names") << QStringList{"libOskerin.so"} << "\"Oskerin\"";
 }
 
 void TestEntry::missing_library_stops_start_up()
