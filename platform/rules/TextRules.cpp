@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace rules {
@@ -185,6 +186,16 @@ qsizetype first_invalid_utf8(const QByteArray &bytes)
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
+        // Runs of ASCII, eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, p + i, sizeof chunk);
+            if (chunk & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const unsigned char c = p[i];
         if (c < 0x80) {
             ++i;
@@ -250,24 +261,26 @@ QString decode_utf8(const QByteArray &bytes, const QString &source)
 QStringList split_lines_keep_ends(const QString &text)
 {
     QStringList lines;
-    const QChar *data = text.constData();
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c != u'\n' && c != u'\r')
-            continue;
-        QString line;
-        line.reserve(i - start + 1);
-        line.append(data + start, i - start);
-        line.append(QLatin1Char('\n'));
-        lines.append(std::move(line));
-        if (c == u'\r' && i + 1 < n && data[i + 1].unicode() == u'\n')
-            ++i;
-        start = i + 1;
+    if (text.isEmpty())
+        return lines;
+    // CR LF and a lone CR become LF first; most transcripts have neither.
+    QString unified;
+    const QString *source = &text;
+    if (text.contains(u'\r')) {
+        unified = text;
+        unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        unified.replace(u'\r', u'\n');
+        source = &unified;
     }
-    if (start < n)
-        lines.append(QString(data + start, n - start));
+    const qsizetype n = source->size();
+    lines.reserve(source->count(u'\n') + 1);
+    qsizetype start = 0;
+    while (start < n) {
+        const qsizetype lf = source->indexOf(u'\n', start);
+        const qsizetype end = lf < 0 ? n : lf + 1;
+        lines.append(source->mid(start, end - start));
+        start = end;
+    }
     return lines;
 }
 
