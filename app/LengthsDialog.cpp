@@ -11,20 +11,44 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+#include <vector>
 
 // ---- CountTable -------------------------------------------------------------
+
+qsizetype CountTable::append_code(const QString &code)
+{
+    const qsizetype row = codes_.size();
+    index_.insert(code, row);
+    codes_.append(code);
+    rows_.append(Counts());
+    return row;
+}
 
 qsizetype CountTable::add_code(const QString &code)
 {
     if (last_ >= 0 && codes_[last_] == code)
         return last_;
-    auto it = index_.constFind(code);
-    if (it == index_.cend()) {
-        it = index_.insert(code, codes_.size());
-        codes_.append(code);
-        rows_.append(Counts());
+    const auto it = index_.constFind(code);
+    last_ = it == index_.cend() ? append_code(code) : it.value();
+    return last_;
+}
+
+qsizetype CountTable::add_code(QStringView code)
+{
+    if (last_ >= 0 && QStringView(codes_[last_]) == code)
+        return last_;
+    // A transcript has few speakers: looking along their codes is cheaper
+    // than making a string to hash.
+    constexpr qsizetype few = 16;
+    if (codes_.size() > few)
+        return add_code(code.toString());
+    for (qsizetype r = 0; r < codes_.size(); ++r) {
+        if (QStringView(codes_[r]) == code) {
+            last_ = r;
+            return last_;
+        }
     }
-    last_ = it.value();
+    last_ = append_code(code.toString());
     return last_;
 }
 
@@ -49,14 +73,20 @@ std::int64_t CountTable::columns() const
 namespace {
 
 // White space as the patterns' "\s" has it: QChar::isSpace and U+180E.
-bool is_space(QChar c)
+inline bool is_space(QChar c)
 {
-    return c.isSpace() || c.unicode() == 0x180E;
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || (u >= 0x09 && u <= 0x0D);
+    return c.isSpace() || u == 0x180E;
 }
 
-bool is_marker(QStringView token)
+inline bool is_marker(QStringView token)
 {
-    return token == u"xxx" || token == u"yyy" || token == u"www";
+    if (token.size() != 3)
+        return false;
+    const char16_t c = token[0].unicode();
+    return (c == u'x' || c == u'y' || c == u'w') && token[1] == c && token[2] == c;
 }
 
 bool only_space(QStringView piece)
@@ -137,6 +167,86 @@ LengthsDialog::Maximum effective(LengthsDialog::Maximum maximum)
     return maximum;
 }
 
+// The length of the speaker code of a speaker line ("*" + capitals A-Z +
+// ":"), 0 when the line is not one.
+qsizetype code_length(QStringView line)
+{
+    const qsizetype n = line.size();
+    if (n < 3 || line[0] != u'*')
+        return 0;
+    qsizetype i = 1;
+    while (i < n && line[i] >= u'A' && line[i] <= u'Z')
+        ++i;
+    if (i == 1 || i == n || line[i] != u':')
+        return 0;
+    return i - 1;
+}
+
+// Puts into `rest` a blank and then `line` with every "*CODE:" followed by
+// one white-space character removed, left to right, as a substitution of
+// "\*CODE:\s" would. `rest` keeps its storage from call to call.
+void strip_labels(QStringView line, QStringView code, QString &rest)
+{
+    rest.truncate(0);
+    rest.reserve(line.size() + 1);
+    // The blank in front lets a terminator that stood right behind the label
+    // go as one that follows white space, so that an utterance of only "."
+    // or "?" has no word left, as normalize_line intends for such a line.
+    rest.append(u' ');
+    const qsizetype n = line.size();
+    const qsizetype label = code.size() + 2; // "*" CODE ":"
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    while (true) {
+        // Every label begins with "*", which few lines hold past their own
+        // label: look for that character, then for the rest of the label.
+        const qsizetype at = line.indexOf(u'*', from);
+        if (at < 0)
+            break;
+        const qsizetype after = at + label;
+        if (after <= n && line[after - 1] == u':' && line.sliced(at + 1, code.size()) == code
+            && after < n && is_space(line[after])) {
+            rest.append(line.sliced(copied, at - copied));
+            copied = after + 1;
+            from = copied;
+        } else {
+            from = at + 1;
+        }
+    }
+    rest.append(line.sliced(copied));
+}
+
+// Counts of small lengths, kept in one array while counting and added to the
+// table's maps at the end; larger lengths go to the maps at once.
+class SmallCounts {
+public:
+    static constexpr std::int64_t limit = 64;
+
+    explicit SmallCounts(CountTable &table) : table_(table) {}
+    void add_row() { cells_.resize(cells_.size() + limit, 0); }
+    void count(qsizetype row, std::int64_t length)
+    {
+        if (length >= 0 && length < limit)
+            ++cells_[static_cast<std::size_t>(row * limit + length)];
+        else
+            table_.count(row, length);
+    }
+    void flush()
+    {
+        for (std::size_t i = 0; i < cells_.size(); ++i) {
+            if (cells_[i] != 0) {
+                const auto row = static_cast<qsizetype>(i / limit);
+                table_.count(row, static_cast<std::int64_t>(i % limit), cells_[i]);
+            }
+        }
+        cells_.clear();
+    }
+
+private:
+    CountTable &table_;
+    std::vector<std::int64_t> cells_;
+};
+
 // Counts the four tables; the word table splits with `word_unint`, the
 // utterance and turns-by-words tables with `utt_unint`.
 LengthsDialog::Tables tally(const QStringList &lines, LengthsDialog::Maximum maximum,
@@ -148,40 +258,54 @@ LengthsDialog::Tables tally(const QStringList &lines, LengthsDialog::Maximum max
     };
 
     LengthsDialog::Tables t;
+    SmallCounts words_n(t.words);
+    SmallCounts utts_n(t.utts);
+    SmallCounts turn_utts_n(t.turn_utts);
+    SmallCounts turn_words_n(t.turn_words);
+    qsizetype known_rows = 0;
     qsizetype turn_row = -1; // the open turn's speaker, -1 before the first
     std::int64_t turn_utts = 0;
     std::int64_t turn_words = 0;
     const auto close_turn = [&] {
         if (turn_row < 0)
             return;
-        t.turn_utts.count(turn_row, capped(turn_utts));
+        turn_utts_n.count(turn_row, capped(turn_utts));
         if (turn_words > 0)
-            t.turn_words.count(turn_row, capped(turn_words));
+            turn_words_n.count(turn_row, capped(turn_words));
     };
 
+    QString rest; // the utterance before cleaning, its storage reused
     for (const QString &line : lines) {
-        const QString code = LengthsDialog::speaker_code(line);
-        if (code.isNull())
+        const qsizetype code_size = code_length(line);
+        if (code_size == 0)
             continue;
+        const QStringView code = QStringView(line).sliced(1, code_size);
         // Every table gets every code in the same order, so one row index
         // serves all four.
         const qsizetype row = t.words.add_code(code);
-        t.utts.add_code(code);
-        t.turn_utts.add_code(code);
-        t.turn_words.add_code(code);
+        if (row >= known_rows) {
+            const QString &name = t.words.codes()[row];
+            t.utts.add_code(name);
+            t.turn_utts.add_code(name);
+            t.turn_words.add_code(name);
+            for (SmallCounts *c : {&words_n, &utts_n, &turn_utts_n, &turn_words_n})
+                c->add_row();
+            known_rows = row + 1;
+        }
 
-        const QString text = LengthsDialog::utterance_text(line, code);
+        strip_labels(line, code, rest);
+        const QString text = Wendrel::normalize_line(rest);
         std::int64_t words = 0;
         for_each_word(text, word_unint, [&](QStringView word) {
             ++words;
             const std::int64_t length = code_points(word);
             if (length > 0)
-                t.words.count(row, capped(length));
+                words_n.count(row, capped(length));
         });
         if (utt_unint != word_unint)
             words = count_words(text, utt_unint);
         if (words > 0)
-            t.utts.count(row, capped(words));
+            utts_n.count(row, capped(words));
 
         if (row == turn_row) {
             ++turn_utts;
@@ -194,6 +318,8 @@ LengthsDialog::Tables tally(const QStringList &lines, LengthsDialog::Maximum max
         }
     }
     close_turn();
+    for (SmallCounts *c : {&words_n, &utts_n, &turn_utts_n, &turn_words_n})
+        c->flush();
     return t;
 }
 
@@ -236,44 +362,14 @@ LengthsDialog::LengthsDialog(Controller *controller, QWidget *parent)
 
 QString LengthsDialog::speaker_code(const QString &line)
 {
-    const qsizetype n = line.size();
-    if (n < 3 || line[0] != u'*')
-        return QString();
-    qsizetype i = 1;
-    while (i < n && line[i] >= u'A' && line[i] <= u'Z')
-        ++i;
-    if (i == 1 || i == n || line[i] != u':')
-        return QString();
-    return line.mid(1, i - 1);
+    const qsizetype n = code_length(line);
+    return n == 0 ? QString() : line.mid(1, n);
 }
 
 QString LengthsDialog::utterance_text(const QString &line, const QString &code)
 {
-    // Remove every "*CODE:" followed by one white-space character, left to
-    // right, as a substitution of "\*CODE:\s" would.
-    const QString label = u'*' + code + u':';
     QString rest;
-    rest.reserve(line.size() + 1);
-    // The blank in front lets a terminator that stood right behind the label
-    // go as one that follows white space, so that an utterance of only "."
-    // or "?" has no word left, as normalize_line intends for such a line.
-    rest.append(u' ');
-    qsizetype copied = 0;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype at = line.indexOf(label, from);
-        if (at < 0)
-            break;
-        const qsizetype after = at + label.size();
-        if (after < line.size() && is_space(line[after])) {
-            rest.append(QStringView(line).sliced(copied, at - copied));
-            copied = after + 1;
-            from = copied;
-        } else {
-            from = at + 1;
-        }
-    }
-    rest.append(QStringView(line).sliced(copied));
+    strip_labels(line, code, rest);
     return normalize_line(rest);
 }
 

@@ -26,8 +26,11 @@ public:
 
     // The row of `code`, made (empty, at the end) when it is new.
     qsizetype add_code(const QString &code);
+    qsizetype add_code(QStringView code);
     // One more of `length` in the row at `row`.
     void count(qsizetype row, std::int64_t length) { ++rows_[row][length]; }
+    // `n` more of `length` in the row at `row`.
+    void count(qsizetype row, std::int64_t length, std::int64_t n) { rows_[row][length] += n; }
 
     const QStringList &codes() const { return codes_; }
     qsizetype size() const { return codes_.size(); }
@@ -47,6 +50,8 @@ private:
     QList<Counts> rows_;
     QHash<QString, qsizetype> index_;
     qsizetype last_ = -1; // consecutive lines are often of one speaker
+
+    qsizetype append_code(const QString &code);
 };
 
 class LengthsDialog : public Wendrel {
