@@ -91,15 +91,8 @@ Wendrel::Wendrel(Controller *controller_, QWidget *parent, bool show_tier, const
     set_tip();
 }
 
-Wendrel::~Wendrel()
-{
-    if (output_handle) {
-        try {
-            output_handle->close();
-        } catch (...) {
-        }
-    }
-}
+// The results file closes itself when it goes.
+Wendrel::~Wendrel() = default;
 
 void Wendrel::add_tier_chooser()
 {
@@ -207,9 +200,9 @@ void Wendrel::proc_files()
     const QStringList paths = files->values();
     for (const QString &path : paths) {
         current_input_ = path;
-        // decode_utf8 drops a byte-order mark at the start: it is not part of
-        // the first line.
-        QString text = rules::decode_utf8(rules::read_file(path), path);
+        // A byte-order mark at the start is dropped: it is not part of the
+        // first line.
+        QString text = rules::read_utf8_text(path);
         QStringList lines = rules::split_lines_keep_ends(text);
         text = QString();
         lines = normalize_lines(lines);

@@ -52,6 +52,7 @@ private slots:
     void header_continuations_dropped();
     void results_file_bytes();
     void results_file_emptied_on_each_run();
+    void results_file_flushed_when_dialog_goes();
     void output_follows_radio_buttons();
     void validate_message_does_not_stop_run();
     void console_cursor();
@@ -448,6 +449,20 @@ void TestFrame::results_file_emptied_on_each_run()
         QCOMPARE(read_bytes(out), eol(QStringLiteral("run %1\n").arg(run).toUtf8()));
     }
     QCOMPARE(console_text().count(QStringLiteral("Results written to file ")), 2);
+}
+
+void TestFrame::results_file_flushed_when_dialog_goes()
+{
+    // A results file still open when its dialog is destroyed keeps what was
+    // written to it.
+    const QString out = path(QStringLiteral("out.txt"));
+    auto r = make();
+    r->output_handle = std::make_unique<ResultsFile>(out);
+    r->output_file_button->setChecked(true);
+    r->output(QStringLiteral("kept"));
+    QCOMPARE(read_bytes(out), QByteArray());
+    r.reset();
+    QCOMPARE(read_bytes(out), eol("kept\n"));
 }
 
 void TestFrame::output_follows_radio_buttons()
