@@ -86,58 +86,28 @@ private slots:
     void messages();
 
 private:
-    QString path(const QString &name) const { return dir->filePath(name); }
-    QString transcript(const QString &name, const QByteArray &bytes) const
-    {
-        const QString p = path(name);
-        write_bytes(p, bytes);
-        return p;
-    }
-    void set_files(const QStringList &paths)
-    {
-        auto list = std::make_shared<FileList>();
-        for (const QString &p : paths)
-            list->set(p, p);
-        controller->set_list_of_files(list);
-    }
+    QString path(const QString &name) const { return fx->dir.filePath(name); }
     std::unique_ptr<Recorder> make(bool show_tier = true, const QString &format = QStringLiteral("Text"))
     {
-        auto r = std::make_unique<Recorder>(controller.get(), nullptr, show_tier, format);
+        auto r = std::make_unique<Recorder>(fx->controller.get(), nullptr, show_tier, format);
         r->add_main_buttons(QStringLiteral("mlu"));
         return r;
     }
-    QString console_text() const { return controller->get_console()->toPlainText(); }
-    QStringList errors() const
-    {
-        QStringList out;
-        for (const QString &r : controller->logger.records())
-            if (r.startsWith(QStringLiteral("ERROR: ")))
-                out << r;
-        return out;
-    }
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<Controller> controller;
-    PromptAnswers answers;
+    std::unique_ptr<DialogFixture> fx;
 };
 
 void TestFrame::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    answers = PromptAnswers();
-    answers.install();
-    controller = std::make_unique<Controller>(
-        Controller::Options{path(QStringLiteral("tolvi.conf")), path(QStringLiteral("tolvi.log"))});
+    fx = std::make_unique<DialogFixture>();
+    QVERIFY(fx->dir.isValid());
 }
 
 void TestFrame::cleanup()
 {
-    if (auto *viewer = controller->get_help())
+    if (auto *viewer = fx->controller->get_help())
         delete viewer;
-    controller.reset();
-    PromptAnswers::uninstall();
-    dir.reset();
+    fx.reset();
 }
 
 // ---- construction ----------------------------------------------------------------
@@ -147,13 +117,13 @@ void TestFrame::defaults()
     auto r = make();
     QCOMPARE(r->tiers, (QStringList{"CHI", "MOT", "FAT", "INV", "PAR", "OPE"}));
     QCOMPARE(r->tier_labels, (QStringList{"Child", "Mother", "Father", "Investigator", "Participant", "Operator"}));
-    QCOMPARE(r->controller, controller.get());
-    QCOMPARE(r->console, controller->get_console());
-    QCOMPARE(r->input, controller->get_input());
-    QCOMPARE(r->list_of_files, controller->get_list_of_files());
+    QCOMPARE(r->controller, fx->controller.get());
+    QCOMPARE(r->console, fx->controller->get_console());
+    QCOMPARE(r->input, fx->controller->get_input());
+    QCOMPARE(r->list_of_files, fx->controller->get_list_of_files());
     QVERIFY(r->output_file.isNull());
     QVERIFY(!r->output_handle);
-    QCOMPARE(r->app, controller->get_app());
+    QCOMPARE(r->app, fx->controller->get_app());
     QCOMPARE(r->out_format, QStringLiteral("Text"));
     QVERIFY(r->windowTitle().isEmpty());
     QCOMPARE(r->layout(), r->main_layout);
@@ -213,7 +183,7 @@ void TestFrame::defaults()
 
 void TestFrame::without_tier_row()
 {
-    Recorder r(controller.get(), nullptr, false);
+    Recorder r(fx->controller.get(), nullptr, false);
     QVERIFY(!r.tier_label);
     QVERIFY(!r.tier_combo);
     QCOMPARE(r.main_layout->count(), 2);
@@ -226,22 +196,22 @@ void TestFrame::without_tier_row()
 
 void TestFrame::out_format_labels_file_button()
 {
-    QCOMPARE(Recorder(controller.get(), nullptr, true, QStringLiteral("CSV")).output_file_button->text(),
+    QCOMPARE(Recorder(fx->controller.get(), nullptr, true, QStringLiteral("CSV")).output_file_button->text(),
              QStringLiteral("CSV File"));
-    QCOMPARE(Recorder(controller.get(), nullptr, true, QStringLiteral("Foo")).output_file_button->text(),
+    QCOMPARE(Recorder(fx->controller.get(), nullptr, true, QStringLiteral("Foo")).output_file_button->text(),
              QStringLiteral("Foo File"));
 }
 
 void TestFrame::tier_table_replaced_before_or_after_chooser()
 {
-    Recorder before(controller.get(), nullptr, false);
+    Recorder before(fx->controller.get(), nullptr, false);
     before.tier_labels.prepend(QStringLiteral("All"));
     before.tiers.prepend(QStringLiteral("ALL"));
     before.add_tier_chooser();
     QCOMPARE(before.tier_combo->count(), 7);
     QCOMPARE(before.tier_combo->currentText(), QStringLiteral("All"));
 
-    Recorder after(controller.get());
+    Recorder after(fx->controller.get());
     after.tier_labels.prepend(QStringLiteral("All"));
     QCOMPARE(after.tier_combo->count(), 6);
     QCOMPARE(after.tier_combo->currentText(), QStringLiteral("Child"));
@@ -274,23 +244,23 @@ void TestFrame::cancel_rejects()
 
 void TestFrame::run_order_and_paths()
 {
-    const QString b = transcript(QStringLiteral("b.cha"), "@UTF8\n*CHI:\tb one .\n");
-    const QString a = transcript(QStringLiteral("a.cha"), "*MOT:\ta one .\n\tmore\n");
-    set_files({b, a});
+    const QString b = fx->write_file(QStringLiteral("b.cha"), "@UTF8\n*CHI:\tb one .\n");
+    const QString a = fx->write_file(QStringLiteral("a.cha"), "*MOT:\ta one .\n\tmore\n");
+    fx->choose_files({b, a});
     auto r = make();
     r->get_input();
     QCOMPARE(r->events, (QStringList{"header", "validate", "lines " + b, "lines " + a}));
     QCOMPARE(r->calls.at(0).lines, QStringList{"*CHI:\tb one .\n"});
     QCOMPARE(r->calls.at(1).lines, QStringList{"*MOT:\ta one .\n more\n"});
-    QVERIFY(answers.messages.isEmpty());
-    QVERIFY(errors().isEmpty());
+    QVERIFY(fx->messages.isEmpty());
+    QVERIFY(fx->errors().isEmpty());
     // Console output: nothing written by the closing step.
-    QVERIFY(!console_text().contains(QStringLiteral("Results written")));
+    QVERIFY(!fx->console_text().contains(QStringLiteral("Results written")));
 }
 
 void TestFrame::go_button_runs()
 {
-    set_files({transcript(QStringLiteral("a.cha"), "*CHI:\thi .\n")});
+    fx->choose_files({fx->write_file(QStringLiteral("a.cha"), "*CHI:\thi .\n")});
     auto r = make();
     r->go_button->click();
     QCOMPARE(r->events.size(), 3);
@@ -298,74 +268,74 @@ void TestFrame::go_button_runs()
 
 void TestFrame::file_output_without_file()
 {
-    const QString existing = transcript(QStringLiteral("out.txt"), "keep me");
-    set_files({transcript(QStringLiteral("a.cha"), "*CHI:\thi .\n")});
+    const QString existing = fx->write_file(QStringLiteral("out.txt"), "keep me");
+    fx->choose_files({fx->write_file(QStringLiteral("a.cha"), "*CHI:\thi .\n")});
     auto r = make();
     r->output_file_button->setChecked(true);
     r->get_input();
-    QCOMPARE(answers.warnings(), QStringList{"Please choose a file to save the results to."});
-    QCOMPARE(answers.messages.at(0).parent, nullptr);
-    QCOMPARE(answers.messages.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(fx->warnings(), QStringList{"Please choose a file to save the results to."});
+    QCOMPARE(fx->messages.at(0).parent, nullptr);
+    QCOMPARE(fx->messages.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(r->events.isEmpty());
     QVERIFY(!r->output_handle);
     QCOMPARE(read_bytes(existing), QByteArray("keep me"));
 
     // A cancelled save dialog leaves the empty text: the same warning.
-    answers.messages.clear();
+    fx->messages.clear();
     r->output_file = QLatin1String("");
     r->get_input();
-    QCOMPARE(answers.warnings(), QStringList{"Please choose a file to save the results to."});
+    QCOMPARE(fx->warnings(), QStringList{"Please choose a file to save the results to."});
     QVERIFY(r->events.isEmpty());
 }
 
 void TestFrame::empty_file_list()
 {
-    const QString out = transcript(QStringLiteral("out.txt"), "old content\n");
+    const QString out = fx->write_file(QStringLiteral("out.txt"), "old content\n");
     auto r = make();
     r->on_header = [](Recorder &self) { self.output(QStringLiteral("header line")); };
     r->output_file = out;
     r->output_file_button->setChecked(true);
     r->get_input();
-    QCOMPARE(answers.warnings(), QStringList{"Please select one or more files to process."});
+    QCOMPARE(fx->warnings(), QStringList{"Please select one or more files to process."});
     QCOMPARE(r->events, QStringList{"header"});
     QCOMPARE(read_bytes(out), eol("header line\n"));
     QVERIFY(!r->output_handle->is_open());
-    QVERIFY(console_text().endsWith(QStringLiteral("Results written to file ") + out));
-    QCOMPARE(controller->get_app()->tabs->currentWidget(), controller->get_console());
+    QVERIFY(fx->console_text().endsWith(QStringLiteral("Results written to file ") + out));
+    QCOMPARE(fx->controller->get_app()->tabs->currentWidget(), fx->controller->get_console());
 }
 
 void TestFrame::blank_input_tab()
 {
     for (const QString &text : {QString(), QStringLiteral(" \t\n  \n")}) {
-        answers.messages.clear();
-        controller->get_input()->setPlainText(text);
+        fx->messages.clear();
+        fx->controller->get_input()->setPlainText(text);
         auto r = make();
         r->input_button->setChecked(true);
         r->on_header = [](Recorder &self) { self.output(QStringLiteral("console header")); };
         r->get_input();
-        QCOMPARE(answers.warnings(),
+        QCOMPARE(fx->warnings(),
                  QStringList{"The input tab is blank. Please add/open content and try again."});
         QCOMPARE(r->events, QStringList{"header"});
-        QVERIFY(console_text().endsWith(QStringLiteral("console header")));
+        QVERIFY(fx->console_text().endsWith(QStringLiteral("console header")));
     }
 }
 
 void TestFrame::input_tab_lines()
 {
-    controller->get_input()->setPlainText(
+    fx->controller->get_input()->setPlainText(
         QStringLiteral("@Begin\n*CHI:\tI want\n\tthe big one .\n\n@End\n*MOT:\tok .\n"));
     auto r = make();
     r->input_button->setChecked(true);
     r->get_input();
     QCOMPARE(r->events, (QStringList{"header", "validate", "lines Input tab"}));
     QCOMPARE(r->calls.at(0).lines, (QStringList{"*CHI:\tI want the big one .", "", "*MOT:\tok .", ""}));
-    QVERIFY(answers.messages.isEmpty());
+    QVERIFY(fx->messages.isEmpty());
 }
 
 void TestFrame::empty_transcript()
 {
-    const QString e = transcript(QStringLiteral("empty.cha"), "");
-    set_files({e});
+    const QString e = fx->write_file(QStringLiteral("empty.cha"), "");
+    fx->choose_files({e});
     auto r = make();
     r->get_input();
     QCOMPARE(r->calls.size(), 1);
@@ -376,15 +346,15 @@ void TestFrame::empty_transcript()
 void TestFrame::line_ends_and_byte_order_mark()
 {
     const QStringList expected{"*CHI:\tone .\n", "*MOT:\ttwo\n three\n", "\n", "*CHI:\tlast"};
-    const QString lf = transcript(QStringLiteral("lf.cha"), "@UTF8\n*CHI:\tone .\n*MOT:\ttwo\n\tthree\n\n*CHI:\tlast");
+    const QString lf = fx->write_file(QStringLiteral("lf.cha"), "@UTF8\n*CHI:\tone .\n*MOT:\ttwo\n\tthree\n\n*CHI:\tlast");
     const QString crlf =
-        transcript(QStringLiteral("crlf.cha"), "@UTF8\r\n*CHI:\tone .\r\n*MOT:\ttwo\r\n\tthree\r\n\r\n*CHI:\tlast");
-    const QString cr = transcript(QStringLiteral("cr.cha"), "@UTF8\r*CHI:\tone .\r*MOT:\ttwo\r\tthree\r\r*CHI:\tlast");
+        fx->write_file(QStringLiteral("crlf.cha"), "@UTF8\r\n*CHI:\tone .\r\n*MOT:\ttwo\r\n\tthree\r\n\r\n*CHI:\tlast");
+    const QString cr = fx->write_file(QStringLiteral("cr.cha"), "@UTF8\r*CHI:\tone .\r*MOT:\ttwo\r\tthree\r\r*CHI:\tlast");
     const QString bom =
-        transcript(QStringLiteral("bom.cha"), "\xEF\xBB\xBF@UTF8\n*CHI:\tone .\n*MOT:\ttwo\n\tthree\n\n*CHI:\tlast");
+        fx->write_file(QStringLiteral("bom.cha"), "\xEF\xBB\xBF@UTF8\n*CHI:\tone .\n*MOT:\ttwo\n\tthree\n\n*CHI:\tlast");
     // A byte-order mark before a speaker line: the utterance keeps its speaker code.
-    const QString bom_speaker = transcript(QStringLiteral("bom2.cha"), "\xEF\xBB\xBF*CHI:\thi .\n");
-    set_files({lf, crlf, cr, bom, bom_speaker});
+    const QString bom_speaker = fx->write_file(QStringLiteral("bom2.cha"), "\xEF\xBB\xBF*CHI:\thi .\n");
+    fx->choose_files({lf, crlf, cr, bom, bom_speaker});
     auto r = make();
     r->get_input();
     QCOMPARE(r->calls.size(), 5);
@@ -395,11 +365,11 @@ void TestFrame::line_ends_and_byte_order_mark()
 
 void TestFrame::header_continuations_dropped()
 {
-    const QString t = transcript(QStringLiteral("h.cha"),
+    const QString t = fx->write_file(QStringLiteral("h.cha"),
                                  "@UTF8\n@Participants:\tCHI Target_Child,\n\tMOT Mother\n"
                                  "*CHI:\tI want\n\tthe big one .\n%pho:\tai wan\n\tde bik wan\n"
                                  "@Comment:\tok\n\tmore comment\n*MOT:\tok .\n");
-    set_files({t});
+    fx->choose_files({t});
     auto r = make();
     r->get_input();
     QCOMPARE(r->calls.at(0).lines,
@@ -408,7 +378,7 @@ void TestFrame::header_continuations_dropped()
 
 void TestFrame::results_file_bytes()
 {
-    set_files({transcript(QStringLiteral("a.cha"), "*CHI:\tsch\u00f6n \u201Cja\u201D .\n\tweiter\n")});
+    fx->choose_files({fx->write_file(QStringLiteral("a.cha"), "*CHI:\tsch\u00f6n \u201Cja\u201D .\n\tweiter\n")});
     const QString out = path(QStringLiteral("out.txt"));
     auto r = make();
     r->output_file = out;
@@ -431,14 +401,14 @@ void TestFrame::results_file_bytes()
     QVERIFY(!read_bytes(out).contains('\r'));
 #endif
     QVERIFY(r->output_handle && !r->output_handle->is_open());
-    QVERIFY(console_text().endsWith(QStringLiteral("Results written to file ") + out));
-    QVERIFY(answers.messages.isEmpty());
+    QVERIFY(fx->console_text().endsWith(QStringLiteral("Results written to file ") + out));
+    QVERIFY(fx->messages.isEmpty());
 }
 
 void TestFrame::results_file_emptied_on_each_run()
 {
-    set_files({transcript(QStringLiteral("a.cha"), "*CHI:\thi .\n")});
-    const QString out = transcript(QStringLiteral("out.txt"), QByteArray(100000, 'x'));
+    fx->choose_files({fx->write_file(QStringLiteral("a.cha"), "*CHI:\thi .\n")});
+    const QString out = fx->write_file(QStringLiteral("out.txt"), QByteArray(100000, 'x'));
     auto r = make();
     r->output_file = out;
     r->output_file_button->setChecked(true);
@@ -448,7 +418,7 @@ void TestFrame::results_file_emptied_on_each_run()
         r->get_input();
         QCOMPARE(read_bytes(out), eol(QStringLiteral("run %1\n").arg(run).toUtf8()));
     }
-    QCOMPARE(console_text().count(QStringLiteral("Results written to file ")), 2);
+    QCOMPARE(fx->console_text().count(QStringLiteral("Results written to file ")), 2);
 }
 
 void TestFrame::results_file_flushed_when_dialog_goes()
@@ -467,7 +437,7 @@ void TestFrame::results_file_flushed_when_dialog_goes()
 
 void TestFrame::output_follows_radio_buttons()
 {
-    set_files({transcript(QStringLiteral("a.cha"), "*CHI:\thi .\n")});
+    fx->choose_files({fx->write_file(QStringLiteral("a.cha"), "*CHI:\thi .\n")});
     const QString out = path(QStringLiteral("out.txt"));
     auto r = make();
     r->output_file = out;
@@ -481,15 +451,15 @@ void TestFrame::output_follows_radio_buttons()
     };
     r->get_input();
     QCOMPARE(read_bytes(out), eol("alpha-file\ngamma-file\n"));
-    QVERIFY(console_text().contains(QStringLiteral("beta-console")));
-    QVERIFY(!console_text().contains(QStringLiteral("alpha-file")));
+    QVERIFY(fx->console_text().contains(QStringLiteral("beta-console")));
+    QVERIFY(!fx->console_text().contains(QStringLiteral("alpha-file")));
 
     // After a file run, console output goes to the console although a
     // results file was opened before; file output with the file closed and
     // no run drops the text.
     r->console_button->setChecked(true);
     r->output(QStringLiteral("later console line"));
-    QVERIFY(console_text().endsWith(QStringLiteral("later console line")));
+    QVERIFY(fx->console_text().endsWith(QStringLiteral("later console line")));
     r->output_file_button->setChecked(true);
     r->output(QStringLiteral("dropped"));
     QCOMPARE(read_bytes(out), eol("alpha-file\ngamma-file\n"));
@@ -498,33 +468,33 @@ void TestFrame::output_follows_radio_buttons()
     auto fresh = make();
     fresh->output_file_button->setChecked(true);
     fresh->output(QStringLiteral("nowhere"));
-    QVERIFY(!console_text().contains(QStringLiteral("nowhere")));
+    QVERIFY(!fx->console_text().contains(QStringLiteral("nowhere")));
 }
 
 void TestFrame::validate_message_does_not_stop_run()
 {
-    set_files({transcript(QStringLiteral("a.cha"), "*CHI:\thi .\n")});
+    fx->choose_files({fx->write_file(QStringLiteral("a.cha"), "*CHI:\thi .\n")});
     auto r = make();
     r->on_validate = [](Recorder &) { Wendrel::field_message(QStringLiteral("MLU"), QStringLiteral("bad field")); };
     r->get_input();
-    QCOMPARE(answers.messages.size(), 1);
-    QCOMPARE(answers.messages.at(0).icon, QMessageBox::NoIcon);
-    QCOMPARE(answers.messages.at(0).title, QStringLiteral("MLU"));
+    QCOMPARE(fx->messages.size(), 1);
+    QCOMPARE(fx->messages.at(0).icon, QMessageBox::NoIcon);
+    QCOMPARE(fx->messages.at(0).title, QStringLiteral("MLU"));
     QCOMPARE(r->events.size(), 3);
 }
 
 void TestFrame::console_cursor()
 {
-    controller->get_app()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(controller->get_app()));
-    Console *console = controller->get_console();
+    fx->controller->get_app()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fx->controller->get_app()));
+    Console *console = fx->controller->get_console();
     for (int i = 0; i < 5; ++i)
         console->append(QStringLiteral("earlier %1").arg(i));
-    controller->get_app()->tabs->setCurrentIndex(0);
+    fx->controller->get_app()->tabs->setCurrentIndex(0);
 
     auto r = make();
     r->open_console();
-    QCOMPARE(controller->get_app()->tabs->currentWidget(), console);
+    QCOMPARE(fx->controller->get_app()->tabs->currentWidget(), console);
     const int end = console->document()->characterCount() - 1;
     QCOMPARE(r->position, end);
     QCOMPARE(console->textCursor().position(), end);
@@ -557,10 +527,10 @@ void TestFrame::reset_console_without_open()
 
 void TestFrame::failure_invalid_utf8()
 {
-    const QString good = transcript(QStringLiteral("good.cha"), "*CHI:\tfirst .\n");
-    const QString bad = transcript(QStringLiteral("bad.cha"), "*CHI:\tok .\n*CHI:\tbad \xff\xfe here .\n");
-    const QString third = transcript(QStringLiteral("third.cha"), "*CHI:\tthird .\n");
-    set_files({good, bad, third});
+    const QString good = fx->write_file(QStringLiteral("good.cha"), "*CHI:\tfirst .\n");
+    const QString bad = fx->write_file(QStringLiteral("bad.cha"), "*CHI:\tok .\n*CHI:\tbad \xff\xfe here .\n");
+    const QString third = fx->write_file(QStringLiteral("third.cha"), "*CHI:\tthird .\n");
+    fx->choose_files({good, bad, third});
     const QString out = path(QStringLiteral("out.txt"));
     auto r = make();
     r->output_file = out;
@@ -574,57 +544,57 @@ void TestFrame::failure_invalid_utf8()
     // What was written before the failure is on disk: flushed and closed.
     QCOMPARE(read_bytes(out), eol("*CHI:\tfirst\n"));
     QVERIFY(!r->output_handle->is_open());
-    QCOMPARE(errors().size(), 1);
-    QVERIFY(errors().at(0).startsWith(QStringLiteral("ERROR: get_input: ")));
-    QVERIFY(errors().at(0).contains(QStringLiteral("not valid UTF-8")));
-    QVERIFY(errors().at(0).contains(QStringLiteral("line 2")));
-    QCOMPARE(answers.warnings().size(), 1);
-    const QString w = answers.warnings().at(0);
+    QCOMPARE(fx->errors().size(), 1);
+    QVERIFY(fx->errors().at(0).startsWith(QStringLiteral("ERROR: get_input: ")));
+    QVERIFY(fx->errors().at(0).contains(QStringLiteral("not valid UTF-8")));
+    QVERIFY(fx->errors().at(0).contains(QStringLiteral("line 2")));
+    QCOMPARE(fx->warnings().size(), 1);
+    const QString w = fx->warnings().at(0);
     QVERIFY2(w.contains(bad), qPrintable(w));
     QVERIFY(w.contains(QStringLiteral("not valid UTF-8")));
-    QVERIFY(!console_text().contains(QStringLiteral("Results written")));
+    QVERIFY(!fx->console_text().contains(QStringLiteral("Results written")));
 }
 
 void TestFrame::failure_in_hook()
 {
-    set_files({transcript(QStringLiteral("a.cha"), "*CHI:\ta .\n"), transcript(QStringLiteral("b.cha"), "*CHI:\tb .\n")});
+    fx->choose_files({fx->write_file(QStringLiteral("a.cha"), "*CHI:\ta .\n"), fx->write_file(QStringLiteral("b.cha"), "*CHI:\tb .\n")});
     auto r = make();
     r->on_lines = [](Recorder &, const QStringList &, const QString &) {
         throw std::runtime_error("pattern is broken");
     };
     r->get_input();
     QCOMPARE(r->calls.size(), 1);
-    QCOMPARE(errors(), QStringList{"ERROR: get_input: pattern is broken"});
-    QCOMPARE(answers.warnings().size(), 1);
-    QVERIFY(answers.warnings().at(0).contains(path(QStringLiteral("a.cha"))));
-    QVERIFY(answers.warnings().at(0).contains(QStringLiteral("pattern is broken")));
+    QCOMPARE(fx->errors(), QStringList{"ERROR: get_input: pattern is broken"});
+    QCOMPARE(fx->warnings().size(), 1);
+    QVERIFY(fx->warnings().at(0).contains(path(QStringLiteral("a.cha"))));
+    QVERIFY(fx->warnings().at(0).contains(QStringLiteral("pattern is broken")));
 }
 
 void TestFrame::failure_in_header()
 {
-    set_files({transcript(QStringLiteral("a.cha"), "*CHI:\ta .\n")});
+    fx->choose_files({fx->write_file(QStringLiteral("a.cha"), "*CHI:\ta .\n")});
     auto r = make();
     r->on_header = [](Recorder &) { throw 42; }; // not even a std::exception
     r->get_input();
     QCOMPARE(r->events, QStringList{"header"});
-    QCOMPARE(errors().size(), 1);
-    QVERIFY(errors().at(0).startsWith(QStringLiteral("ERROR: get_input: ")));
-    QCOMPARE(answers.warnings().size(), 1);
-    QVERIFY(!answers.warnings().at(0).contains(path(QStringLiteral("a.cha"))));
+    QCOMPARE(fx->errors().size(), 1);
+    QVERIFY(fx->errors().at(0).startsWith(QStringLiteral("ERROR: get_input: ")));
+    QCOMPARE(fx->warnings().size(), 1);
+    QVERIFY(!fx->warnings().at(0).contains(path(QStringLiteral("a.cha"))));
 }
 
 void TestFrame::failure_missing_transcript()
 {
-    const QString gone = transcript(QStringLiteral("gone.cha"), "*CHI:\ta .\n");
-    const QString after = transcript(QStringLiteral("after.cha"), "*CHI:\ta .\n");
-    set_files({gone, after});
+    const QString gone = fx->write_file(QStringLiteral("gone.cha"), "*CHI:\ta .\n");
+    const QString after = fx->write_file(QStringLiteral("after.cha"), "*CHI:\ta .\n");
+    fx->choose_files({gone, after});
     QVERIFY(QFile::remove(gone)); // removed after it was chosen
     auto r = make();
     r->get_input();
     QCOMPARE(r->events, (QStringList{"header", "validate"}));
-    QCOMPARE(errors().size(), 1);
-    QVERIFY(errors().at(0).contains(QStringLiteral("cannot open")));
-    QVERIFY(answers.warnings().at(0).contains(gone));
+    QCOMPARE(fx->errors().size(), 1);
+    QVERIFY(fx->errors().at(0).contains(QStringLiteral("cannot open")));
+    QVERIFY(fx->warnings().at(0).contains(gone));
 }
 
 void TestFrame::failure_unreadable_transcript()
@@ -632,23 +602,23 @@ void TestFrame::failure_unreadable_transcript()
     // A folder in the list cannot be read as a transcript.
     const QString folder = path(QStringLiteral("folder.cha"));
     QVERIFY(QDir().mkpath(folder));
-    set_files({folder});
+    fx->choose_files({folder});
     auto r = make();
     r->get_input();
     QCOMPARE(r->calls.size(), 0);
-    QCOMPARE(errors().size(), 1);
-    QVERIFY(answers.warnings().at(0).contains(folder));
+    QCOMPARE(fx->errors().size(), 1);
+    QVERIFY(fx->warnings().at(0).contains(folder));
 
     // A file without read permission (root reads it anyway).
     if (geteuid() != 0) {
-        answers.messages.clear();
-        const QString locked = transcript(QStringLiteral("locked.cha"), "*CHI:\ta .\n");
+        fx->messages.clear();
+        const QString locked = fx->write_file(QStringLiteral("locked.cha"), "*CHI:\ta .\n");
         QFile::setPermissions(locked, QFileDevice::WriteOwner);
-        set_files({locked});
+        fx->choose_files({locked});
         r->get_input();
         QCOMPARE(r->calls.size(), 0);
-        QCOMPARE(errors().size(), 2);
-        QVERIFY(answers.warnings().at(0).contains(locked));
+        QCOMPARE(fx->errors().size(), 2);
+        QVERIFY(fx->warnings().at(0).contains(locked));
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 }
@@ -658,13 +628,13 @@ void TestFrame::failure_binary_transcript()
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary.append(char((i * 131 + 7) % 256));
-    const QString bin = transcript(QStringLiteral("binary.cha"), binary);
+    const QString bin = fx->write_file(QStringLiteral("binary.cha"), binary);
     // Valid UTF-8 full of control characters and NULs is read like any text.
     QByteArray controls;
     for (int i = 0; i < 2048; ++i)
         controls.append(char(i % 32));
-    const QString ctl = transcript(QStringLiteral("controls.cha"), controls);
-    set_files({ctl, bin});
+    const QString ctl = fx->write_file(QStringLiteral("controls.cha"), controls);
+    fx->choose_files({ctl, bin});
     auto r = make();
     r->on_lines = [](Recorder &self, const QStringList &lines, const QString &) {
         for (const QString &l : lines)
@@ -672,50 +642,50 @@ void TestFrame::failure_binary_transcript()
     };
     r->get_input();
     QCOMPARE(r->calls.size(), 1);
-    QCOMPARE(errors().size(), 1);
-    QVERIFY(answers.warnings().at(0).contains(bin));
-    QVERIFY(answers.warnings().at(0).contains(QStringLiteral("not valid UTF-8")));
+    QCOMPARE(fx->errors().size(), 1);
+    QVERIFY(fx->warnings().at(0).contains(bin));
+    QVERIFY(fx->warnings().at(0).contains(QStringLiteral("not valid UTF-8")));
 }
 
 void TestFrame::failure_results_path_is_folder()
 {
-    set_files({transcript(QStringLiteral("a.cha"), "*CHI:\ta .\n")});
+    fx->choose_files({fx->write_file(QStringLiteral("a.cha"), "*CHI:\ta .\n")});
     auto r = make();
-    r->output_file = dir->path();
+    r->output_file = fx->dir.path();
     r->output_file_button->setChecked(true);
     r->get_input();
     QVERIFY(r->events.isEmpty()); // do_header is not called
-    QCOMPARE(errors().size(), 1);
-    QVERIFY(errors().at(0).contains(QStringLiteral("cannot open results file")));
-    QCOMPARE(answers.warnings().size(), 1);
-    QVERIFY(answers.warnings().at(0).contains(dir->path()));
-    QVERIFY(!console_text().contains(QStringLiteral("Results written")));
+    QCOMPARE(fx->errors().size(), 1);
+    QVERIFY(fx->errors().at(0).contains(QStringLiteral("cannot open results file")));
+    QCOMPARE(fx->warnings().size(), 1);
+    QVERIFY(fx->warnings().at(0).contains(fx->dir.path()));
+    QVERIFY(!fx->console_text().contains(QStringLiteral("Results written")));
 }
 
 void TestFrame::failure_results_folder_missing()
 {
-    set_files({transcript(QStringLiteral("a.cha"), "*CHI:\ta .\n")});
-    const QString file = transcript(QStringLiteral("plain"), "x");
+    fx->choose_files({fx->write_file(QStringLiteral("a.cha"), "*CHI:\ta .\n")});
+    const QString file = fx->write_file(QStringLiteral("plain"), "x");
     auto r = make();
     for (const QString &target : {path(QStringLiteral("no/such/folder/out.txt")), file + QStringLiteral("/out.txt")}) {
-        answers.messages.clear();
+        fx->messages.clear();
         r->output_file = target;
         r->output_file_button->setChecked(true);
         r->get_input();
         QVERIFY(r->events.isEmpty());
-        QCOMPARE(answers.warnings().size(), 1);
-        QVERIFY(answers.warnings().at(0).contains(target));
+        QCOMPARE(fx->warnings().size(), 1);
+        QVERIFY(fx->warnings().at(0).contains(target));
     }
     // A folder that cannot be written (root writes anyway).
     if (geteuid() != 0) {
         const QString ro = path(QStringLiteral("readonly"));
         QDir().mkpath(ro);
         QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        answers.messages.clear();
+        fx->messages.clear();
         r->output_file = ro + QStringLiteral("/out.txt");
         r->get_input();
         QVERIFY(r->events.isEmpty());
-        QCOMPARE(answers.warnings().size(), 1);
+        QCOMPARE(fx->warnings().size(), 1);
         QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }
@@ -724,7 +694,7 @@ void TestFrame::failure_results_write()
 {
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         QSKIP("no /dev/full");
-    set_files({transcript(QStringLiteral("a.cha"), "*CHI:\ta .\n"), transcript(QStringLiteral("b.cha"), "*CHI:\tb .\n")});
+    fx->choose_files({fx->write_file(QStringLiteral("a.cha"), "*CHI:\ta .\n"), fx->write_file(QStringLiteral("b.cha"), "*CHI:\tb .\n")});
     auto r = make();
     r->output_file = QStringLiteral("/dev/full");
     r->output_file_button->setChecked(true);
@@ -734,20 +704,20 @@ void TestFrame::failure_results_write()
     };
     r->get_input();
     QCOMPARE(r->calls.size(), 1);
-    QCOMPARE(errors().size(), 1);
-    QVERIFY(errors().at(0).contains(QStringLiteral("cannot write to results file /dev/full")));
-    QCOMPARE(answers.warnings().size(), 1);
-    QVERIFY(!console_text().contains(QStringLiteral("Results written")));
+    QCOMPARE(fx->errors().size(), 1);
+    QVERIFY(fx->errors().at(0).contains(QStringLiteral("cannot write to results file /dev/full")));
+    QCOMPARE(fx->warnings().size(), 1);
+    QVERIFY(!fx->console_text().contains(QStringLiteral("Results written")));
     QVERIFY(!r->output_handle->is_open());
 
     // Even a last small write that only fails when flushed at the close.
-    answers.messages.clear();
+    fx->messages.clear();
     r->on_lines = [](Recorder &self, const QStringList &, const QString &) { self.output(QStringLiteral("x")); };
     r->get_input();
     QCOMPARE(r->calls.size(), 3);
-    QCOMPARE(errors().size(), 2);
-    QCOMPARE(answers.warnings().size(), 1);
-    QVERIFY(!console_text().contains(QStringLiteral("Results written")));
+    QCOMPARE(fx->errors().size(), 2);
+    QCOMPARE(fx->warnings().size(), 1);
+    QVERIFY(!fx->console_text().contains(QStringLiteral("Results written")));
 }
 
 void TestFrame::several_megabyte_line()
@@ -756,7 +726,7 @@ void TestFrame::several_megabyte_line()
     while (big.size() < 6 * 1024 * 1024)
         big += "want [/] (.) cookie [: cookies] . \xc3\xb6 ";
     big += ".\n%mor:\tn|x .\n";
-    set_files({transcript(QStringLiteral("big.cha"), big)});
+    fx->choose_files({fx->write_file(QStringLiteral("big.cha"), big)});
     const QString out = path(QStringLiteral("out.txt"));
     auto r = make();
     r->output_file = out;
@@ -769,14 +739,14 @@ void TestFrame::several_megabyte_line()
     QCOMPARE(r->calls.size(), 1);
     QCOMPARE(r->calls.at(0).lines.size(), 2);
     QVERIFY(r->calls.at(0).lines.at(0).size() > 6 * 1000 * 1000);
-    QVERIFY(errors().isEmpty());
+    QVERIFY(fx->errors().isEmpty());
     QVERIFY(read_bytes(out).endsWith(eol("\n%mor:\tn|x\n")));
 }
 
 void TestFrame::dialog_runs_again_after_failure()
 {
-    const QString a = transcript(QStringLiteral("a.cha"), "*CHI:\ta .\n");
-    set_files({a});
+    const QString a = fx->write_file(QStringLiteral("a.cha"), "*CHI:\ta .\n");
+    fx->choose_files({a});
     auto r = make();
     bool fail = true;
     r->on_lines = [&fail](Recorder &, const QStringList &, const QString &) {
@@ -787,7 +757,7 @@ void TestFrame::dialog_runs_again_after_failure()
     fail = false;
     r->get_input();
     QCOMPARE(r->calls.size(), 2);
-    QCOMPARE(errors().size(), 1);
+    QCOMPARE(fx->errors().size(), 1);
 }
 
 // ---- input source, results file, help -----------------------------------------------
@@ -816,14 +786,14 @@ void TestFrame::tooltip()
     QStringList paths;
     for (int i = 1; i <= n; ++i)
         paths << QStringLiteral("/some/where/f%1.cha").arg(i); // keys hold "/": only the name shows
-    set_files(paths);
+    fx->choose_files(paths);
     auto r = make();
     QCOMPARE(r->choose_input_button->toolTip(), tip);
 
     // A key without "/" shows whole.
     auto list = std::make_shared<FileList>();
     list->set(QStringLiteral("plain.cha"), QStringLiteral("/x/plain.cha"));
-    controller->set_list_of_files(list);
+    fx->controller->set_list_of_files(list);
     r->set_tip();
     QCOMPARE(r->choose_input_button->toolTip(), QStringLiteral("plain.cha"));
 }
@@ -833,8 +803,8 @@ void TestFrame::read_from_input_tab()
     auto r = make();
     r->input_button->setChecked(true);
     r->choose_input_button->click();
-    QCOMPARE(answers.opens.size(), 1); // the main window's open_file_in_tab asked
-    QVERIFY(answers.execs.isEmpty());
+    QCOMPARE(fx->opens.size(), 1); // the main window's open_file_in_tab asked
+    QVERIFY(fx->execs.isEmpty());
     QVERIFY(!r->chooser_dialog);
 }
 
@@ -842,56 +812,56 @@ void TestFrame::read_from_file_list()
 {
     auto r = make();
     r->choose_input_button->click();
-    QVERIFY(answers.opens.isEmpty());
-    QCOMPARE(answers.execs.size(), 1);
+    QVERIFY(fx->opens.isEmpty());
+    QCOMPARE(fx->execs.size(), 1);
     QVERIFY(r->chooser_dialog);
-    QCOMPARE(answers.execs.at(0), r->chooser_dialog.get());
-    QVERIFY(qobject_cast<Sorvane *>(answers.execs.at(0)));
+    QCOMPARE(fx->execs.at(0), r->chooser_dialog.get());
+    QVERIFY(qobject_cast<Sorvane *>(fx->execs.at(0)));
     QCOMPARE(r->chooser_dialog->parent(), nullptr);
 }
 
 void TestFrame::ask_files_accepted()
 {
     auto r = make();
-    const QString a = transcript(QStringLiteral("a.cha"), "*CHI:\ta .\n");
-    answers.exec_answer = [&a](QDialog *d) {
+    const QString a = fx->write_file(QStringLiteral("a.cha"), "*CHI:\ta .\n");
+    fx->exec_answer = [&a](QDialog *d) {
         auto *chooser = qobject_cast<Sorvane *>(d);
         chooser->list_of_files->set(a, a);
         return int(QDialog::Accepted);
     };
     r->ask_files();
-    QCOMPARE(controller->get_list_of_files()->values(), QStringList{a});
+    QCOMPARE(fx->controller->get_list_of_files()->values(), QStringList{a});
     QCOMPARE(r->choose_input_button->toolTip(), QStringLiteral("a.cha"));
     Sorvane *first = r->chooser_dialog.get();
     QVERIFY(first);
     r->ask_files(); // a new chooser each time
-    QCOMPARE(answers.execs.size(), 2);
-    QCOMPARE(answers.execs.at(1), r->chooser_dialog.get());
+    QCOMPARE(fx->execs.size(), 2);
+    QCOMPARE(fx->execs.at(1), r->chooser_dialog.get());
 }
 
 void TestFrame::ask_files_cancelled()
 {
-    const QString old = transcript(QStringLiteral("old.cha"), "*CHI:\ta .\n");
-    set_files({old});
+    const QString old = fx->write_file(QStringLiteral("old.cha"), "*CHI:\ta .\n");
+    fx->choose_files({old});
     auto r = make();
     QCOMPARE(r->choose_input_button->toolTip(), QStringLiteral("old.cha"));
-    const QString added = transcript(QStringLiteral("new.cha"), "*CHI:\tb .\n");
-    answers.exec_answer = [&added](QDialog *d) {
+    const QString added = fx->write_file(QStringLiteral("new.cha"), "*CHI:\tb .\n");
+    fx->exec_answer = [&added](QDialog *d) {
         qobject_cast<Sorvane *>(d)->list_of_files->set(added, added);
         return int(QDialog::Rejected);
     };
     r->ask_files();
-    QCOMPARE(controller->get_list_of_files()->values(), (QStringList{old, added}));
+    QCOMPARE(fx->controller->get_list_of_files()->values(), (QStringList{old, added}));
     QCOMPARE(r->choose_input_button->toolTip(), QStringLiteral("old.cha"));
 }
 
 void TestFrame::choose_excel_text()
 {
     auto r = make();
-    answers.save_answer = path(QStringLiteral("results.txt"));
+    fx->save_answer = path(QStringLiteral("results.txt"));
     r->choose_output_button->click();
-    QCOMPARE(answers.saves.size(), 1);
-    const prompts::FileRequest &q = answers.saves.at(0);
+    QCOMPARE(fx->saves.size(), 1);
+    const prompts::FileRequest &q = fx->saves.at(0);
     QCOMPARE(q.parent, r.get());
     QCOMPARE(q.caption, QStringLiteral("Choose a new or existing file to save to"));
     QVERIFY(q.directory.isEmpty());
@@ -904,10 +874,10 @@ void TestFrame::choose_excel_text()
 void TestFrame::choose_excel_csv()
 {
     auto r = make(true, QStringLiteral("CSV"));
-    answers.save_answer = path(QStringLiteral("rows.csv"));
+    fx->save_answer = path(QStringLiteral("rows.csv"));
     r->choose_excel();
-    QCOMPARE(answers.saves.at(0).name_filters, (QStringList{"CSV Files (*.csv)", "All Files(*.*)"}));
-    QCOMPARE(answers.saves.at(0).default_suffix, QStringLiteral("csv"));
+    QCOMPARE(fx->saves.at(0).name_filters, (QStringList{"CSV Files (*.csv)", "All Files(*.*)"}));
+    QCOMPARE(fx->saves.at(0).default_suffix, QStringLiteral("csv"));
     QCOMPARE(r->output_file, path(QStringLiteral("rows.csv")));
 }
 
@@ -915,7 +885,7 @@ void TestFrame::choose_excel_cancelled()
 {
     auto r = make();
     r->output_file = QStringLiteral("/earlier/choice.txt");
-    answers.save_answer = QString();
+    fx->save_answer = QString();
     r->choose_excel();
     QVERIFY(!r->output_file.isNull());
     QVERIFY(r->output_file.isEmpty());
@@ -929,7 +899,7 @@ void TestFrame::do_help_one_viewer()
     auto r = make();
     auto other = make();
     r->do_help(QStringLiteral("mlu"));
-    auto *viewer = qobject_cast<HelpDialog *>(controller->get_help());
+    auto *viewer = qobject_cast<HelpDialog *>(fx->controller->get_help());
     QVERIFY(viewer);
     QCOMPARE(r->help_doc.data(), viewer);
     QVERIFY(viewer->isVisible());
@@ -937,7 +907,7 @@ void TestFrame::do_help_one_viewer()
 
     // Again, also from another dialog: the same viewer, re-targeted.
     other->do_help(QStringLiteral("len"));
-    QCOMPARE(controller->get_help(), viewer);
+    QCOMPARE(fx->controller->get_help(), viewer);
     QCOMPARE(other->help_doc.data(), viewer);
     QCOMPARE(viewer->help_window->source().fragment(), QStringLiteral("len"));
     int viewers = 0;
@@ -949,11 +919,11 @@ void TestFrame::do_help_one_viewer()
     // Closed: the next request makes a new viewer.
     viewer->close();
     QTRY_VERIFY(!r->help_doc); // deleted on close
-    QVERIFY(!controller->get_help());
+    QVERIFY(!fx->controller->get_help());
     r->do_help(QStringLiteral("top"));
-    QVERIFY(controller->get_help());
-    QCOMPARE(r->help_doc.data(), controller->get_help());
-    QVERIFY(answers.messages.isEmpty()); // the document was found
+    QVERIFY(fx->controller->get_help());
+    QCOMPARE(r->help_doc.data(), fx->controller->get_help());
+    QVERIFY(fx->messages.isEmpty()); // the document was found
     QDir::setCurrent(old_dir);
 }
 
@@ -964,14 +934,14 @@ void TestFrame::help_button_binds_id()
     auto r = make(); // made with "mlu"
     for (int i = 0; i < 2; ++i) {
         r->help_button->click();
-        auto *viewer = qobject_cast<HelpDialog *>(controller->get_help());
+        auto *viewer = qobject_cast<HelpDialog *>(fx->controller->get_help());
         QVERIFY(viewer);
         QCOMPARE(viewer->help_window->source().fragment(), QStringLiteral("mlu"));
     }
-    Recorder plain(controller.get());
+    Recorder plain(fx->controller.get());
     plain.add_main_buttons();
     plain.help_button->click();
-    QCOMPARE(qobject_cast<HelpDialog *>(controller->get_help())->help_window->source().fragment(),
+    QCOMPARE(qobject_cast<HelpDialog *>(fx->controller->get_help())->help_window->source().fragment(),
              QStringLiteral("top"));
     QDir::setCurrent(old_dir);
 }
@@ -980,13 +950,13 @@ void TestFrame::messages()
 {
     Wendrel::run_warning(QStringLiteral("w"));
     Wendrel::field_message(QStringLiteral("Length"), QStringLiteral("f"));
-    QCOMPARE(answers.messages.size(), 2);
-    QCOMPARE(answers.messages.at(0).icon, QMessageBox::Warning);
-    QCOMPARE(answers.messages.at(0).title, QStringLiteral("Tolvi"));
-    QCOMPARE(answers.messages.at(0).parent, nullptr);
-    QCOMPARE(answers.messages.at(1).icon, QMessageBox::NoIcon);
-    QCOMPARE(answers.messages.at(1).title, QStringLiteral("Length"));
-    QCOMPARE(answers.messages.at(1).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(fx->messages.size(), 2);
+    QCOMPARE(fx->messages.at(0).icon, QMessageBox::Warning);
+    QCOMPARE(fx->messages.at(0).title, QStringLiteral("Tolvi"));
+    QCOMPARE(fx->messages.at(0).parent, nullptr);
+    QCOMPARE(fx->messages.at(1).icon, QMessageBox::NoIcon);
+    QCOMPARE(fx->messages.at(1).title, QStringLiteral("Length"));
+    QCOMPARE(fx->messages.at(1).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 QTEST_MAIN(TestFrame)

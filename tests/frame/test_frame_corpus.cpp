@@ -16,26 +16,18 @@ private slots:
     void all_files_in_one_run();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<Controller> controller;
-    PromptAnswers answers;
+    std::unique_ptr<DialogFixture> fx;
 };
 
 void TestFrameCorpus::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    answers = PromptAnswers();
-    answers.install();
-    controller = std::make_unique<Controller>(
-        Controller::Options{dir->filePath(QStringLiteral("tolvi.conf")), dir->filePath(QStringLiteral("tolvi.log"))});
+    fx = std::make_unique<DialogFixture>();
+    QVERIFY(fx->dir.isValid());
 }
 
 void TestFrameCorpus::cleanup()
 {
-    controller.reset();
-    PromptAnswers::uninstall();
-    dir.reset();
+    fx.reset();
 }
 
 namespace {
@@ -62,8 +54,8 @@ void TestFrameCorpus::each_file_alone()
 {
     const QStringList files = shared_transcripts();
     QVERIFY2(files.size() > 300, "the shared test corpus was not found");
-    const QString out = dir->filePath(QStringLiteral("out.txt"));
-    Recorder r(controller.get());
+    const QString out = fx->dir.filePath(QStringLiteral("out.txt"));
+    Recorder r(fx->controller.get());
     r.add_main_buttons();
     r.output_file = out;
     r.output_file_button->setChecked(true);
@@ -72,27 +64,25 @@ void TestFrameCorpus::each_file_alone()
     QElapsedTimer timer;
     timer.start();
     for (const QString &f : files) {
-        auto list = std::make_shared<FileList>();
-        list->set(f, f);
-        controller->set_list_of_files(list);
-        const qsizetype errors_before = controller->logger.records().size();
-        const qsizetype messages_before = answers.messages.size();
+        fx->choose_files({f});
+        const qsizetype errors_before = fx->controller->logger.records().size();
+        const qsizetype messages_before = fx->messages.size();
         const qsizetype calls_before = r.calls.size();
         r.get_input();
         QVERIFY(r.output_handle && !r.output_handle->is_open());
         if (r.calls.size() == calls_before + 1) {
             ++read;
-            QCOMPARE(answers.messages.size(), messages_before);
+            QCOMPARE(fx->messages.size(), messages_before);
             QVERIFY(read_bytes(out).startsWith(("File: " + f).toUtf8()));
         } else {
             // Only a transcript that cannot be decoded may fail, and then
             // the log and the user are told, naming it.
             ++failed;
             QVERIFY2(rules::first_invalid_utf8(read_bytes(f)) >= 0, qPrintable(f));
-            QCOMPARE(controller->logger.records().size(), errors_before + 1);
-            QVERIFY(controller->logger.records().last().startsWith(QStringLiteral("ERROR: get_input: ")));
-            QCOMPARE(answers.messages.size(), messages_before + 1);
-            QVERIFY(answers.messages.last().text.contains(f));
+            QCOMPARE(fx->controller->logger.records().size(), errors_before + 1);
+            QVERIFY(fx->controller->logger.records().last().startsWith(QStringLiteral("ERROR: get_input: ")));
+            QCOMPARE(fx->messages.size(), messages_before + 1);
+            QVERIFY(fx->messages.last().text.contains(f));
         }
     }
     qInfo("%d transcripts read, %d refused, %lld ms", read, failed, static_cast<long long>(timer.elapsed()));
@@ -106,16 +96,13 @@ void TestFrameCorpus::all_files_in_one_run()
     for (const QString &f : shared_transcripts())
         if (rules::first_invalid_utf8(read_bytes(f)) < 0)
             readable << f;
-    auto list = std::make_shared<FileList>();
-    for (const QString &f : readable)
-        list->set(f, f);
-    controller->set_list_of_files(list);
-    Recorder r(controller.get());
+    fx->choose_files(readable);
+    Recorder r(fx->controller.get());
     r.add_main_buttons();
     r.on_lines = analyse;
     r.get_input();
     QCOMPARE(r.calls.size(), readable.size());
-    QVERIFY(answers.messages.isEmpty());
+    QVERIFY(fx->messages.isEmpty());
     for (qsizetype i = 0; i < readable.size(); ++i)
         QCOMPARE(r.calls.at(i).file, readable.at(i));
 }
