@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include <exception>
+
 namespace {
 
 QFont styleFont(const QString &family, int size, bool bold, bool italic, bool mono)
@@ -88,10 +90,10 @@ bool MainWindow::open_file_in_tab()
     QString text;
     try {
         text = rules::read_utf8_text(path);
-    } catch (const std::exception &e) {
+    } catch (...) {
+        const QString why = rules::error_text(std::current_exception());
         prompts::message({QMessageBox::Warning, QStringLiteral("Open File"),
-                          QStringLiteral("The file could not be opened.\n\n%1").arg(QString::fromStdString(e.what())),
-                          QMessageBox::Ok, this});
+                          QStringLiteral("The file could not be opened.\n\n%1").arg(why), QMessageBox::Ok, this});
         return false;
     }
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
