@@ -66,7 +66,7 @@ bool FindBar::find_next(bool backwards)
 {
     const QString text = field->text();
     QPlainTextEdit *editor = current_editor();
-    if (text.isEmpty() || !editor) {
+    if (text.isEmpty()) {
         window_->my_beep();
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// Lets the current tab of the main window fill the window (menus, toolbar,
-// tab bar and status hidden) and brings everything back on the second use.
+// Lets the current tab of the main window fill the window (menu bar, toolbar
+// and tab bar hidden) and brings everything back on the second use.
 
 #include <QObject>
 
