@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -36,6 +37,10 @@ void TestModules::find_bar_searches_the_tab_on_view()
     QCOMPARE(c.get_input()->textCursor().selectionStart(), 26);
     QVERIFY(bar->find_next()); // wraps to the first match
     QCOMPARE(c.get_input()->textCursor().selectionStart(), 6);
+    bar->previous_button->click(); // backwards, wrapping to the last match
+    QCOMPARE(c.get_input()->textCursor().selectionStart(), 26);
+    bar->previous_button->click();
+    QCOMPARE(c.get_input()->textCursor().selectionStart(), 6);
 
     c.app->open_console();
     QCOMPARE(c.app->beep_count(), 0);
@@ -64,6 +69,7 @@ void TestModules::max_view_fills_the_window_and_back()
     max->action->trigger();
     QVERIFY(!max->is_maximised());
     QVERIFY(c.app->menuBar()->isVisible());
+    QVERIFY(c.app->toolbar->isVisible());
     QVERIFY(c.app->tabs->tabBar()->isVisible());
 }
 

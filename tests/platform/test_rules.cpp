@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <stdexcept>
 
 class TestRules : public QObject {
     Q_OBJECT
@@ -22,6 +23,7 @@ private slots:
     void line_ends_data();
     void line_ends();
     void read_file_errors();
+    void error_texts();
 };
 
 void TestRules::shortest_data()
@@ -218,6 +220,20 @@ void TestRules::read_file_errors()
     f.write("\xEF\xBB\xBF*CHI:\thi .\n");
     f.close();
     QCOMPARE(rules::read_utf8_text(f.fileName()), QStringLiteral("*CHI:\thi .\n"));
+}
+
+void TestRules::error_texts()
+{
+    const auto text_of = [](auto thrown) {
+        try {
+            throw thrown;
+        } catch (...) {
+            return rules::error_text(std::current_exception());
+        }
+    };
+    QCOMPARE(text_of(std::runtime_error("caf\xC3\xA9 broke")), QStringLiteral("caf\u00E9 broke"));
+    QCOMPARE(text_of(rules::TextFileError("cannot open x")), QStringLiteral("cannot open x"));
+    QCOMPARE(text_of(42), QStringLiteral("unknown error"));
 }
 
 QTEST_GUILESS_MAIN(TestRules)
