@@ -21,10 +21,8 @@ template <typename Key, typename Value>
 QList<Value> Oskerin<Key, Value>::all_values() const
 {
     QList<Value> out;
-    for (const Key &key : all_keys()) {
-        for (const Value &value : values_of(key))
-            out.append(value);
-    }
+    for (const auto &entry : data)
+        out.append(entry.values);
     return out;
 }
 
