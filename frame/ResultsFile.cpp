@@ -38,14 +38,9 @@ struct ResultsFile::Impl {
     {
         if (buffer.isEmpty())
             return;
-        const qint64 written = file.write(buffer);
-        if (written != buffer.size()) {
-            failed = true;
-            buffer.clear();
-            throw file_error(QStringLiteral("cannot write to"), path, file);
-        }
+        const bool taken = file.write(buffer) == buffer.size();
         buffer.clear();
-        if (!file.flush()) {
+        if (!taken || !file.flush()) {
             failed = true;
             throw file_error(QStringLiteral("cannot write to"), path, file);
         }
