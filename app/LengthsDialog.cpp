@@ -97,6 +97,26 @@ bool only_space(QStringView piece)
     return true;
 }
 
+// Calls `token` with each run of non-white-space characters of the text,
+// left to right, leaving out the unintelligible markers "xxx", "yyy" and
+// "www".
+template <class F>
+void for_each_token(QStringView text, F &&token)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && is_space(text[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !is_space(text[i]))
+            ++i;
+        const QStringView piece = text.sliced(start, i - start);
+        if (!piece.isEmpty() && !is_marker(piece))
+            token(piece);
+    }
+}
+
 // Calls `word` with each word of a cleaned utterance, exactly the pieces that
 // splitting filter_words(text, unint) at blanks and underscores gives, less
 // the pieces that are empty or only white space.
@@ -117,18 +137,8 @@ void for_each_word(QStringView text, bool unint, F &&word)
         }
         return;
     }
-    // Tokens between runs of white space, the markers left out, each split
-    // at its underscores.
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && is_space(text[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && !is_space(text[i]))
-            ++i;
-        const QStringView token = text.sliced(start, i - start);
-        if (token.isEmpty() || is_marker(token))
-            continue;
+    // The tokens, each split at its underscores.
+    for_each_token(text, [&word](QStringView token) {
         qsizetype from = 0;
         for (qsizetype j = 0; j <= token.size(); ++j) {
             if (j == token.size() || token[j] == u'_') {
@@ -137,7 +147,7 @@ void for_each_word(QStringView text, bool unint, F &&word)
                 from = j + 1;
             }
         }
-    }
+    });
 }
 
 std::int64_t count_words(QStringView text, bool unint)
@@ -379,21 +389,11 @@ QString LengthsDialog::filter_words(const QString &line, bool unint)
         return line;
     QString kept;
     kept.reserve(line.size());
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && is_space(line[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && !is_space(line[i]))
-            ++i;
-        const QStringView token = QStringView(line).sliced(start, i - start);
-        if (token.isEmpty() || is_marker(token))
-            continue;
+    for_each_token(line, [&kept](QStringView token) {
         if (!kept.isEmpty())
             kept.append(u' ');
         kept.append(token);
-    }
+    });
     return kept;
 }
 
