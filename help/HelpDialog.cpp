@@ -32,6 +32,12 @@ namespace {
 
 const QString glyph_family = QStringLiteral("Segoe MDL2 Assets");
 
+// Where the help document would be under `dir`, as an absolute path.
+QString document_under(const QString &dir)
+{
+    return QDir::cleanPath(QDir(dir).absoluteFilePath(HelpDialog::relative_path()));
+}
+
 } // namespace
 
 QString HelpDialog::relative_path()
@@ -57,7 +63,7 @@ QString HelpDialog::document_path()
     if (!found.isEmpty())
         return found;
     // Found nowhere: the path as first looked for, which shows an empty page.
-    return QDir::cleanPath(QDir::current().absoluteFilePath(relative_path()));
+    return document_under(QDir::currentPath());
 }
 
 HelpDialog::HelpDialog(Controller *controller_, QWidget *parent)
@@ -94,14 +100,13 @@ HelpDialog::HelpDialog(Controller *controller_, QWidget *parent)
 
     const QString program_dir = QCoreApplication::applicationDirPath();
     const QString found = find_document(QDir::currentPath(), program_dir);
-    document = found.isEmpty() ? document_path() : found;
+    document = found.isEmpty() ? document_under(QDir::currentPath()) : found;
     try {
         if (found.isEmpty()) {
             throw std::runtime_error(
                 QStringLiteral("The help document was not found. Looked for %1 and %2.")
                     .arg(QDir::toNativeSeparators(document),
-                         QDir::toNativeSeparators(QDir::cleanPath(
-                             QDir(program_dir).absoluteFilePath(relative_path()))))
+                         QDir::toNativeSeparators(document_under(program_dir)))
                     .toStdString());
         }
         if (!QFileInfo(document).isReadable())

@@ -352,8 +352,14 @@ private slots:
         QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(
                      QDir::currentPath() + QStringLiteral("/_internal/help/tolvi_help.html"))),
                  qPrintable(messages[0].text));
+        QVERIFY2(messages[0].text.contains(QDir::toNativeSeparators(QDir::cleanPath(
+                     QCoreApplication::applicationDirPath() + QStringLiteral("/_internal/help/tolvi_help.html")))),
+                 qPrintable(messages[0].text));
         QCOMPARE(registered_during_box, viewer);
         QCOMPARE(controller->get_help(), viewer);
+        QCOMPARE(viewer->document, HelpDialog::document_path());
+        QCOMPARE(viewer->document,
+                 QDir::cleanPath(QDir::currentPath() + QStringLiteral("/_internal/help/tolvi_help.html")));
         QCOMPARE(viewer->layout(), viewer->main_layout);
         QCOMPARE(viewer->main_layout->itemAt(1)->widget(), viewer->help_window);
         QVERIFY(viewer->help_window->styleSheet().contains(QStringLiteral("#123456")));
