@@ -153,9 +153,21 @@ inline QString mean_text(double total, std::int64_t count)
     return rules::shortest(rules::round_half_even(total / static_cast<double>(count), 3));
 }
 
-inline QString whole_text(std::int64_t value)
+// The figures line of a result block, with its line break: how many were
+// counted (`count_name`), their total in `unit`, the mean (`mean_name`) and
+// the standard deviation, as in "Turns: 2, Words: 5, MLT: 2.5, Std dev:
+// 0.707". With nothing counted every figure is a plain 0.
+inline QString figures_line(const QString &count_name, std::int64_t count, const QString &unit,
+                            const rules::Figure &total, const QString &mean_name,
+                            const rules::Figure &std_dev)
 {
-    return rules::Figure(value).text();
+    if (count <= 0)
+        return count_name + QStringLiteral(": 0, ") + unit + QStringLiteral(": 0, ") + mean_name
+            + QStringLiteral(": 0, Std dev: 0\n");
+    return count_name + QStringLiteral(": ") + rules::Figure(count).text() + QStringLiteral(", ") + unit
+        + QStringLiteral(": ") + total.text() + QStringLiteral(", ") + mean_name + QStringLiteral(": ")
+        + mean_text(total.as_double(), count) + QStringLiteral(", Std dev: ") + std_dev.text()
+        + u'\n';
 }
 
 // Reads a whole-number option field. A blank field gives `blank_value`; a

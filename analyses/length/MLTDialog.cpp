@@ -56,8 +56,6 @@ std::int64_t count_words(const QString &text, bool ignore_unint_words)
 MLTDialog::MLTDialog(Controller *controller, QWidget *parent)
     : Wendrel(controller, parent, false)
 {
-    skip = 0;
-    max_utts = 999999;
     setWindowTitle(QStringLiteral("Mean Length of Turn"));
 
     count_group = new QGroupBox(QStringLiteral("Count"), this);
@@ -197,16 +195,9 @@ void MLTDialog::proc_lines(const QStringList &lines, const QString &file)
 
     if (console_button->isChecked())
         open_console();
-    QString block = file + u'\n';
-    if (figures.turns > 0) {
-        block += QStringLiteral("Turns: ") + length::whole_text(figures.turns) + QStringLiteral(", ")
-            + unit + QStringLiteral(": ") + figures.total.text() + QStringLiteral(", MLT: ")
-            + length::mean_text(figures.total.as_double(), figures.turns)
-            + QStringLiteral(", Std dev: ") + figures.std_dev.text() + u'\n';
-    } else {
-        block += QStringLiteral("Turns: 0, ") + unit + QStringLiteral(": 0, MLT: 0, Std dev: 0\n");
-    }
-    output(block);
+    output(file + u'\n'
+           + length::figures_line(QStringLiteral("Turns"), figures.turns, unit, figures.total,
+                                  QStringLiteral("MLT"), figures.std_dev));
     if (console_button->isChecked())
         reset_console();
 }

@@ -103,8 +103,6 @@ std::int64_t count_items(const QString &text)
 MLUDialog::MLUDialog(Controller *controller, QWidget *parent)
     : Wendrel(controller, parent, false)
 {
-    skip = 0;
-    max_utts = 999999;
     setWindowTitle(QStringLiteral("Mean Length of Utterance"));
 
     count_group = new QGroupBox(QStringLiteral("Count"), this);
@@ -156,11 +154,8 @@ MLUDialog::Figures MLUDialog::calc_mlu(const QStringList &lines, const QString &
     for (const QString &line : lines) {
         if (speaker.at_start(line)) {
             ++utt_num;
-            if (ignore_unint && length::has_unintelligible(line)) {
-                in_tier = false;
-                continue;
-            }
-            if (utt_num <= skip) {
+            // Left out or passed over: the utterance closes and counts nothing.
+            if ((ignore_unint && length::has_unintelligible(line)) || utt_num <= skip) {
                 in_tier = false;
                 continue;
             }
@@ -227,17 +222,9 @@ void MLUDialog::proc_lines(const QStringList &lines, const QString &file)
 
     if (console_button->isChecked())
         open_console();
-    QString block = file + u'\n';
-    if (figures.utterances > 0) {
-        block += QStringLiteral("Utterances: ") + length::whole_text(figures.utterances)
-            + QStringLiteral(", ") + unit + QStringLiteral(": ") + length::whole_text(figures.total)
-            + QStringLiteral(", MLU: ")
-            + length::mean_text(static_cast<double>(figures.total), figures.utterances)
-            + QStringLiteral(", Std dev: ") + figures.std_dev.text() + u'\n';
-    } else {
-        block += QStringLiteral("Utterances: 0, ") + unit + QStringLiteral(": 0, MLU: 0, Std dev: 0\n");
-    }
-    output(block);
+    output(file + u'\n'
+           + length::figures_line(QStringLiteral("Utterances"), figures.utterances, unit,
+                                  rules::Figure(figures.total), QStringLiteral("MLU"), figures.std_dev));
     if (console_button->isChecked())
         reset_console();
 }
