@@ -179,7 +179,6 @@ void Wendrel::get_input()
         message = QStringLiteral("The run stopped while reading %1:\n%2").arg(current_input_, text);
     else
         message = QStringLiteral("The run stopped:\n%1").arg(text);
-    current_input_.clear();
     try {
         run_warning(message);
     } catch (...) {
@@ -208,7 +207,6 @@ void Wendrel::proc_files()
         lines = normalize_lines(lines);
         proc_lines(lines, path);
     }
-    current_input_.clear();
 }
 
 void Wendrel::proc_input()
@@ -226,7 +224,6 @@ void Wendrel::proc_input()
     validate();
     const QStringList lines = normalize_lines(text.split(QLatin1Char('\n'), Qt::KeepEmptyParts));
     proc_lines(lines, QStringLiteral("Input tab"));
-    current_input_.clear();
 }
 
 // ---- Services for the analyses ------------------------------------------------

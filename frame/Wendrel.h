@@ -119,7 +119,9 @@ protected:
     virtual void proc_lines(const QStringList &lines, const QString &file);
 
 private:
-    QString current_input_; // the input being read, for the failure message
+    // The input being read, for the failure message: set by proc_files and
+    // proc_input, cleared by get_input before and after them.
+    QString current_input_;
 };
 
 // The results file of a run: UTF-8 without byte-order mark, created or

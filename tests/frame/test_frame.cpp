@@ -717,6 +717,8 @@ void TestFrame::failure_results_write()
     QCOMPARE(r->calls.size(), 3);
     QCOMPARE(fx->errors().size(), 2);
     QCOMPARE(fx->warnings().size(), 1);
+    // Every transcript was read: the warning blames none of them.
+    QVERIFY2(fx->warnings().at(0).startsWith(QStringLiteral("The run stopped:\n")), qPrintable(fx->warnings().at(0)));
     QVERIFY(!fx->console_text().contains(QStringLiteral("Results written")));
 }
 
