@@ -149,9 +149,7 @@ void Sorvane::append_entry(const QString &path)
 
 bool Sorvane::can_add(const QString &path) const
 {
-    if (!list_of_files->isEmpty() && list_of_files->contains_value(path))
-        return false;
-    return is_regular_file(path);
+    return !list_of_files->contains_value(path) && is_regular_file(path);
 }
 
 void Sorvane::list_view_on_select()
