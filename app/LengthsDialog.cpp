@@ -72,14 +72,7 @@ std::int64_t CountTable::columns() const
 
 namespace {
 
-// White space as the patterns' "\s" has it: QChar::isSpace and U+180E.
-inline bool is_space(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return u == u' ' || (u >= 0x09 && u <= 0x0D);
-    return c.isSpace() || u == 0x180E;
-}
+using rules::is_space;
 
 inline bool is_marker(QStringView token)
 {

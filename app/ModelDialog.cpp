@@ -46,11 +46,7 @@ MatchTable::Pairs MatchTable::pairs(const QString &base) const
 
 namespace {
 
-// White space as the patterns' "\s" has it: QChar::isSpace and U+180E.
-bool is_space(QChar c)
-{
-    return c.isSpace() || c.unicode() == 0x180E;
-}
+using rules::is_space;
 
 QStringView trimmed(QStringView text)
 {

@@ -68,15 +68,7 @@ unsigned scan(QStringView text)
     return found;
 }
 
-// "\s" of the patterns: any Unicode white space (the Z categories, TAB, the
-// line breaks LF VT FF CR NEL, and U+180E, which the engine counts too).
-inline bool is_ws(QChar ch)
-{
-    const char16_t c = ch.unicode();
-    if (c < 0x80)
-        return c == u' ' || (c >= 0x09 && c <= 0x0D);
-    return c == 0x180E || ch.isSpace();
-}
+using rules::is_space;
 
 inline bool is_terminator(QChar ch)
 {
@@ -118,12 +110,12 @@ private:
 void strip_final_terminator(QString &s)
 {
     qsizetype k = s.size() - 1;
-    while (k >= 0 && is_ws(s.at(k)))
+    while (k >= 0 && is_space(s.at(k)))
         --k;
-    if (k < 1 || !is_terminator(s.at(k)) || !is_ws(s.at(k - 1)))
+    if (k < 1 || !is_terminator(s.at(k)) || !is_space(s.at(k - 1)))
         return;
     qsizetype p = k - 1;
-    while (p > 0 && is_ws(s.at(p - 1)))
+    while (p > 0 && is_space(s.at(p - 1)))
         --p;
     s.truncate(p);
 }
@@ -139,7 +131,7 @@ void strip_terminator_and_rest(QString &s)
 {
     const qsizetype n = s.size();
     qsizetype last = n - 1; // the last character that is not white space
-    while (last >= 0 && is_ws(s.at(last)))
+    while (last >= 0 && is_space(s.at(last)))
         --last;
     if (last < 1)
         return;
@@ -147,14 +139,14 @@ void strip_terminator_and_rest(QString &s)
     const qsizetype line_break = QStringView(s).left(last).lastIndexOf(QLatin1Char('\n'));
     if (line_break >= 0) {
         bound = line_break;
-        while (bound >= 0 && is_ws(s.at(bound)))
+        while (bound >= 0 && is_space(s.at(bound)))
             --bound;
     }
     for (qsizetype q = qMax<qsizetype>(bound, 1); q <= last; ++q) {
-        if (!is_terminator(s.at(q)) || !is_ws(s.at(q - 1)))
+        if (!is_terminator(s.at(q)) || !is_space(s.at(q - 1)))
             continue;
         qsizetype p = q - 1;
-        while (p > 0 && is_ws(s.at(p - 1)))
+        while (p > 0 && is_space(s.at(p - 1)))
             --p;
         s.truncate(p);
         return;
@@ -250,12 +242,12 @@ void remove_pauses(QString &s)
 // end at j (nothing but white space after it).
 inline bool token_starts(const QString &s, qsizetype i)
 {
-    return i == 0 || is_ws(s.at(i - 1));
+    return i == 0 || is_space(s.at(i - 1));
 }
 
 inline bool token_ends(const QString &s, qsizetype j)
 {
-    return j >= s.size() || is_ws(s.at(j));
+    return j >= s.size() || is_space(s.at(j));
 }
 
 // 12: "(?<!\S)(?:\+|&=)\S*": a token that begins with "+" or "&=".
@@ -271,7 +263,7 @@ void remove_plus_tokens(QString &s)
         if (!token_starts(s, i) || (c == u'&' && (i + 1 >= n || d[i + 1] != u'=')))
             continue;
         qsizetype j = i + 1;
-        while (j < n && !is_ws(d[j]))
+        while (j < n && !is_space(d[j]))
             ++j;
         cutter.cut(i, j);
         i = j;

@@ -72,6 +72,17 @@ bool matches_at_start(const QRegularExpression &re, const QString &text);
 // "search": the first match anywhere.
 bool contains(const QRegularExpression &re, const QString &text);
 
+// White space as the patterns' "\s" has it: the Unicode white-space
+// characters (TAB and the line breaks included) and U+180E, which the
+// engine counts too. For scanners that stand in for a pattern.
+inline bool is_space(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c < 0x80)
+        return c == u' ' || (c >= 0x09 && c <= 0x0D);
+    return c == 0x180E || ch.isSpace();
+}
+
 // Replace every non-overlapping match, left to right; "\1" in the
 // replacement stands for the first group's text.
 QString sub(const QRegularExpression &re, const QString &replacement, const QString &text);
