@@ -19,13 +19,5 @@ void Wendrel::ask_files()
 
 void Wendrel::do_help(const QString &id)
 {
-    if (auto *viewer = qobject_cast<HelpDialog *>(controller->get_help())) {
-        help_doc = viewer;
-        viewer->open_id(id);
-        return;
-    }
-    auto *viewer = new HelpDialog(controller);
-    help_doc = viewer;
-    viewer->open_id(id);
-    viewer->show();
+    help_doc = HelpDialog::open_topic(controller, id);
 }

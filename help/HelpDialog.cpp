@@ -126,6 +126,18 @@ HelpDialog::HelpDialog(Controller *controller_, QWidget *parent)
     format_help();
 }
 
+HelpDialog *HelpDialog::open_topic(Controller *controller, const QString &id)
+{
+    if (auto *viewer = qobject_cast<HelpDialog *>(controller->get_help())) {
+        viewer->open_id(id);
+        return viewer;
+    }
+    auto *viewer = new HelpDialog(controller);
+    viewer->open_id(id);
+    viewer->show();
+    return viewer;
+}
+
 void HelpDialog::open_id(const QString &id)
 {
     QUrl url = QUrl::fromLocalFile(document);

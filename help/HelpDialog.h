@@ -22,6 +22,11 @@ class HelpDialog : public QDialog {
 public:
     explicit HelpDialog(Controller *controller, QWidget *parent = nullptr);
 
+    // What every Help button does: the registered viewer is re-targeted to
+    // `id`; without one a new viewer is made, opened at `id` and shown.
+    // Returns the viewer used.
+    static HelpDialog *open_topic(Controller *controller, const QString &id);
+
     void open_id(const QString &id);
     void format_help();
     void raise_dialog();

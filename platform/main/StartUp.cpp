@@ -31,19 +31,6 @@ void present(QDialog *dialog)
     dialog->activateWindow();
 }
 
-// The Help menu follows the analyses' Help buttons: the registered viewer is
-// re-targeted, or a new one is made and shown.
-void open_help(Controller &controller, const QString &id)
-{
-    if (auto *viewer = qobject_cast<HelpDialog *>(controller.get_help())) {
-        viewer->open_id(id);
-        return;
-    }
-    auto *viewer = new HelpDialog(&controller);
-    viewer->open_id(id);
-    viewer->show();
-}
-
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int tolvi_main()
@@ -77,8 +64,9 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     window->add_action(analyses, QStringLiteral("Lengths..."), [lengths] { present(lengths); }, true);
     window->add_action(analyses, QStringLiteral("Comparison Match..."), [model] { present(model); }, true);
     window->add_action(QStringLiteral("Tools"), QStringLiteral("IPA Map..."), [&ipa] { present(ipa.get()); }, true);
+    // The Help menu does what the analyses' Help buttons do.
     window->add_action(QStringLiteral("Help"), QStringLiteral("Contents"), [&controller] {
-        open_help(controller, QStringLiteral("top"));
+        HelpDialog::open_topic(&controller, QStringLiteral("top"));
     })->setShortcut(QKeySequence::HelpContents);
     window->add_action(QStringLiteral("Help"), QStringLiteral("About Tolvi"), [about] { present(about); });
     window->format_menus();
