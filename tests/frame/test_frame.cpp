@@ -87,6 +87,19 @@ private slots:
 
 private:
     QString path(const QString &name) const { return fx->dir.filePath(name); }
+    // A recorder with file output to `out` that writes every line it is
+    // given, cleaned.
+    std::unique_ptr<Recorder> make_cleaning_to_file(const QString &out)
+    {
+        auto r = make();
+        r->output_file = out;
+        r->output_file_button->setChecked(true);
+        r->on_lines = [](Recorder &self, const QStringList &lines, const QString &) {
+            for (const QString &l : lines)
+                self.output(Wendrel::normalize_line(l));
+        };
+        return r;
+    }
     std::unique_ptr<Recorder> make(bool show_tier = true, const QString &format = QStringLiteral("Text"))
     {
         auto r = std::make_unique<Recorder>(fx->controller.get(), nullptr, show_tier, format);
@@ -532,13 +545,7 @@ void TestFrame::failure_invalid_utf8()
     const QString third = fx->write_file(QStringLiteral("third.cha"), "*CHI:\tthird .\n");
     fx->choose_files({good, bad, third});
     const QString out = path(QStringLiteral("out.txt"));
-    auto r = make();
-    r->output_file = out;
-    r->output_file_button->setChecked(true);
-    r->on_lines = [](Recorder &self, const QStringList &lines, const QString &) {
-        for (const QString &l : lines)
-            self.output(Wendrel::normalize_line(l));
-    };
+    auto r = make_cleaning_to_file(out);
     r->get_input();
     QCOMPARE(r->events, (QStringList{"header", "validate", "lines " + good}));
     // What was written before the failure is on disk: flushed and closed.
@@ -730,13 +737,7 @@ void TestFrame::several_megabyte_line()
     big += ".\n%mor:\tn|x .\n";
     fx->choose_files({fx->write_file(QStringLiteral("big.cha"), big)});
     const QString out = path(QStringLiteral("out.txt"));
-    auto r = make();
-    r->output_file = out;
-    r->output_file_button->setChecked(true);
-    r->on_lines = [](Recorder &self, const QStringList &lines, const QString &) {
-        for (const QString &l : lines)
-            self.output(Wendrel::normalize_line(l));
-    };
+    auto r = make_cleaning_to_file(out);
     r->get_input();
     QCOMPARE(r->calls.size(), 1);
     QCOMPARE(r->calls.at(0).lines.size(), 2);
