@@ -1,3 +1,4 @@
+#include "Normalize.h"
 #include "LengthsDialog.h"
 
 #include "TextRules.h"
@@ -297,7 +298,7 @@ LengthsDialog::Tables tally(const QStringList &lines, LengthsDialog::Maximum max
         }
 
         strip_labels(line, code, rest);
-        const QString text = Wendrel::normalize_line(rest);
+        const QString text = chat::normalize_line(rest);
         std::int64_t words = 0;
         for_each_word(text, word_unint, [&](QStringView word) {
             ++words;
@@ -482,11 +483,13 @@ LengthsDialog::Maximum LengthsDialog::read_maximum(const QString &text)
                               + "\", which is not a whole number").toStdString());
 }
 
-void LengthsDialog::validate()
+bool LengthsDialog::validate()
 {
-    if (!validate_input(max_box->text()))
-        field_message(QStringLiteral("Length"),
-                      QStringLiteral("Please enter an integer or blank in the 'Maximum' field."));
+    if (validate_input(max_box->text()))
+        return true;
+    field_message(QStringLiteral("Length"),
+                  QStringLiteral("Please enter an integer or blank in the 'Maximum' field."));
+    return false;
 }
 
 void LengthsDialog::proc_lines(const QStringList &lines, const QString &file)

@@ -102,6 +102,6 @@ public:
     // white-space character after it removed, cleaned with normalize_line.
     static QString utterance_text(const QString &line, const QString &code);
 
-    void validate() override;
+    bool validate() override;
     void proc_lines(const QStringList &lines, const QString &file) override;
 };

@@ -1,3 +1,4 @@
+#include "Normalize.h"
 #include "ModelDialog.h"
 
 #include "TextRules.h"
@@ -125,7 +126,7 @@ QStringList tier_words(const QString &line, const Tier &tier)
     QString spaced;
     spaced.reserve(text.size() + 1);
     spaced.append(u' ').append(text);
-    const QString cleaned = Wendrel::normalize_line(spaced);
+    const QString cleaned = chat::normalize_line(spaced);
     QStringList words;
     const qsizetype n = cleaned.size();
     qsizetype i = 0;
@@ -207,11 +208,12 @@ ModelDialog::ModelDialog(Controller *controller, QWidget *parent)
     add_main_buttons(QStringLiteral("comp"));
 }
 
-void ModelDialog::validate()
+bool ModelDialog::validate()
 {
-    if (sub_tier1_combo->currentIndex() == sub_tier2_combo->currentIndex())
-        field_message(QStringLiteral("Model"),
-                      QStringLiteral("The model and comparison tiers must be different."));
+    if (sub_tier1_combo->currentIndex() != sub_tier2_combo->currentIndex())
+        return true;
+    field_message(QStringLiteral("Model"), QStringLiteral("The model and comparison tiers must be different."));
+    return false;
 }
 
 MatchTable ModelDialog::match(const QStringList &lines) const

@@ -77,6 +77,6 @@ public:
     // points (not of their UTF-16 units).
     static bool code_point_less(const QString &a, const QString &b);
 
-    void validate() override;
+    bool validate() override;
     void proc_lines(const QStringList &lines, const QString &file) override;
 };

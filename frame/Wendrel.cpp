@@ -7,11 +7,12 @@
 
 #include "Console.h"
 #include "Controller.h"
-#include "HelpDialog.h"
 #include "MainWindow.h"
 #include "Prompts.h"
+#include "Normalize.h"
 #include "Sorvane.h"
 #include "TextRules.h"
+#include "Words.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -31,11 +32,8 @@
 
 Wendrel::Wendrel(Controller *controller_, QWidget *parent, bool show_tier, const QString &out_format_)
     : QDialog(parent),
-      tiers{QStringLiteral("CHI"), QStringLiteral("MOT"), QStringLiteral("FAT"),
-            QStringLiteral("INV"), QStringLiteral("PAR"), QStringLiteral("OPE")},
-      tier_labels{QStringLiteral("Child"), QStringLiteral("Mother"), QStringLiteral("Father"),
-                  QStringLiteral("Investigator"), QStringLiteral("Participant"),
-                  QStringLiteral("Operator")},
+      tiers(chat::speaker_codes()),
+      tier_labels(chat::speaker_labels()),
       controller(controller_),
       console(controller_->get_console()),
       input(controller_->get_input()),
@@ -139,6 +137,10 @@ void Wendrel::get_input()
             run_warning(file_warning);
             return;
         }
+        // The inputs are there and the analysis accepts its fields; a
+        // refused run ends here, before the results file is touched.
+        if (!ready_to_run())
+            return;
         // 2. results file
         if (output_file_button->isChecked()) {
             output_handle.reset();
@@ -186,6 +188,20 @@ void Wendrel::get_input()
     }
 }
 
+bool Wendrel::ready_to_run()
+{
+    // With nothing to read the run goes on to its warning (proc_files,
+    // proc_input) without asking the analysis about its fields.
+    if (input_files_button->isChecked()) {
+        const FileListPtr files = controller->get_list_of_files();
+        if (!files || files->isEmpty())
+            return true;
+    } else if (controller->get_input()->toPlainText().trimmed().isEmpty()) {
+        return true;
+    }
+    return validate();
+}
+
 void Wendrel::proc_files()
 {
     const FileListPtr files = controller->get_list_of_files();
@@ -193,7 +209,6 @@ void Wendrel::proc_files()
         run_warning(QStringLiteral("Please select one or more files to process."));
         return;
     }
-    validate();
     // The list as it stands now: a hook that edits the controller's list
     // does not change what this run reads.
     const QStringList paths = files->values();
@@ -221,7 +236,6 @@ void Wendrel::proc_input()
         return;
     }
     current_input_ = QStringLiteral("Input tab");
-    validate();
     const QStringList lines = normalize_lines(text.split(QLatin1Char('\n'), Qt::KeepEmptyParts));
     proc_lines(lines, QStringLiteral("Input tab"));
 }
@@ -334,6 +348,36 @@ void Wendrel::field_message(const QString &title, const QString &text)
 
 void Wendrel::do_header() {}
 
-void Wendrel::validate() {}
+bool Wendrel::validate()
+{
+    return true;
+}
 
 void Wendrel::proc_lines(const QStringList &, const QString &) {}
+
+// ---- Text rules: the core's, under the names the analyses call ----------------
+
+bool Wendrel::validate_input(const QString &text)
+{
+    return chat::validate_input(text);
+}
+
+std::optional<std::int64_t> Wendrel::to_whole(const QString &text)
+{
+    return chat::to_whole(text);
+}
+
+QStringList Wendrel::normalize_lines(const QStringList &lines)
+{
+    return chat::normalize_lines(lines);
+}
+
+QString Wendrel::normalize_line(const QString &line, bool use_postcodes)
+{
+    return chat::normalize_line(line, use_postcodes);
+}
+
+QString Wendrel::remove_markup(const QString &line)
+{
+    return chat::remove_markup(line);
+}

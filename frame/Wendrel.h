@@ -115,10 +115,15 @@ public:
 protected:
     // ---- Hooks: the frame's own versions do nothing --------------------------
     virtual void do_header();
-    virtual void validate();
+    // Checks the analysis's option fields before anything is opened or
+    // read; false (after the analysis's one field message) ends the run.
+    virtual bool validate();
     virtual void proc_lines(const QStringList &lines, const QString &file);
 
 private:
+    // The analysis's validate hook, asked when there is input to read.
+    bool ready_to_run();
+
     // The input being read, for the failure message: set by proc_files and
     // proc_input, cleared by get_input before and after them.
     QString current_input_;

@@ -7,6 +7,7 @@
 // unintelligible words; byte 1: the maximum; byte 2: the speaker whose row
 // is written), then the text.
 
+#include "Normalize.h"
 #include "FuzzSupport.h"
 #include "LengthsDialog.h"
 #include "Reference.h"
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto text = fuzzing::decode(data, size);
     if (!text)
         return 0;
-    const QStringList lines = Wendrel::normalize_lines(fuzzing::raw_lines(*text, options.bit(0)));
+    const QStringList lines = chat::normalize_lines(fuzzing::raw_lines(*text, options.bit(0)));
     const bool unint = options.bit(1);
     const std::uint8_t m = options.byte(1);
     LengthsDialog::Maximum maximum;

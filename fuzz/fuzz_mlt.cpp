@@ -7,6 +7,7 @@
 // out turns without words, bit 3 Seconds mode), then the text of one
 // transcript or of the input tab.
 
+#include "Normalize.h"
 #include "Codes.h"
 #include "FuzzSupport.h"
 #include "MLTDialog.h"
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // the routine's own generality.
     if (!(o.flags & 0x80))
         o.sub_tier = o.main_tier;
-    const QStringList lines = Wendrel::normalize_lines(fuzzing::raw_lines(*text, o.input_tab));
+    const QStringList lines = chat::normalize_lines(fuzzing::raw_lines(*text, o.input_tab));
 
     const MLTDialog::Figures got = MLTDialog::calc_mlt(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts,
                                                        o.flag(0), o.flag(1), o.flag(2), o.flag(3));

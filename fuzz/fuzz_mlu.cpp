@@ -6,6 +6,7 @@
 // utterances, bit 1 five longest), then the text of one transcript or of
 // the input tab.
 
+#include "Normalize.h"
 #include "Codes.h"
 #include "FuzzSupport.h"
 #include "MLUDialog.h"
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!text)
         return 0;
     const fuzzing::CountOptions o = fuzzing::count_options(options, 999999);
-    const QStringList lines = Wendrel::normalize_lines(fuzzing::raw_lines(*text, o.input_tab));
+    const QStringList lines = chat::normalize_lines(fuzzing::raw_lines(*text, o.input_tab));
 
     const MLUDialog::Figures got =
         MLUDialog::calc_mlu(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1));

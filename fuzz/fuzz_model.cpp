@@ -7,6 +7,7 @@
 // byte 1: base tier (bits 0-2) and comparison tier (bits 3-5); byte 2: base
 // filter (bits 0-3) and comparison filter (bits 4-7)), then the text.
 
+#include "Normalize.h"
 #include "Controller.h"
 #include "FuzzSupport.h"
 #include "ModelDialog.h"
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto text = fuzzing::decode(data, size);
     if (!text)
         return 0;
-    const QStringList lines = Wendrel::normalize_lines(fuzzing::raw_lines(*text, options.bit(0)));
+    const QStringList lines = chat::normalize_lines(fuzzing::raw_lines(*text, options.bit(0)));
 
     static const char16_t *const filters[] = {u"", u"", u"", u"", u"^v", u"v|", u"o", u" a ", u"\u00e9",
                                               u"x{2}", u"(?i)N", u"^$", u"\\d", u"[", u"\\", u"a)"};

@@ -5,6 +5,7 @@
 // Input: one option byte (bit 0: the text is the input tab's rather than a
 // transcript file's), then the text.
 
+#include "Normalize.h"
 #include "FuzzSupport.h"
 #include "Reference.h"
 #include "Wendrel.h"
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QStringList raw = fuzzing::raw_lines(*text, options.bit(0));
     const QStringList before = raw;
 
-    const QStringList lines = Wendrel::normalize_lines(raw);
+    const QStringList lines = chat::normalize_lines(raw);
     if (raw != before)
         fuzzing::fail("normalize_lines changed its argument", raw.join(QString()), raw.join(QString()),
                       before.join(QString()));
@@ -34,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     cases.append(*text);
     for (const QString &line : cases) {
         for (const bool flag : {false, true}) {
-            const QString got = Wendrel::normalize_line(line, flag);
+            const QString got = chat::normalize_line(line, flag);
             const QString ref = reference::normalize_line(line, flag);
             if (got != ref)
                 fuzzing::fail(flag ? "normalize_line, use_postcodes true" : "normalize_line", line, got, ref);
         }
-        const QString got = Wendrel::remove_markup(line);
+        const QString got = chat::remove_markup(line);
         const QString ref = reference::remove_markup(line);
         if (got != ref)
             fuzzing::fail("remove_markup", line, got, ref);

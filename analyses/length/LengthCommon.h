@@ -3,6 +3,7 @@
 // speaker or tier code, the word rules, the option fields and the result
 // numbers. Header-only, so that each of the two libraries carries its copy.
 
+#include "Normalize.h"
 #include "TextRules.h"
 #include "Wendrel.h"
 
@@ -176,11 +177,11 @@ inline QString figures_line(const QString &count_name, std::int64_t count, const
 inline std::optional<std::int64_t> read_field(const QLineEdit *box, std::int64_t blank_value)
 {
     const QString text = box->text();
-    if (!Wendrel::validate_input(text))
+    if (!chat::validate_input(text))
         return std::nullopt;
     if (text.trimmed().isEmpty())
         return blank_value;
-    return Wendrel::to_whole(text);
+    return chat::to_whole(text);
 }
 
 // Checks the "Skip first" and "Read a maximum of" fields in this order and

@@ -1,3 +1,4 @@
+#include "Normalize.h"
 #include "MLTDialog.h"
 
 #include "LengthCommon.h"
@@ -139,7 +140,7 @@ MLTDialog::Figures MLTDialog::calc_mlt(const QStringList &lines, const QString &
                 if (const auto seconds = time_mark_seconds(line))
                     ms += *seconds;
             }
-            cleaned = length::drop_leading_tab(label.remove_all(Wendrel::normalize_line(line)));
+            cleaned = length::drop_leading_tab(label.remove_all(chat::normalize_line(line)));
             mor_count += count_words(cleaned, ignore_unint_words);
         }
 
@@ -173,12 +174,13 @@ MLTDialog::Figures MLTDialog::calc_mlt(const QStringList &lines, const QString &
     return Figures{rules::Figure(num_morphs), num_turns, rules::stdev3(word_counts)};
 }
 
-void MLTDialog::validate()
+bool MLTDialog::validate()
 {
     if (!length::read_skip_and_maximum(QStringLiteral("MLT"), skip_box, max_box, skip, max_utts))
-        return;
+        return false;
     // Both fields are good: the dialog leaves the screen and the run goes on.
     accept();
+    return true;
 }
 
 void MLTDialog::proc_lines(const QStringList &lines, const QString &file)

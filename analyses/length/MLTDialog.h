@@ -47,7 +47,7 @@ public:
     // Reads the two number fields; a refused field gets a message and keeps
     // the value stored last. When both are good the dialog closes (accept)
     // and the run goes on without it.
-    void validate() override;
+    bool validate() override;
     // Counts one input and writes its result block.
     void proc_lines(const QStringList &lines, const QString &file) override;
 

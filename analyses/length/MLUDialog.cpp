@@ -1,3 +1,4 @@
+#include "Normalize.h"
 #include "MLUDialog.h"
 
 #include "LengthCommon.h"
@@ -57,7 +58,7 @@ QString clean_line(const QString &line, const length::CodePattern &label)
     if (text.contains(QChar(0x2039)) || text.contains(QChar(0x203A)))
         text.replace(angle_quotes, QString());
     remove_where(text, QChar(0x15), time_mark);
-    text = Wendrel::remove_markup(text);
+    text = chat::remove_markup(text);
     return length::drop_leading_tab(label.remove_all(text));
 }
 
@@ -204,9 +205,9 @@ MLUDialog::Figures MLUDialog::calc_mlu(const QStringList &lines, const QString &
     return Figures{num_morphs, num_utts, rules::stdev3(counts)};
 }
 
-void MLUDialog::validate()
+bool MLUDialog::validate()
 {
-    length::read_skip_and_maximum(QStringLiteral("MLU"), skip_box, max_box, skip, max_utts);
+    return length::read_skip_and_maximum(QStringLiteral("MLU"), skip_box, max_box, skip, max_utts);
 }
 
 void MLUDialog::proc_lines(const QStringList &lines, const QString &file)

@@ -44,7 +44,7 @@ public:
 
     // Reads the two number fields; a refused field gets a message and keeps
     // the value stored last.
-    void validate() override;
+    bool validate() override;
     // Counts one input and writes its result block.
     void proc_lines(const QStringList &lines, const QString &file) override;
 

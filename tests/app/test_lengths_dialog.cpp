@@ -368,23 +368,19 @@ private slots:
                               "Turns by length in words", "lengths:  Mean"}));
     }
 
-    // A maximum that is no whole number: the field message, then the run
-    // fails at the first input before the dialog writes anything.
-    void run_with_bad_maximum()
+    // A maximum that is no whole number: the field message alone, and the
+    // run stops before it reads or writes anything.
+    void run_with_bad_maximum_stops_run()
     {
         DialogFixture f;
         LengthsDialog dialog(f.controller.get());
         dialog.max_box->setText(QStringLiteral("1.5"));
         QCOMPARE(f.run_tab(dialog, QStringLiteral("*CHI:\tgo .")), QString());
-        QCOMPARE(f.messages.size(), 2);
+        QCOMPARE(f.messages.size(), 1);
         QCOMPARE(f.messages[0].icon, QMessageBox::NoIcon);
         QCOMPARE(f.messages[0].title, QStringLiteral("Length"));
         QCOMPARE(f.messages[0].text, QStringLiteral("Please enter an integer or blank in the 'Maximum' field."));
-        QCOMPARE(f.messages[1].icon, QMessageBox::Warning);
-        QCOMPARE(f.messages[1].title, QStringLiteral("Tolvi"));
-        QVERIFY2(f.messages[1].text.contains(QStringLiteral("1.5")), qPrintable(f.messages[1].text));
-        QCOMPARE(f.errors().size(), 1);
-        QVERIFY(f.errors()[0].startsWith(QStringLiteral("ERROR: get_input: ")));
+        QVERIFY(f.errors().isEmpty());
 
         // A negative maximum passes the check and acts as none.
         f.messages.clear();

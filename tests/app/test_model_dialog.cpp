@@ -165,7 +165,7 @@ private slots:
         QVERIFY(f.errors().isEmpty());
     }
 
-    void run_with_equal_tiers()
+    void run_with_equal_tiers_stops_run()
     {
         DialogFixture f;
         const QString a = f.write_file(QStringLiteral("a.cha"), "*CHI:\tgo .\n%mor:\tv|go .\n");
@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(f.messages[0].icon, QMessageBox::NoIcon);
         QCOMPARE(f.messages[0].title, QStringLiteral("Model"));
         QCOMPARE(f.messages[0].text, QStringLiteral("The model and comparison tiers must be different."));
-        QCOMPARE(f.controller->get_console()->toPlainText(), a + u'\n' + b);
+        QCOMPARE(f.controller->get_console()->toPlainText(), QString());
     }
 
     void run_with_invalid_filter()

@@ -29,6 +29,7 @@ public:
     QList<Call> calls;
     std::function<void(Recorder &)> on_header;
     std::function<void(Recorder &)> on_validate;
+    bool fields_good = true; // what validate answers
     std::function<void(Recorder &, const QStringList &, const QString &)> on_lines;
 
     // The hooks are protected: the tests reach them through the run only.
@@ -39,11 +40,12 @@ protected:
         if (on_header)
             on_header(*this);
     }
-    void validate() override
+    bool validate() override
     {
         events << QStringLiteral("validate");
         if (on_validate)
             on_validate(*this);
+        return fields_good;
     }
     void proc_lines(const QStringList &lines, const QString &file) override
     {

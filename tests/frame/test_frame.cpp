@@ -54,7 +54,7 @@ private slots:
     void results_file_emptied_on_each_run();
     void results_file_flushed_when_dialog_goes();
     void output_follows_radio_buttons();
-    void validate_message_does_not_stop_run();
+    void refused_field_stops_run_before_results_file();
     void console_cursor();
     void reset_console_without_open();
 
@@ -262,7 +262,7 @@ void TestFrame::run_order_and_paths()
     fx->choose_files({b, a});
     auto r = make();
     r->get_input();
-    QCOMPARE(r->events, (QStringList{"header", "validate", "lines " + b, "lines " + a}));
+    QCOMPARE(r->events, (QStringList{"validate", "header", "lines " + b, "lines " + a}));
     QCOMPARE(r->calls.at(0).lines, QStringList{"*CHI:\tb one .\n"});
     QCOMPARE(r->calls.at(1).lines, QStringList{"*MOT:\ta one .\n more\n"});
     QVERIFY(fx->messages.isEmpty());
@@ -340,7 +340,7 @@ void TestFrame::input_tab_lines()
     auto r = make();
     r->input_button->setChecked(true);
     r->get_input();
-    QCOMPARE(r->events, (QStringList{"header", "validate", "lines Input tab"}));
+    QCOMPARE(r->events, (QStringList{"validate", "header", "lines Input tab"}));
     QCOMPARE(r->calls.at(0).lines, (QStringList{"*CHI:\tI want the big one .", "", "*MOT:\tok .", ""}));
     QVERIFY(fx->messages.isEmpty());
 }
@@ -484,16 +484,30 @@ void TestFrame::output_follows_radio_buttons()
     QVERIFY(!fx->console_text().contains(QStringLiteral("nowhere")));
 }
 
-void TestFrame::validate_message_does_not_stop_run()
+void TestFrame::refused_field_stops_run_before_results_file()
 {
     fx->choose_files({fx->write_file(QStringLiteral("a.cha"), "*CHI:\thi .\n")});
     auto r = make();
     r->on_validate = [](Recorder &) { Wendrel::field_message(QStringLiteral("MLU"), QStringLiteral("bad field")); };
+    r->fields_good = false;
+    // A results file from an earlier run stays as it was.
+    const QString out = path(QStringLiteral("earlier.txt"));
+    {
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier results\n");
+    }
+    r->output_file = out;
+    r->output_file_button->setChecked(true);
+    const QString console_before = fx->console_text();
     r->get_input();
     QCOMPARE(fx->messages.size(), 1);
     QCOMPARE(fx->messages.at(0).icon, QMessageBox::NoIcon);
     QCOMPARE(fx->messages.at(0).title, QStringLiteral("MLU"));
-    QCOMPARE(r->events.size(), 3);
+    QCOMPARE(r->events, QStringList{"validate"});
+    QCOMPARE(read_bytes(out), QByteArray("earlier results\n"));
+    QVERIFY(!r->output_handle);
+    QCOMPARE(fx->console_text(), console_before);
 }
 
 void TestFrame::console_cursor()
@@ -547,7 +561,7 @@ void TestFrame::failure_invalid_utf8()
     const QString out = path(QStringLiteral("out.txt"));
     auto r = make_cleaning_to_file(out);
     r->get_input();
-    QCOMPARE(r->events, (QStringList{"header", "validate", "lines " + good}));
+    QCOMPARE(r->events, (QStringList{"validate", "header", "lines " + good}));
     // What was written before the failure is on disk: flushed and closed.
     QCOMPARE(read_bytes(out), eol("*CHI:\tfirst\n"));
     QVERIFY(!r->output_handle->is_open());
@@ -583,7 +597,7 @@ void TestFrame::failure_in_header()
     auto r = make();
     r->on_header = [](Recorder &) { throw 42; }; // not even a std::exception
     r->get_input();
-    QCOMPARE(r->events, QStringList{"header"});
+    QCOMPARE(r->events, (QStringList{"validate", "header"}));
     QCOMPARE(fx->errors().size(), 1);
     QVERIFY(fx->errors().at(0).startsWith(QStringLiteral("ERROR: get_input: ")));
     QCOMPARE(fx->warnings().size(), 1);
@@ -598,7 +612,7 @@ void TestFrame::failure_missing_transcript()
     QVERIFY(QFile::remove(gone)); // removed after it was chosen
     auto r = make();
     r->get_input();
-    QCOMPARE(r->events, (QStringList{"header", "validate"}));
+    QCOMPARE(r->events, (QStringList{"validate", "header"}));
     QCOMPARE(fx->errors().size(), 1);
     QVERIFY(fx->errors().at(0).contains(QStringLiteral("cannot open")));
     QVERIFY(fx->warnings().at(0).contains(gone));
@@ -661,7 +675,7 @@ void TestFrame::failure_results_path_is_folder()
     r->output_file = fx->dir.path();
     r->output_file_button->setChecked(true);
     r->get_input();
-    QVERIFY(r->events.isEmpty()); // do_header is not called
+    QCOMPARE(r->events, QStringList{"validate"}); // do_header is not called
     QCOMPARE(fx->errors().size(), 1);
     QVERIFY(fx->errors().at(0).contains(QStringLiteral("cannot open results file")));
     QCOMPARE(fx->warnings().size(), 1);
@@ -678,8 +692,9 @@ void TestFrame::failure_results_folder_missing()
         fx->messages.clear();
         r->output_file = target;
         r->output_file_button->setChecked(true);
+        r->events.clear();
         r->get_input();
-        QVERIFY(r->events.isEmpty());
+        QCOMPARE(r->events, QStringList{"validate"});
         QCOMPARE(fx->warnings().size(), 1);
         QVERIFY(fx->warnings().at(0).contains(target));
     }
@@ -690,8 +705,9 @@ void TestFrame::failure_results_folder_missing()
         QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         fx->messages.clear();
         r->output_file = ro + QStringLiteral("/out.txt");
+        r->events.clear();
         r->get_input();
-        QVERIFY(r->events.isEmpty());
+        QCOMPARE(r->events, QStringList{"validate"});
         QCOMPARE(fx->warnings().size(), 1);
         QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }

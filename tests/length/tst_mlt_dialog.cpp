@@ -212,10 +212,10 @@ void MltDialogTest::stays_open_after_a_field_message()
     dialog->max_box->setText(QStringLiteral("lots"));
     run_input_tab(QStringLiteral("*CHI:\tone two .\n*MOT:\tyes .\n*CHI:\tthree .\n"));
     QCOMPARE(h->message_texts(), QStringList{max_message});
-    QCOMPARE(dialog->visible_at_input, QList<bool>{true});
+    QVERIFY(dialog->visible_at_input.isEmpty()); // the run stopped before any input
     QVERIFY(dialog->isVisible());
     QCOMPARE(accepted, 0);
-    QCOMPARE(h->console_text(), QStringLiteral("Input tab\nTurns: 2, Words: 3, MLT: 1.5, Std dev: 0.707\n"));
+    QCOMPARE(h->console_text(), QString());
 }
 
 void MltDialogTest::stays_open_when_the_run_stops_first()
@@ -318,7 +318,7 @@ void MltDialogTest::stored_values_carry_over_runs()
     dialog->max_box->setText(QStringLiteral("also bad"));
     run_input_tab(text);
     QCOMPARE(h->message_texts(), QStringList{skip_message});
-    QVERIFY(h->console_text().endsWith(QStringLiteral("Turns: 3, Words: 6, MLT: 2.0, Std dev: 1.0\n")));
+    QCOMPARE(h->console_text(), QString());
 
     dialog->skip_box->setText(QStringLiteral("1"));
     dialog->max_box->setText(QStringLiteral("1"));

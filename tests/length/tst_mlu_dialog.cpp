@@ -237,13 +237,13 @@ void MluDialogTest::stored_values_carry_over_runs()
     const QString text = transcript({1, 2, 3, 4, 5, 6, 7});
     dialog->show();
 
-    // A refused field on the first run: one message, then the values as built.
+    // A refused field on the first run: one message, and nothing runs.
     dialog->skip_box->setText(QStringLiteral("two"));
     dialog->max_box->setText(QStringLiteral("also bad"));
     run_input_tab(text);
     QCOMPARE(h->message_texts(),
              QStringList{QStringLiteral("MLU: Please enter an integer or blank in the 'Skip first' field.")});
-    QVERIFY(h->console_text().endsWith(QStringLiteral("Utterances: 7, Morphemes: 28, MLU: 4.0, Std dev: 2.16\n")));
+    QCOMPARE(h->console_text(), QString());
 
     // Good fields are stored...
     dialog->skip_box->setText(QStringLiteral("5"));

@@ -1,7 +1,7 @@
-// Tables for the frame's pure text operations: normalize_lines,
+// Tables for the text core's line and field rules: normalize_lines,
 // normalize_line, remove_markup, validate_input and to_whole.
 
-#include "Wendrel.h"
+#include "Normalize.h"
 
 #include "TextRules.h"
 
@@ -128,14 +128,14 @@ void NormalizeTest::lines()
 {
     QFETCH(QStringList, in);
     QFETCH(QStringList, out);
-    QCOMPARE(Wendrel::normalize_lines(in), out);
+    QCOMPARE(chat::normalize_lines(in), out);
 }
 
 void NormalizeTest::lines_leaves_argument()
 {
     const QStringList in{"*CHI:\ta\n", "\tb\n"};
     const QStringList copy = in;
-    Wendrel::normalize_lines(in);
+    chat::normalize_lines(in);
     QCOMPARE(in, copy);
 }
 
@@ -202,8 +202,8 @@ void NormalizeTest::line()
     QFETCH(QString, in);
     QFETCH(bool, flag);
     QFETCH(QString, out);
-    QCOMPARE(Wendrel::normalize_line(in, flag), out);
-    QCOMPARE(Wendrel::normalize_line(in, flag), reference_line(in, flag));
+    QCOMPARE(chat::normalize_line(in, flag), out);
+    QCOMPARE(chat::normalize_line(in, flag), reference_line(in, flag));
 }
 
 void NormalizeTest::markup_data()
@@ -221,8 +221,8 @@ void NormalizeTest::markup()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
-    QCOMPARE(Wendrel::remove_markup(in), out);
-    QCOMPARE(Wendrel::remove_markup(in), reference_markup(in));
+    QCOMPARE(chat::remove_markup(in), out);
+    QCOMPARE(chat::remove_markup(in), reference_markup(in));
 }
 
 void NormalizeTest::agrees_with_reference_on_corpus()
@@ -237,13 +237,13 @@ void NormalizeTest::agrees_with_reference_on_corpus()
             continue;
         ++files;
         const QStringList raw = rules::split_lines_keep_ends(QString::fromUtf8(bytes));
-        for (const QStringList &set : {raw, Wendrel::normalize_lines(raw)}) {
+        for (const QStringList &set : {raw, chat::normalize_lines(raw)}) {
             for (const QString &l : set) {
                 ++lines;
                 for (bool flag : {false, true})
-                    if (Wendrel::normalize_line(l, flag) != reference_line(l, flag))
+                    if (chat::normalize_line(l, flag) != reference_line(l, flag))
                         QFAIL(qPrintable(QStringLiteral("%1: %2 (flag %3)").arg(path, l).arg(flag)));
-                QCOMPARE(Wendrel::remove_markup(l), reference_markup(l));
+                QCOMPARE(chat::remove_markup(l), reference_markup(l));
             }
         }
     }
@@ -269,9 +269,9 @@ void NormalizeTest::agrees_with_reference_on_random_text()
         if (rng.bounded(3) == 0)
             s.prepend(QStringLiteral("*CHI:\t"));
         for (bool flag : {false, true})
-            if (Wendrel::normalize_line(s, flag) != reference_line(s, flag))
+            if (chat::normalize_line(s, flag) != reference_line(s, flag))
                 QFAIL(qPrintable(QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag)));
-        if (Wendrel::remove_markup(s) != reference_markup(s))
+        if (chat::remove_markup(s) != reference_markup(s))
             QFAIL(qPrintable(QStringLiteral("remove_markup \"%1\"").arg(s)));
     }
 }
@@ -287,11 +287,11 @@ void NormalizeTest::long_line()
     QElapsedTimer timer;
     timer.start();
     for (bool flag : {false, true}) {
-        const QString out = Wendrel::normalize_line(big, flag);
+        const QString out = chat::normalize_line(big, flag);
         QCOMPARE(out, reference_line(big, flag));
         QVERIFY(out.size() < big.size());
     }
-    const QStringList joined = Wendrel::normalize_lines({big, QStringLiteral("\t") + big});
+    const QStringList joined = chat::normalize_lines({big, QStringLiteral("\t") + big});
     QCOMPARE(joined.size(), 1);
     QVERIFY2(timer.elapsed() < 60000, "a long line took too long");
 }
@@ -313,7 +313,7 @@ void NormalizeTest::validate()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
-    QCOMPARE(Wendrel::validate_input(text), ok);
+    QCOMPARE(chat::validate_input(text), ok);
 }
 
 void NormalizeTest::whole_data()
@@ -343,7 +343,7 @@ void NormalizeTest::whole()
 {
     QFETCH(QString, text);
     QFETCH(Whole, value);
-    QCOMPARE(Wendrel::to_whole(text), value);
+    QCOMPARE(chat::to_whole(text), value);
 }
 
 QTEST_GUILESS_MAIN(NormalizeTest)

@@ -1,16 +1,16 @@
-// The frame's pure text operations: CHAT line normalisation (the nine
-// cleaning steps and the markup steps that close them), the whole-number
-// test of option fields and its conversion.
+// CHAT line normalisation (the nine cleaning steps and the markup steps
+// that close them), the whole-number test of option fields and its
+// conversion.
 //
 // The cleaning steps are stated as regular expressions. Most are simple
 // enough to be carried out by hand in one pass, which gives the same result
 // much faster; the one that is not (step 3 with use_postcodes) is compiled
-// once. tests/frame/NormalizeTest.cpp and the fuzz target fuzz/normalize
+// once. tests/chat/NormalizeTest.cpp and the fuzz target fuzz/normalize
 // hold every step to its regular-expression form. A step is skipped after a
 // cheap test of the characters the line holds: no step adds a character that
 // the line did not hold, so a character absent from the line stays absent.
 
-#include "Wendrel.h"
+#include "Normalize.h"
 
 #include "TextRules.h"
 
@@ -336,7 +336,7 @@ void markup_steps(QString &s, unsigned found)
 
 } // namespace
 
-QStringList Wendrel::normalize_lines(const QStringList &lines)
+QStringList chat::normalize_lines(const QStringList &lines)
 {
     QStringList result;
     result.reserve(lines.size());
@@ -364,7 +364,7 @@ QStringList Wendrel::normalize_lines(const QStringList &lines)
     return result;
 }
 
-QString Wendrel::normalize_line(const QString &line, bool use_postcodes)
+QString chat::normalize_line(const QString &line, bool use_postcodes)
 {
     QString s = line;
     const unsigned found = scan(s);
@@ -395,7 +395,7 @@ QString Wendrel::normalize_line(const QString &line, bool use_postcodes)
     return s;
 }
 
-QString Wendrel::remove_markup(const QString &line)
+QString chat::remove_markup(const QString &line)
 {
     QString s = line;
     markup_steps(s, scan(s));
@@ -435,7 +435,7 @@ std::optional<QList<char32_t>> whole_number_digits(const QString &text, bool &ne
 
 } // namespace
 
-bool Wendrel::validate_input(const QString &text)
+bool chat::validate_input(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return true;
@@ -443,7 +443,7 @@ bool Wendrel::validate_input(const QString &text)
     return whole_number_digits(text, negative).has_value();
 }
 
-std::optional<std::int64_t> Wendrel::to_whole(const QString &text)
+std::optional<std::int64_t> chat::to_whole(const QString &text)
 {
     bool negative = false;
     const auto digits = whole_number_digits(text, negative);

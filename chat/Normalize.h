@@ -1,0 +1,38 @@
+#pragma once
+// CHAT line normalisation and the whole-number rule of option fields: plain
+// text work that every analysis shares, with no widgets.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace chat {
+
+// Drops header lines ("@...") and joins each continuation line (TAB first)
+// to the line kept before it, its TAB turned into one blank. A continuation
+// of a header goes with the header; one with nothing kept before it is
+// dropped.
+QStringList normalize_lines(const QStringList &lines);
+
+// Cleans one line: terminators, replacement codes (or, with use_postcodes,
+// the replacement kept in place of the word), explanations, best guesses,
+// error codes, angle quotes, time marks, special-form markers, then the
+// markup steps below.
+QString normalize_line(const QString &line, bool use_postcodes = false);
+
+// The markup steps that close normalize_line (pauses, leftover bracketed
+// codes, "+" and "&=" tokens, punctuation tokens and their %mor items,
+// scope brackets and marks), for analyses that clean lines their own way.
+QString remove_markup(const QString &line);
+
+// A field is blank, or an optional sign and decimal digits with single
+// underscores between digits.
+bool validate_input(const QString &text);
+
+// The whole number a field holds under the validate_input rule; none for a
+// blank text, a text the rule refuses, or a number outside 64 bits.
+std::optional<std::int64_t> to_whole(const QString &text);
+
+} // namespace chat
