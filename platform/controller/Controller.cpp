@@ -5,7 +5,6 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QFontDatabase>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -30,12 +29,17 @@ QString defaultLogPath()
 } // namespace
 
 Controller::Controller(Options options)
+    : Controller(std::move(options), [](Controller *c) { return new MainWindow(c); })
+{
+}
+
+Controller::Controller(Options options, const WindowMaker &make_window)
     : logger(options.log_file.isEmpty() ? defaultLogPath() : options.log_file),
       options_(std::move(options)),
       list_of_files_(std::make_shared<FileList>())
 {
     load_settings();
-    app = new MainWindow(this);
+    app = make_window(this);
 }
 
 Controller::~Controller()
@@ -90,44 +94,8 @@ void Controller::store_files()
 
 void Controller::load_settings()
 {
-    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     auto s = openSettings(options_.settings_file);
-    auto text = [&](const char *name, const QString &fallback) {
-        return s->value(QStringLiteral("styles/") + QLatin1String(name), fallback).toString();
-    };
-    auto whole = [&](const char *name, int fallback) {
-        bool ok = false;
-        const int v = s->value(QStringLiteral("styles/") + QLatin1String(name), fallback).toInt(&ok);
-        return ok && v > 0 ? v : fallback;
-    };
-    auto flag = [&](const char *name, bool fallback) {
-        return s->value(QStringLiteral("styles/") + QLatin1String(name), fallback).toBool();
-    };
-    const QString black = QStringLiteral("#000000");
-    const QString white = QStringLiteral("#ffffff");
-    console_font = text("console_font", fixed);
-    console_size = whole("console_size", 10);
-    console_is_bold = flag("console_is_bold", false);
-    console_is_italic = flag("console_is_italic", false);
-    console_is_mono = flag("console_is_mono", true);
-    console_text_color = text("console_text_color", black);
-    console_bg_color = text("console_bg_color", white);
-    input_font = text("input_font", fixed);
-    input_size = whole("input_size", 10);
-    input_is_bold = flag("input_is_bold", false);
-    input_is_italic = flag("input_is_italic", false);
-    input_is_mono = flag("input_is_mono", true);
-    input_text_color = text("input_text_color", black);
-    input_bg_color = text("input_bg_color", white);
-    ui_font = text("ui_font", general);
-    ui_size = whole("ui_size", 10);
-    ui_text_color = text("ui_text_color", black);
-    help_font = text("help_font", general);
-    help_size = whole("help_size", 11);
-    help_text_color = text("help_text_color", black);
-    help_bg_color = text("help_bg_color", white);
-    tool_text_color = text("tool_text_color", black);
+    styles::load(*this, *s);
 
     main_folder_ = s->value(QStringLiteral("files/main_folder")).toString();
     const int n = s->beginReadArray(QStringLiteral("files/list"));
@@ -141,32 +109,14 @@ void Controller::load_settings()
     s->endArray();
 }
 
+void Controller::write_style(const styles::Setting &setting, const QVariant &value)
+{
+    styles::assign(*this, setting, value);
+}
+
 void Controller::save_configs()
 {
     auto s = openSettings(options_.settings_file);
-    s->beginGroup(QStringLiteral("styles"));
-    s->setValue(QStringLiteral("console_font"), console_font);
-    s->setValue(QStringLiteral("console_size"), console_size);
-    s->setValue(QStringLiteral("console_is_bold"), console_is_bold);
-    s->setValue(QStringLiteral("console_is_italic"), console_is_italic);
-    s->setValue(QStringLiteral("console_is_mono"), console_is_mono);
-    s->setValue(QStringLiteral("console_text_color"), console_text_color);
-    s->setValue(QStringLiteral("console_bg_color"), console_bg_color);
-    s->setValue(QStringLiteral("input_font"), input_font);
-    s->setValue(QStringLiteral("input_size"), input_size);
-    s->setValue(QStringLiteral("input_is_bold"), input_is_bold);
-    s->setValue(QStringLiteral("input_is_italic"), input_is_italic);
-    s->setValue(QStringLiteral("input_is_mono"), input_is_mono);
-    s->setValue(QStringLiteral("input_text_color"), input_text_color);
-    s->setValue(QStringLiteral("input_bg_color"), input_bg_color);
-    s->setValue(QStringLiteral("ui_font"), ui_font);
-    s->setValue(QStringLiteral("ui_size"), ui_size);
-    s->setValue(QStringLiteral("ui_text_color"), ui_text_color);
-    s->setValue(QStringLiteral("help_font"), help_font);
-    s->setValue(QStringLiteral("help_size"), help_size);
-    s->setValue(QStringLiteral("help_text_color"), help_text_color);
-    s->setValue(QStringLiteral("help_bg_color"), help_bg_color);
-    s->setValue(QStringLiteral("tool_text_color"), tool_text_color);
-    s->endGroup();
+    styles::store(*this, *s);
     s->sync();
 }

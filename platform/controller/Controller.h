@@ -6,11 +6,15 @@
 
 #include "FileList.h"
 #include "Logger.h"
+#include "StyleTable.h"
 
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
+
+#include <functional>
 
 class Console;
 class MainWindow;
@@ -42,8 +46,11 @@ public:
     QDialog *help_doc() const { return help_.data(); }
     void set_help(QDialog *viewer);
 
+    // Writes one style setting (the style dialog's Save makes one such
+    // write per setting, in table order).
+    virtual void write_style(const styles::Setting &setting, const QVariant &value);
     // Stores the twenty-two style settings.
-    void save_configs();
+    virtual void save_configs();
 
     // Where settings and the log are kept.
     QString settings_path() const;
@@ -51,29 +58,37 @@ public:
     Logger logger;
     MainWindow *app = nullptr;
 
-    // The style settings.
+    // The style settings. Their keys, defaults and order are those of the
+    // style table (StyleTable.h), which fills them when the controller is
+    // made.
     QString console_font;
-    int console_size = 10;
+    int console_size = 0;
     bool console_is_bold = false;
     bool console_is_italic = false;
-    bool console_is_mono = true;
+    bool console_is_mono = false;
     QString console_text_color;
     QString console_bg_color;
     QString input_font;
-    int input_size = 10;
+    int input_size = 0;
     bool input_is_bold = false;
     bool input_is_italic = false;
-    bool input_is_mono = true;
+    bool input_is_mono = false;
     QString input_text_color;
     QString input_bg_color;
     QString ui_font;
-    int ui_size = 10;
+    int ui_size = 0;
     QString ui_text_color;
     QString help_font;
-    int help_size = 11;
+    int help_size = 0;
     QString help_text_color;
     QString help_bg_color;
     QString tool_text_color;
+
+protected:
+    // For a controller whose main window is a kind of MainWindow of its own:
+    // `make_window` makes it, after the settings are loaded.
+    using WindowMaker = std::function<MainWindow *(Controller *)>;
+    Controller(Options options, const WindowMaker &make_window);
 
 private:
     void load_settings();

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "Controller.h"
 #include "Prompts.h"
+#include "StyleTable.h"
 #include "TextRules.h"
 
 #include <QAction>
@@ -19,14 +20,14 @@
 
 namespace {
 
-QFont styleFont(const QString &family, int size, bool bold, bool italic, bool mono)
+QFont styleFont(const styles::Look &look)
 {
-    QFont font(family);
-    if (size > 0)
-        font.setPointSize(size);
-    font.setBold(bold);
-    font.setItalic(italic);
-    if (mono) {
+    QFont font(look.family);
+    if (look.size > 0)
+        font.setPointSize(look.size);
+    font.setBold(look.bold);
+    font.setItalic(look.italic);
+    if (look.mono) {
         font.setStyleHint(QFont::TypeWriter);
         font.setFixedPitch(true);
     }
@@ -119,31 +120,34 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::format_console()
 {
-    const Controller &c = *controller;
-    console->setFont(styleFont(c.console_font, c.console_size, c.console_is_bold, c.console_is_italic, c.console_is_mono));
-    console->setStyleSheet(colours(QStringLiteral("QPlainTextEdit"), c.console_text_color, c.console_bg_color));
+    const styles::Look look = styles::look(*controller, styles::Area::console);
+    console->setFont(styleFont(look));
+    console->setStyleSheet(colours(QStringLiteral("QPlainTextEdit"), look.text_color, look.bg_color));
 }
 
 void MainWindow::format_input()
 {
-    const Controller &c = *controller;
-    input_tab->setFont(styleFont(c.input_font, c.input_size, c.input_is_bold, c.input_is_italic, c.input_is_mono));
-    input_tab->setStyleSheet(colours(QStringLiteral("QPlainTextEdit"), c.input_text_color, c.input_bg_color));
+    const styles::Look look = styles::look(*controller, styles::Area::input);
+    input_tab->setFont(styleFont(look));
+    input_tab->setStyleSheet(colours(QStringLiteral("QPlainTextEdit"), look.text_color, look.bg_color));
 }
 
 void MainWindow::format_menus()
 {
-    const Controller &c = *controller;
-    const QFont font = styleFont(c.ui_font, c.ui_size, false, false, false);
+    // The menus have a family, a size and a text colour; no flags, no
+    // background.
+    const styles::Look look = styles::look(*controller, styles::Area::ui);
+    const QFont font = styleFont(look);
     menuBar()->setFont(font);
     for (QMenu *m : menuBar()->findChildren<QMenu *>())
         m->setFont(font);
-    menuBar()->setStyleSheet(colours(QStringLiteral("QMenuBar, QMenu"), c.ui_text_color, QString()));
+    menuBar()->setStyleSheet(colours(QStringLiteral("QMenuBar, QMenu"), look.text_color, look.bg_color));
 }
 
 void MainWindow::format_toolbar()
 {
-    toolbar->setStyleSheet(colours(QStringLiteral("QToolButton"), controller->tool_text_color, QString()));
+    const styles::Look look = styles::look(*controller, styles::Area::tool);
+    toolbar->setStyleSheet(colours(QStringLiteral("QToolButton"), look.text_color, look.bg_color));
 }
 
 QMenu *MainWindow::menu(const QString &title)

@@ -30,10 +30,10 @@ public:
     int beep_count() const { return beep_count_; }
 
     // Re-apply the style settings of each area.
-    void format_console();
-    void format_input();
-    void format_menus();
-    void format_toolbar();
+    virtual void format_console();
+    virtual void format_input();
+    virtual void format_menus();
+    virtual void format_toolbar();
 
     // The menu with this title, made on first use (in order of first use).
     QMenu *menu(const QString &title);

@@ -1,5 +1,6 @@
 #include "Prompts.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 
@@ -56,6 +57,13 @@ QString directory(const FileRequest &r)
     if (hooks().directory)
         return hooks().directory(r);
     return QFileDialog::getExistingDirectory(r.parent, r.caption, r.directory);
+}
+
+QColor color()
+{
+    if (hooks().color)
+        return hooks().color();
+    return QColorDialog::getColor();
 }
 
 int exec(QDialog *dialog)

@@ -1,8 +1,10 @@
 #pragma once
 // Every modal question the application asks goes through here: message
-// boxes, file and folder dialogs, and modal runs of dialogs. The application
+// boxes, file and folder dialogs, the colour dialog, and modal runs of
+// dialogs. The application
 // shows the real ones; a test installs hooks that answer them instead.
 
+#include <QColor>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,7 @@ struct Hooks {
     std::function<QString(const FileRequest &)> save_file;       // empty: cancelled
     std::function<QString(const FileRequest &)> open_file;       // empty: cancelled
     std::function<QString(const FileRequest &)> directory;       // empty: cancelled
+    std::function<QColor()> color;                               // invalid: cancelled
     std::function<int(QDialog *)> exec;                          // a dialog's modal run
 };
 
@@ -51,6 +54,9 @@ inline int message(QMessageBox::Icon icon, const QString &title, const QString &
 QString save_file(const FileRequest &r);
 QString open_file(const FileRequest &r);
 QString directory(const FileRequest &r);
+// Qt's colour dialog, without parent or title, opened on its default colour
+// (white); an invalid colour when it is cancelled.
+QColor color();
 int exec(QDialog *dialog);
 
 } // namespace prompts
