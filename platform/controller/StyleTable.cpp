@@ -44,6 +44,7 @@ const Setting settings_table[] = {
     {help, bg_color, "help_bg_color", &C::help_bg_color, white},
     {tool, text_color, "tool_text_color", &C::tool_text_color, black},
 };
+static_assert(std::size(settings_table) == setting_count);
 
 QString stored_key(const Setting &setting)
 {

@@ -43,6 +43,8 @@ struct Setting {
     Kind kind() const;
 };
 
+inline constexpr std::size_t setting_count = 22;
+
 // The twenty-two settings in their one order: console, input, menus, help
 // viewer, toolbar, and within an area font, size, flags, text colour,
 // background colour.

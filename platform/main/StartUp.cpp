@@ -14,10 +14,12 @@
 #include "MainWindow.h"
 #include "MaxView.h"
 #include "ModelDialog.h"
+#include "StylesDialog.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QIcon>
+#include <QPointer>
 
 #include <memory>
 
@@ -64,6 +66,17 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     window->add_action(analyses, QStringLiteral("Lengths..."), [lengths] { present(lengths); }, true);
     window->add_action(analyses, QStringLiteral("Comparison Match..."), [model] { present(model); }, true);
     window->add_action(QStringLiteral("Tools"), QStringLiteral("IPA Map..."), [&ipa] { present(ipa.get()); }, true);
+    // The style dialog is made afresh from the current settings each time,
+    // one at a time, and goes when it closes.
+    QPointer<StylesDialog> styles;
+    window->add_action(QStringLiteral("Tools"), QStringLiteral("Styles..."), [&controller, window, &styles] {
+        if (!styles) {
+            styles = new StylesDialog(&controller, window);
+            QObject::connect(styles, &QDialog::finished, styles, &QObject::deleteLater);
+        }
+        styles->show();
+        styles->raise_dialog();
+    });
     // The Help menu does what the analyses' Help buttons do.
     window->add_action(QStringLiteral("Help"), QStringLiteral("Contents"), [&controller] {
         HelpDialog::open_topic(&controller, QStringLiteral("top"));
