@@ -10,6 +10,7 @@
 #include "Prompts.h"
 #include "Wendrel.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -59,7 +60,8 @@ inline QStringList shared_transcripts()
 
 // Answers every prompt and keeps what was asked: message boxes with Ok,
 // file dialogs with `save_answer` / `open_answer`, folder dialogs as
-// cancelled, modal runs with `exec_answer` (rejected when unset).
+// cancelled, the colour dialog with `color_answer` (cancelled while it is
+// invalid), modal runs with `exec_answer` (rejected when unset).
 struct PromptAnswers {
     QList<prompts::Message> messages;
     QList<prompts::FileRequest> saves;
@@ -67,6 +69,8 @@ struct PromptAnswers {
     QList<QDialog *> execs;
     QString save_answer;
     QString open_answer;
+    QColor color_answer;
+    int color_requests = 0;
     std::function<int(QDialog *)> exec_answer;
 
     void install()
@@ -84,6 +88,10 @@ struct PromptAnswers {
             return open_answer;
         };
         prompts::hooks().directory = [](const prompts::FileRequest &) { return QString(); };
+        prompts::hooks().color = [this] {
+            ++color_requests;
+            return color_answer;
+        };
         prompts::hooks().exec = [this](QDialog *d) {
             execs.append(d);
             return exec_answer ? exec_answer(d) : int(QDialog::Rejected);
