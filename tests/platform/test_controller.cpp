@@ -5,8 +5,10 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QFontDatabase>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTemporaryDir>
@@ -20,6 +22,9 @@ private slots:
     void cleanup();
     void defaults_are_sensible();
     void styles_round_trip_through_restart();
+    void style_defaults();
+    void style_keys_of_an_existing_settings_file_data();
+    void style_keys_of_an_existing_settings_file();
     void files_and_folder_round_trip_through_restart();
     void file_list_keeps_order_and_full_paths();
     void help_registration_never_dangles();
@@ -120,6 +125,98 @@ void TestController::styles_round_trip_through_restart()
     QCOMPARE(c.help_text_color, QStringLiteral("#aabbcc"));
     QCOMPARE(c.help_bg_color, QStringLiteral("#ddeeff"));
     QCOMPARE(c.tool_text_color, QStringLiteral("green"));
+}
+
+void TestController::style_defaults()
+{
+    Controller c(options());
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    QCOMPARE(c.console_font, fixed);
+    QCOMPARE(c.input_font, fixed);
+    QCOMPARE(c.ui_font, general);
+    QCOMPARE(c.help_font, general);
+    QCOMPARE((QList<int>{c.console_size, c.input_size, c.ui_size, c.help_size}), (QList<int>{10, 10, 10, 11}));
+    QVERIFY(!c.console_is_bold && !c.console_is_italic && c.console_is_mono);
+    QVERIFY(!c.input_is_bold && !c.input_is_italic && c.input_is_mono);
+    const QString black = QStringLiteral("#000000");
+    const QString white = QStringLiteral("#ffffff");
+    QCOMPARE((QStringList{c.console_text_color, c.input_text_color, c.ui_text_color, c.help_text_color,
+                          c.tool_text_color}),
+             (QStringList{black, black, black, black, black}));
+    QCOMPARE((QStringList{c.console_bg_color, c.input_bg_color, c.help_bg_color}), (QStringList{white, white, white}));
+    QCOMPARE(styles::table().size(), std::size_t(22));
+}
+
+void TestController::style_keys_of_an_existing_settings_file_data()
+{
+    // A settings file as earlier versions wrote it, one value per key.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QVariant>("loaded");
+    auto row = [&](const char *key, const QVariant &stored, const QVariant &loaded = QVariant()) {
+        QTest::newRow(key) << QString::fromLatin1(key) << stored << (loaded.isValid() ? loaded : stored);
+    };
+    row("console_font", QStringLiteral("Some Family"));
+    row("console_size", 17);
+    row("console_is_bold", true);
+    row("console_is_italic", true);
+    row("console_is_mono", false);
+    row("console_text_color", QStringLiteral("#112233"));
+    row("console_bg_color", QStringLiteral("navy"));
+    row("input_font", QStringLiteral("Other"));
+    row("input_size", 9);
+    row("input_is_bold", true);
+    row("input_is_italic", true);
+    row("input_is_mono", false);
+    row("input_text_color", QStringLiteral("#010203"));
+    row("input_bg_color", QStringLiteral("#040506"));
+    row("ui_font", QStringLiteral("UI Face"));
+    row("ui_size", 12);
+    row("ui_text_color", QStringLiteral("red"));
+    row("help_font", QStringLiteral("Help Face"));
+    row("help_size", 14);
+    row("help_text_color", QStringLiteral("#aabbcc"));
+    row("help_bg_color", QStringLiteral("#ddeeff"));
+    row("tool_text_color", QStringLiteral("green"));
+    // A size that is no whole number above 0 takes its default.
+    QTest::newRow("size 0") << "ui_size" << QVariant(QStringLiteral("0")) << QVariant(10);
+    QTest::newRow("negative size") << "help_size" << QVariant(QStringLiteral("-3")) << QVariant(11);
+    QTest::newRow("size not a number") << "console_size" << QVariant(QStringLiteral("big")) << QVariant(10);
+}
+
+void TestController::style_keys_of_an_existing_settings_file()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(QVariant, loaded);
+    {
+        QSettings file(options().settings_file, QSettings::IniFormat);
+        file.setValue(QStringLiteral("styles/") + key, stored);
+    }
+    Controller c(options());
+    // Read by the member's own name, so that a key tied to the wrong member shows.
+    const QHash<QString, QVariant> members = {
+        {"console_font", c.console_font}, {"console_size", c.console_size},
+        {"console_is_bold", c.console_is_bold}, {"console_is_italic", c.console_is_italic},
+        {"console_is_mono", c.console_is_mono}, {"console_text_color", c.console_text_color},
+        {"console_bg_color", c.console_bg_color}, {"input_font", c.input_font},
+        {"input_size", c.input_size}, {"input_is_bold", c.input_is_bold},
+        {"input_is_italic", c.input_is_italic}, {"input_is_mono", c.input_is_mono},
+        {"input_text_color", c.input_text_color}, {"input_bg_color", c.input_bg_color},
+        {"ui_font", c.ui_font}, {"ui_size", c.ui_size}, {"ui_text_color", c.ui_text_color},
+        {"help_font", c.help_font}, {"help_size", c.help_size}, {"help_text_color", c.help_text_color},
+        {"help_bg_color", c.help_bg_color}, {"tool_text_color", c.tool_text_color},
+    };
+    QCOMPARE(members.size(), 22);
+    QCOMPARE(members.value(key), loaded);
+    // Only that member moved from its default.
+    Controller fresh(Controller::Options{dir->filePath(QStringLiteral("none.conf")), options().log_file});
+    for (const styles::Setting &setting : styles::table()) {
+        const QString other = QString::fromLatin1(setting.key);
+        if (other != key)
+            QCOMPARE(styles::value(c, setting), styles::value(fresh, setting));
+    }
 }
 
 void TestController::files_and_folder_round_trip_through_restart()
