@@ -134,6 +134,9 @@ StylesDialog::StylesDialog(Controller *controller_, QWidget *parent)
     main_button_layout->addWidget(go_button);
     main_button_layout->addWidget(cancel_button);
     main_button_layout->addWidget(help_button);
+    // Enter in a box saves, rather than opening the colour dialog of the
+    // first "Choose Color..." button, which would be the default otherwise.
+    go_button->setDefault(true);
     connect(go_button, &QPushButton::clicked, this, [this](bool) { save_styles(); });
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
     connect(help_button, &QPushButton::clicked, this, [this](bool) { do_help(); });

@@ -536,6 +536,20 @@ private slots:
         QCOMPARE(get_setting(*controller, key).toString(), QStringLiteral("#ab0cde"));
     }
 
+    void enter_in_a_box_saves_and_picks_no_colour()
+    {
+        StylesDialog d(controller);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.tab_widget->setCurrentWidget(d.input_tab);
+        d.input_size_box->setFocus();
+        d.input_size_box->setText(QStringLiteral("16"));
+        QTest::keyClick(d.input_size_box, Qt::Key_Return);
+        QCOMPARE(fx->color_requests, 0);
+        QCOMPARE(controller->input_size, 16);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    }
+
     void cancel_changes_nothing()
     {
         valid_settings();
