@@ -1,10 +1,12 @@
 // The Morphemes dialog driven as a user would: its widgets and file choice,
 // the header row and one row per input on the console and in a results
-// file, quoted names, a failing input, and its Help button.
+// file, quoted names, a failing input, every shared test transcript, and its
+// Help button.
 
 #include "BrownDialog.h"
 #include "DialogFixture.h"
 #include "HelpDialog.h"
+#include "TextRules.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -47,6 +49,7 @@ private slots:
     void two_files_to_the_console();
     void two_files_to_a_results_file();
     void a_failing_input_keeps_the_rows_before_it();
+    void every_shared_transcript_gets_one_row();
     void help_opens_its_topic();
 
 private:
@@ -162,6 +165,38 @@ void BrownDialogTest::a_failing_input_keeps_the_rows_before_it()
     QVERIFY(h->errors().at(0).contains(QStringLiteral("get_input: ")));
     QCOMPARE(h->warnings().size(), 1);
     QVERIFY(h->warnings().at(0).contains(QStringLiteral("broken.cha")));
+}
+
+// One run over every shared test transcript that is valid UTF-8: one row
+// each, in list order, named by its file and holding fourteen counts.
+void BrownDialogTest::every_shared_transcript_gets_one_row()
+{
+    QStringList files;
+    for (const QString &file : shared_transcripts())
+        if (rules::first_invalid_utf8(rules::read_file(file)) < 0)
+            files.append(file);
+    QVERIFY(files.size() > 100);
+    h->choose_files(files);
+    const QString results = to_results_file();
+
+    QTest::mouseClick(dialog->go_button, Qt::LeftButton);
+
+    QVERIFY2(h->errors().isEmpty(), qPrintable(h->errors().join(u'\n')));
+    const QStringList rows = QString::fromUtf8(read_bytes(results)).split(u'\n');
+    QCOMPARE(rows.size(), files.size() + 2); // the header, the rows, nothing after the last break
+    QCOMPARE(rows.front(), header);
+    QCOMPARE(rows.back(), QString());
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString name = files[i].mid(files[i].lastIndexOf(u'/') + 1);
+        const QString &row = rows[i + 1];
+        QVERIFY2(row.startsWith(name + u','), qPrintable(row));
+        const QStringList counts = row.mid(name.size() + 1).split(u',');
+        QCOMPARE(counts.size(), 14);
+        for (const QString &count : counts) {
+            bool number = false;
+            QVERIFY2(count.toLongLong(&number) >= 0 && number, qPrintable(row));
+        }
+    }
 }
 
 void BrownDialogTest::help_opens_its_topic()
