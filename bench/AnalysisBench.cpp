@@ -7,7 +7,7 @@
 //   tolvi-bench ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]...
 //               [--out FILE] FOLDER
 //
-// ANALYSIS is mlu, mlt, lengths or comparison. --set gives a widget of the
+// ANALYSIS is mlu, mlt, lengths, comparison or brown. --set gives a widget of the
 // dialog a value: a check box or radio button 1 or 0, a line edit its text,
 // a combo box an entry's text, a speaker or tier code, or an index
 // (--set words_button=1, --set max_box=12, --set sub_tier2_combo=pho). The
@@ -15,7 +15,9 @@
 // compares the main line with %mor (equal tiers would pair nothing).
 // The results file of the last run is kept at --out (else in a temporary
 // folder); each run prints the SHA-256 of its results so that runs before
-// and after a change can be compared for identical results.
+// and after a change can be compared for identical results. Without --out
+// the results file is named for the dialog's output kind (results.txt, or
+// results.csv for the comma-separated rows of Brown's morphemes).
 //
 // Peak memory: before each run the allocator's free memory goes back to the
 // system (malloc_trim) and the kernel's high-water mark of the resident set
@@ -38,6 +40,9 @@
 #endif
 #ifdef TOLVI_BENCH_HAVE_MLT
 #include "MLTDialog.h"
+#endif
+#ifdef TOLVI_BENCH_HAVE_BROWN
+#include "BrownDialog.h"
 #endif
 #ifdef TOLVI_BENCH_HAVE_APP
 #include "LengthsDialog.h"
@@ -248,6 +253,11 @@ Analysis make_analysis(const std::string &name, Controller *controller)
         d->sub_tier2_combo->setCurrentIndex(static_cast<int>(d->sub_tiers.indexOf(QStringLiteral("mor"))));
     }
 #endif
+#ifdef TOLVI_BENCH_HAVE_BROWN
+    // No options of its own: always the child's morphemes.
+    if (name == "brown")
+        a.dialog.reset(new BrownDialog(controller));
+#endif
     (void)controller;
     if (a.dialog)
         a.widgets.speaker_codes = a.dialog->tiers;
@@ -258,7 +268,7 @@ int usage(const char *argv0)
 {
     std::fprintf(stderr,
                  "usage: %s ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]... [--out FILE] FOLDER\n"
-                 "ANALYSIS: mlu, mlt, lengths or comparison (those built into this program:%s%s%s)\n",
+                 "ANALYSIS: mlu, mlt, lengths, comparison or brown (those built into this program:%s%s%s%s)\n",
                  argv0,
 #ifdef TOLVI_BENCH_HAVE_MLU
                  " mlu",
@@ -271,7 +281,12 @@ int usage(const char *argv0)
                  "",
 #endif
 #ifdef TOLVI_BENCH_HAVE_APP
-                 " lengths comparison"
+                 " lengths comparison",
+#else
+                 "",
+#endif
+#ifdef TOLVI_BENCH_HAVE_BROWN
+                 " brown"
 #else
                  ""
 #endif
@@ -330,8 +345,6 @@ int main(int argc, char **argv)
     }
 
     QTemporaryDir home;
-    if (out_path.isEmpty())
-        out_path = home.filePath(QStringLiteral("results.txt"));
     Controller controller(Controller::Options{home.filePath(QStringLiteral("tolvi.conf")),
                                               home.filePath(QStringLiteral("tolvi.log"))});
     controller.get_app()->show();
@@ -349,6 +362,9 @@ int main(int argc, char **argv)
         return usage(argv[0]);
     }
     Wendrel *dialog = analysis.dialog.get();
+    if (out_path.isEmpty())
+        out_path = home.filePath(dialog->out_format == QLatin1String("Text") ? QStringLiteral("results.txt")
+                                                                             : QStringLiteral("results.csv"));
     if (!speaker.isEmpty()) {
         for (const auto &[name, box] : analysis.widgets.combos)
             if (box == analysis.widgets.speaker)

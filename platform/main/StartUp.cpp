@@ -3,6 +3,7 @@
 // event loop until the application ends.
 
 #include "Brevin.h"
+#include "BrownDialog.h"
 #include "Console.h"
 #include "Controller.h"
 #include "FindBar.h"
@@ -57,6 +58,7 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     auto *mlt = new MLTDialog(&controller, window);
     auto *lengths = new LengthsDialog(&controller, window);
     auto *model = new ModelDialog(&controller, window);
+    auto *brown = new BrownDialog(&controller, window);
     auto ipa = std::make_unique<IPAMapDialog>(&controller);
     auto *about = new Brevin(window);
 
@@ -65,6 +67,7 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     window->add_action(analyses, QStringLiteral("Mean Length of Turn..."), [mlt] { present(mlt); }, true);
     window->add_action(analyses, QStringLiteral("Lengths..."), [lengths] { present(lengths); }, true);
     window->add_action(analyses, QStringLiteral("Comparison Match..."), [model] { present(model); }, true);
+    window->add_action(analyses, QStringLiteral("Brown's Morphemes..."), [brown] { present(brown); }, true);
     window->add_action(QStringLiteral("Tools"), QStringLiteral("IPA Map..."), [&ipa] { present(ipa.get()); }, true);
     // The style dialog is made afresh from the current settings each time,
     // one at a time, and goes when it closes.

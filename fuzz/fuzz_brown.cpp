@@ -1,0 +1,35 @@
+// Fuzz target: the Brown's morphemes counting core (the fourteen counts of
+// one input, and its row) over lines made as the frame makes them, checked
+// against its plain regular-expression form.
+//
+// Input: one option byte (bit 0: the text is the input tab's rather than a
+// transcript file's), then the text. The input's name is a folder and the
+// text's first raw line, so names with commas, quotes and "/" come along.
+
+#include "BrownCounts.h"
+#include "FuzzSupport.h"
+#include "Normalize.h"
+#include "ReferenceBrown.h"
+
+#include <array>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const fuzzing::Options options(data, size, 1);
+    const auto text = fuzzing::decode(data, size);
+    if (!text)
+        return 0;
+    const QStringList raw = fuzzing::raw_lines(*text, options.bit(0));
+    const QStringList lines = chat::normalize_lines(raw);
+
+    const morphemes::Counts got = morphemes::count_lines(lines);
+    const std::array<std::int64_t, 14> want = reference::brown(lines);
+    QString input = QStringLiteral("/data/transcripts/");
+    if (!raw.isEmpty())
+        input += raw.front().left(40);
+    const QString got_row = morphemes::result_row(input, got);
+    const QString want_row = reference::brown_row(input, want);
+    if (got_row != want_row)
+        fuzzing::fail("brown", lines.join(QString()), got_row, want_row);
+    return 0;
+}
