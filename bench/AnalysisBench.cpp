@@ -7,9 +7,9 @@
 //   tolvi-bench ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]...
 //               [--out FILE] FOLDER
 //
-// ANALYSIS is mlu, mlt, lengths or comparison. --set gives a widget of the
-// dialog a value: a check box or radio button 1 or 0, a line edit its text,
-// a combo box an entry's text, a speaker or tier code, or an index
+// ANALYSIS is mlu, mlt, lengths, comparison or lexical. --set gives a
+// widget of the dialog a value: a check box or radio button 1 or 0, a line
+// edit its text, a combo box an entry's text, a speaker or tier code, or an index
 // (--set words_button=1, --set max_box=12, --set sub_tier2_combo=pho). The
 // dialogs start as a user finds them, except that the comparison match
 // compares the main line with %mor (equal tiers would pair nothing).
@@ -38,6 +38,9 @@
 #endif
 #ifdef TOLVI_BENCH_HAVE_MLT
 #include "MLTDialog.h"
+#endif
+#ifdef TOLVI_BENCH_HAVE_LEXICAL
+#include "LexDialog.h"
 #endif
 #ifdef TOLVI_BENCH_HAVE_APP
 #include "LengthsDialog.h"
@@ -248,6 +251,14 @@ Analysis make_analysis(const std::string &name, Controller *controller)
         d->sub_tier2_combo->setCurrentIndex(static_cast<int>(d->sub_tiers.indexOf(QStringLiteral("mor"))));
     }
 #endif
+#ifdef TOLVI_BENCH_HAVE_LEXICAL
+    if (name == "lexical") {
+        auto *d = new LexDialog(controller);
+        a.dialog.reset(d);
+        a.widgets.combos = {{"tier_combo", d->tier_combo}};
+        a.widgets.speaker = d->tier_combo;
+    }
+#endif
     (void)controller;
     if (a.dialog)
         a.widgets.speaker_codes = a.dialog->tiers;
@@ -258,7 +269,7 @@ int usage(const char *argv0)
 {
     std::fprintf(stderr,
                  "usage: %s ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]... [--out FILE] FOLDER\n"
-                 "ANALYSIS: mlu, mlt, lengths or comparison (those built into this program:%s%s%s)\n",
+                 "ANALYSIS: mlu, mlt, lengths, comparison or lexical (those built into this program:%s%s%s%s)\n",
                  argv0,
 #ifdef TOLVI_BENCH_HAVE_MLU
                  " mlu",
@@ -271,7 +282,12 @@ int usage(const char *argv0)
                  "",
 #endif
 #ifdef TOLVI_BENCH_HAVE_APP
-                 " lengths comparison"
+                 " lengths comparison",
+#else
+                 "",
+#endif
+#ifdef TOLVI_BENCH_HAVE_LEXICAL
+                 " lexical"
 #else
                  ""
 #endif
