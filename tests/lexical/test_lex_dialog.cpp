@@ -3,6 +3,7 @@
 
 #include "DialogFixture.h"
 #include "LexDialog.h"
+#include "TextRules.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -57,6 +58,7 @@ private slots:
     void input_without_counted_words_on_the_console();
     void file_output_of_several_inputs();
     void end_to_end_on_a_transcript();
+    void every_test_transcript_gets_its_row();
 
 private:
     std::unique_ptr<DialogFixture> h;
@@ -201,6 +203,34 @@ void LexDialogTest::end_to_end_on_a_transcript()
             "negators: 0 (0.0%), singing: 0 (0.0%), communicators: 1 (10.0%), other: 0 (0.0%)\n")));
     QVERIFY(h->messages.isEmpty());
     QVERIFY(h->errors().isEmpty());
+}
+
+// The shared test transcripts that are valid UTF-8, in one run: one row
+// each, of 33 fields, named after its file.
+void LexDialogTest::every_test_transcript_gets_its_row()
+{
+    QStringList files;
+    for (const QString &file : shared_transcripts())
+        if (rules::first_invalid_utf8(rules::read_file(file)) < 0)
+            files.append(file);
+    QVERIFY(files.size() > 100);
+    h->choose_files(files);
+    const QString results = h->dir.filePath(QStringLiteral("all.txt"));
+    use_results_file(results);
+    for (int speaker : {0, 1}) {
+        dialog->tier_combo->setCurrentIndex(speaker);
+        QTest::mouseClick(dialog->go_button, Qt::LeftButton);
+        QVERIFY(h->errors().isEmpty());
+        const QStringList rows = QString::fromUtf8(read_bytes(results)).split(u'\n');
+        QCOMPARE(rows.size(), files.size() + 2); // the header, the rows, the empty text after the last
+        QCOMPARE(rows.first() + u'\n', header);
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString name = files[i].mid(files[i].lastIndexOf(u'/') + 1);
+            QVERIFY2(rows[i + 1].startsWith(name + u','), qPrintable(rows[i + 1]));
+            QCOMPARE(rows[i + 1].count(u','), 32);
+        }
+    }
+    QVERIFY(h->messages.isEmpty());
 }
 
 QTEST_MAIN(LexDialogTest)
