@@ -7,9 +7,9 @@
 //   tolvi-bench ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]...
 //               [--out FILE] FOLDER
 //
-// ANALYSIS is mlu, mlt, lengths, comparison or brown. --set gives a widget of the
-// dialog a value: a check box or radio button 1 or 0, a line edit its text,
-// a combo box an entry's text, a speaker or tier code, or an index
+// ANALYSIS is mlu, mlt, lengths, comparison, lexical or brown. --set gives a
+// widget of the dialog a value: a check box or radio button 1 or 0, a line
+// edit its text, a combo box an entry's text, a speaker or tier code, or an index
 // (--set words_button=1, --set max_box=12, --set sub_tier2_combo=pho). The
 // dialogs start as a user finds them, except that the comparison match
 // compares the main line with %mor (equal tiers would pair nothing).
@@ -43,6 +43,9 @@
 #endif
 #ifdef TOLVI_BENCH_HAVE_BROWN
 #include "BrownDialog.h"
+#endif
+#ifdef TOLVI_BENCH_HAVE_LEXICAL
+#include "LexDialog.h"
 #endif
 #ifdef TOLVI_BENCH_HAVE_APP
 #include "LengthsDialog.h"
@@ -258,6 +261,14 @@ Analysis make_analysis(const std::string &name, Controller *controller)
     if (name == "brown")
         a.dialog.reset(new BrownDialog(controller));
 #endif
+#ifdef TOLVI_BENCH_HAVE_LEXICAL
+    if (name == "lexical") {
+        auto *d = new LexDialog(controller);
+        a.dialog.reset(d);
+        a.widgets.combos = {{"tier_combo", d->tier_combo}};
+        a.widgets.speaker = d->tier_combo;
+    }
+#endif
     (void)controller;
     if (a.dialog)
         a.widgets.speaker_codes = a.dialog->tiers;
@@ -268,7 +279,7 @@ int usage(const char *argv0)
 {
     std::fprintf(stderr,
                  "usage: %s ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]... [--out FILE] FOLDER\n"
-                 "ANALYSIS: mlu, mlt, lengths, comparison or brown (those built into this program:%s%s%s%s)\n",
+                 "ANALYSIS: mlu, mlt, lengths, comparison, lexical or brown (those built into this program:%s%s%s%s%s)\n",
                  argv0,
 #ifdef TOLVI_BENCH_HAVE_MLU
                  " mlu",
@@ -282,6 +293,11 @@ int usage(const char *argv0)
 #endif
 #ifdef TOLVI_BENCH_HAVE_APP
                  " lengths comparison",
+#else
+                 "",
+#endif
+#ifdef TOLVI_BENCH_HAVE_LEXICAL
+                 " lexical",
 #else
                  "",
 #endif

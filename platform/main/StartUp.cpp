@@ -10,6 +10,7 @@
 #include "HelpDialog.h"
 #include "IPAMapDialog.h"
 #include "LengthsDialog.h"
+#include "LexDialog.h"
 #include "MLTDialog.h"
 #include "MLUDialog.h"
 #include "MainWindow.h"
@@ -59,6 +60,7 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     auto *lengths = new LengthsDialog(&controller, window);
     auto *model = new ModelDialog(&controller, window);
     auto *brown = new BrownDialog(&controller, window);
+    auto *lexical = new LexDialog(&controller, window);
     auto ipa = std::make_unique<IPAMapDialog>(&controller);
     auto *about = new Brevin(window);
 
@@ -68,6 +70,7 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     window->add_action(analyses, QStringLiteral("Lengths..."), [lengths] { present(lengths); }, true);
     window->add_action(analyses, QStringLiteral("Comparison Match..."), [model] { present(model); }, true);
     window->add_action(analyses, QStringLiteral("Brown's Morphemes..."), [brown] { present(brown); }, true);
+    window->add_action(analyses, QStringLiteral("Lexical Classes..."), [lexical] { present(lexical); }, true);
     window->add_action(QStringLiteral("Tools"), QStringLiteral("IPA Map..."), [&ipa] { present(ipa.get()); }, true);
     // The style dialog is made afresh from the current settings each time,
     // one at a time, and goes when it closes.

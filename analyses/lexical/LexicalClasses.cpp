@@ -1,0 +1,144 @@
+// Lexical classes: the class table, the item rules and the walk over the
+// lines of one input. The cleaning is done in place on views of the line,
+// without copies; fuzz/ReferenceLexical.cpp states the same rules as
+// regular expressions and the fuzz target holds the two to each other.
+
+#include "LexicalClasses.h"
+
+#include "TextRules.h"
+#include "Words.h"
+
+#include <QLatin1StringView>
+
+namespace lexical {
+
+namespace {
+
+struct CodeClass {
+    QLatin1StringView code;
+    Class kind;
+};
+
+constexpr CodeClass class_table[] = {
+    {QLatin1StringView("v"), Verbs},     {QLatin1StringView("cop"), Verbs},
+    {QLatin1StringView("part"), Verbs},  {QLatin1StringView("inf"), Verbs},
+    {QLatin1StringView("aux"), Verbs},   {QLatin1StringView("n"), Nouns},
+    {QLatin1StringView("adv"), Advs},    {QLatin1StringView("adj"), Adjs},
+    {QLatin1StringView("det"), Dets},    {QLatin1StringView("mod"), Mods},
+    {QLatin1StringView("conj"), Conjs},  {QLatin1StringView("coord"), Coords},
+    {QLatin1StringView("pro"), Prons},   {QLatin1StringView("prep"), Preps},
+    {QLatin1StringView("qn"), Quants},   {QLatin1StringView("on"), Onoms},
+    {QLatin1StringView("co"), Cos},      {QLatin1StringView("sing"), Sings},
+    {QLatin1StringView("neg"), Negs},
+};
+
+// Items that are never counted: fillers, and the %mor forms of the comma
+// and the two quotation marks.
+constexpr QLatin1StringView uncounted_items[] = {
+    QLatin1StringView("co|hm"), QLatin1StringView("co|oh"),   QLatin1StringView("co|uh"),
+    QLatin1StringView("cm|cm"), QLatin1StringView("beg|beg"), QLatin1StringView("end|end"),
+};
+
+bool is_terminator(QChar ch)
+{
+    return ch == u'.' || ch == u'?' || ch == u'!';
+}
+
+// The text before the first `sep`, or all of it.
+QStringView before(QStringView text, char16_t sep)
+{
+    const qsizetype at = text.indexOf(QChar(sep));
+    return at < 0 ? text : text.first(at);
+}
+
+// The line less a final terminator ("\s+[.?!]\s*$": the last character
+// that is not white space, with white space before it) and the white space
+// before and after it.
+QStringView without_terminator(QStringView line)
+{
+    qsizetype k = line.size() - 1;
+    while (k >= 0 && rules::is_space(line[k]))
+        --k;
+    if (k < 1 || !is_terminator(line[k]) || !rules::is_space(line[k - 1]))
+        return line;
+    qsizetype start = k - 1;
+    while (start > 0 && rules::is_space(line[start - 1]))
+        --start;
+    return line.first(start);
+}
+
+// "*" and the speaker code at the start of the line.
+bool is_speaker_line(QStringView line, QStringView code)
+{
+    return line.startsWith(u'*') && line.sliced(1).startsWith(code);
+}
+
+} // namespace
+
+Class class_of_code(QStringView code)
+{
+    for (const CodeClass &row : class_table)
+        if (code == row.code)
+            return row.kind;
+    return Others;
+}
+
+std::optional<Class> item_class(QStringView item)
+{
+    const QStringView bare = chat::trimmed(item);
+    if (bare.isEmpty() || chat::is_excluded(item))
+        return std::nullopt;
+    for (const QLatin1StringView uncounted : uncounted_items)
+        if (bare == uncounted)
+            return std::nullopt;
+
+    QStringView code = chat::trimmed(before(before(item, u'|'), u':'));
+    // Prefixes go: everything up to the last "#". The removal works line by
+    // line, and a line break is never removed, so a code that still holds
+    // one names no class.
+    if (code.contains(u'\n'))
+        return Others;
+    code = code.sliced(code.lastIndexOf(u'#') + 1);
+    return class_of_code(code);
+}
+
+Counts count(const QStringList &lines, const Options &options)
+{
+    static constexpr QLatin1StringView label("%mor:");
+    const QStringView speaker(options.main_tier);
+    Counts counts;
+    bool in_tier = false;
+    for (const QString &line : lines) {
+        QStringView text(line);
+        if (is_speaker_line(text, speaker))
+            in_tier = true;
+        if (in_tier && text.startsWith(label)) {
+            // The terminator needs white space before it, so the label,
+            // which holds none, is never part of what goes with it.
+            text = without_terminator(text).sliced(label.size());
+            qsizetype from = 0;
+            while (from < text.size() && rules::is_space(text[from]))
+                ++from;
+            text = text.sliced(from);
+            // Items are what lies between single blanks; empty ones count
+            // nothing.
+            qsizetype start = 0;
+            while (start <= text.size()) {
+                qsizetype end = text.indexOf(u' ', start);
+                if (end < 0)
+                    end = text.size();
+                if (const auto kind = item_class(text.sliced(start, end - start))) {
+                    ++counts.classes[*kind];
+                    ++counts.words;
+                }
+                start = end + 1;
+            }
+        }
+        // The cleaned text stands for a counted line here.
+        if (text.startsWith(u'*') && !is_speaker_line(text, speaker))
+            in_tier = false;
+    }
+    return counts;
+}
+
+} // namespace lexical
