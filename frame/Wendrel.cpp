@@ -166,8 +166,8 @@ void Wendrel::get_input()
     }
 
     // The failure path: whatever was written reaches the disk, the log gets
-    // the error and the user a warning that says what went wrong.
-    // The log line says all; the warning names the input once, in front.
+    // the whole error text and the user a warning that says what went wrong,
+    // naming the input once, in front.
     QString text = rules::error_text(failure);
     QString shown = rules::error_text(failure, current_input_);
     if (output_handle) {
