@@ -29,7 +29,7 @@ enum : unsigned {
     HasAt = 1u << 4,          // @
     HasParen = 1u << 5,       // (
     HasPlusAmp = 1u << 6,     // + &
-    HasPunctItem = 1u << 7,   // , U+2021 U+201E |
+    HasPunctItem = 1u << 7,   // , U+2021 U+201E | (every item but the first three holds a "|")
     HasScopeMark = 1u << 8,   // < > U+201C U+201D ^
 };
 
@@ -271,13 +271,16 @@ void remove_plus_tokens(QString &s)
     cutter.finish(s);
 }
 
-// 13: "(?<!\S)(?:,|‡|„|cm\|cm|beg\|beg|end\|end)(?!\S)": a token that is
-// one of these items. Each item has one character that marks it ("," "‡"
-// "„", or its "|"); whole tokens never overlap.
+// 13: "(?<!\S)(?:,|‡|„|cm\|cm|beg\|beg|end\|end|[0-9]+\|[0-9]+\|(?:PUNCT|LP))(?!\S)":
+// a token that is one of these items: the punctuation of the main line, its
+// %mor items, and the %gra items of a terminator (relation PUNCT) or a comma
+// (relation LP). Each item has one character that marks it ("," "‡" "„", or
+// its first "|"); whole tokens never overlap.
 void remove_punctuation_tokens(QString &s)
 {
     const qsizetype n = s.size();
     const QChar *d = s.constData();
+    const auto is_digit = [](QChar ch) { return ch >= u'0' && ch <= u'9'; };
     // the item "left|right" around the "|" at i, when it is a whole token
     auto item_at = [&](qsizetype i, QLatin1StringView half) -> bool {
         const qsizetype k = half.size();
@@ -288,6 +291,27 @@ void remove_punctuation_tokens(QString &s)
                 return false;
         return token_starts(s, i - k) && token_ends(s, i + 1 + k);
     };
+    // the %gra item "number|number|RELATION" whose first "|" is at i, when
+    // it is a whole token: [start, end)
+    auto gra_item_at = [&](qsizetype i, qsizetype &start, qsizetype &end) -> bool {
+        start = i;
+        while (start > 0 && is_digit(d[start - 1]))
+            --start;
+        if (start == i || !token_starts(s, start))
+            return false;
+        qsizetype j = i + 1;
+        while (j < n && is_digit(d[j]))
+            ++j;
+        if (j == i + 1 || j >= n || d[j] != u'|')
+            return false;
+        const QStringView relation = QStringView(s).sliced(j + 1);
+        for (const QLatin1StringView name : {QLatin1StringView("PUNCT"), QLatin1StringView("LP")}) {
+            end = j + 1 + name.size();
+            if (relation.startsWith(name) && token_ends(s, end))
+                return true;
+        }
+        return false;
+    };
     Cutter cutter(s);
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
@@ -295,6 +319,13 @@ void remove_punctuation_tokens(QString &s)
             if (token_starts(s, i) && token_ends(s, i + 1))
                 cutter.cut(i, i + 1);
         } else if (c == u'|') {
+            qsizetype start = 0;
+            qsizetype end = 0;
+            if (gra_item_at(i, start, end)) {
+                cutter.cut(start, end);
+                i = end;
+                continue;
+            }
             for (const QLatin1StringView half : {QLatin1StringView("cm"), QLatin1StringView("beg"),
                                                  QLatin1StringView("end")}) {
                 if (item_at(i, half)) {

@@ -23,8 +23,9 @@ QStringList normalize_lines(const QStringList &lines);
 QString normalize_line(const QString &line, bool use_postcodes = false);
 
 // The markup steps that close normalize_line (pauses, leftover bracketed
-// codes, "+" and "&=" tokens, punctuation tokens and their %mor items,
-// scope brackets and marks), for analyses that clean lines their own way.
+// codes, "+" and "&=" tokens, punctuation tokens with their %mor and %gra
+// items, scope brackets and marks), for analyses that clean lines their own
+// way.
 QString remove_markup(const QString &line);
 
 // A field is blank, or an optional sign and decimal digits with single

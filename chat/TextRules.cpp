@@ -243,12 +243,12 @@ QString decode_utf8(const QByteArray &bytes, const QString &source)
             if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
                 ++line;
         }
-        throw TextFileError(QStringLiteral("%1 is not valid UTF-8: byte 0x%2 at offset %3 (line %4)")
-                                .arg(source)
-                                .arg(static_cast<unsigned char>(bytes[bad]), 2, 16, QLatin1Char('0'))
-                                .arg(bad)
-                                .arg(line)
-                                .toStdString());
+        const QString where = QStringLiteral("byte 0x%1 at offset %2 (line %3)")
+                                  .arg(static_cast<unsigned char>(bytes[bad]), 2, 16, QLatin1Char('0'))
+                                  .arg(bad)
+                                  .arg(line);
+        throw TextFileError(source, QStringLiteral("it is not valid UTF-8: ") + where,
+                            source + QStringLiteral(" is not valid UTF-8: ") + where);
     }
     // Keep every mark while decoding, then drop exactly one leading mark.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
@@ -288,10 +288,12 @@ QByteArray read_file(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw TextFileError(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()).toStdString());
+        throw TextFileError(path, QStringLiteral("it cannot be opened: ") + file.errorString(),
+                            QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw TextFileError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()).toStdString());
+        throw TextFileError(path, QStringLiteral("it cannot be read: ") + file.errorString(),
+                            QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     return bytes;
 }
 
@@ -311,6 +313,18 @@ QString error_text(std::exception_ptr error)
     } catch (...) {
         return QStringLiteral("unknown error");
     }
+}
+
+QString error_text(std::exception_ptr error, const QString &file)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TextFileError &e) {
+        if (!e.problem.isEmpty() && e.file == file)
+            return e.problem;
+    } catch (...) {
+    }
+    return error_text(error);
 }
 
 } // namespace rules

@@ -93,8 +93,16 @@ QStringList split(const QRegularExpression &re, const QString &text);
 // ---- Text files ----------------------------------------------------------
 
 // A failure to read or decode a text file; what() says what and where.
+// `file` and `problem` (what is wrong, without the file's name) hold the
+// two apart for a message that names the file already.
 struct TextFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
+    TextFileError(const QString &file_, const QString &problem_, const QString &text)
+        : std::runtime_error(text.toStdString()), file(file_), problem(problem_)
+    {
+    }
+    QString file;
+    QString problem;
 };
 
 // Byte offset of the first byte that is not part of a well-formed UTF-8
@@ -124,5 +132,9 @@ QString read_utf8_text(const QString &path);
 // The text of a caught exception: what() of a std::exception (read as
 // UTF-8), "unknown error" for anything else.
 QString error_text(std::exception_ptr error);
+
+// The same for a message that names `file` already: a TextFileError about
+// that file gives only what is wrong with it.
+QString error_text(std::exception_ptr error, const QString &file);
 
 } // namespace rules

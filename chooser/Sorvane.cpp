@@ -236,6 +236,8 @@ void Sorvane::choose_folder()
     model->setRootPath(folder);
     controller->set_main_folder(folder);
     setWindowTitle(QStringLiteral("Choose Files - ") + main_folder);
+    // The label names the folder whose files are listed, as the title does.
+    folder_label->setText(main_folder);
 }
 
 void Sorvane::populate_file_list()

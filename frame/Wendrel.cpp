@@ -166,21 +166,25 @@ void Wendrel::get_input()
     }
 
     // The failure path: whatever was written reaches the disk, the log gets
-    // the error and the user a warning that says what went wrong.
+    // the whole error text and the user a warning that says what went wrong,
+    // naming the input once, in front.
     QString text = rules::error_text(failure);
+    QString shown = rules::error_text(failure, current_input_);
     if (output_handle) {
         try {
             output_handle->close();
         } catch (...) {
-            text += QStringLiteral("; ") + rules::error_text(std::current_exception());
+            const QString closing = QStringLiteral("; ") + rules::error_text(std::current_exception());
+            text += closing;
+            shown += closing;
         }
     }
     controller->logger.error(QStringLiteral("get_input: ") + text);
     QString message;
     if (!current_input_.isEmpty())
-        message = QStringLiteral("The run stopped while reading %1:\n%2").arg(current_input_, text);
+        message = QStringLiteral("The run stopped while reading %1:\n%2").arg(current_input_, shown);
     else
-        message = QStringLiteral("The run stopped:\n%1").arg(text);
+        message = QStringLiteral("The run stopped:\n%1").arg(shown);
     try {
         run_warning(message);
     } catch (...) {

@@ -94,8 +94,9 @@ public:
     static QStringList normalize_lines(const QStringList &lines);
     static QString normalize_line(const QString &line, bool use_postcodes = false);
     // The markup steps that close normalize_line (pauses, leftover bracketed
-    // codes, "+" and "&=" tokens, punctuation tokens and their %mor items,
-    // scope brackets and marks), for analyses that clean lines their own way.
+    // codes, "+" and "&=" tokens, punctuation tokens with their %mor and %gra
+    // items, scope brackets and marks), for analyses that clean lines their
+    // own way.
     static QString remove_markup(const QString &line);
 
     // ---- Input source, results file and help -------------------------------

@@ -45,7 +45,7 @@ const QRegularExpression &re(int step)
         rules::regex(QStringLiteral(R"(\([.:0-9]+\))")),                   // 10
         rules::regex(QStringLiteral(R"(\[[^\]]*\])")),                     // 11
         rules::regex(QStringLiteral(R"((?<!\S)(?:\+|&=)\S*)")),            // 12
-        rules::regex(QStringLiteral("(?<!\\S)(?:,|\u2021|\u201E|cm\\|cm|beg\\|beg|end\\|end)(?!\\S)")), // 13
+        rules::regex(QStringLiteral("(?<!\\S)(?:,|\u2021|\u201E|cm\\|cm|beg\\|beg|end\\|end|[0-9]+\\|[0-9]+\\|(?:PUNCT|LP))(?!\\S)")), // 13
         rules::regex(QStringLiteral("[<>\u201C\u201D^]")),                 // 14
     };
     return patterns[step];

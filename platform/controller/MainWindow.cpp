@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -32,6 +33,25 @@ QFont styleFont(const styles::Look &look)
         font.setFixedPitch(true);
     }
     return font;
+}
+
+// The menu bar's text for a menu title: the main window's menus have the
+// usual access keys (Alt+F opens "File"); any other title shows as given.
+QString menu_text(const QString &title)
+{
+    static const QHash<QString, QString> access = {
+        {QStringLiteral("File"), QStringLiteral("&File")},
+        {QStringLiteral("Edit"), QStringLiteral("&Edit")},
+        {QStringLiteral("View"), QStringLiteral("&View")},
+        {QStringLiteral("Analyses"), QStringLiteral("&Analyses")},
+        {QStringLiteral("Tools"), QStringLiteral("&Tools")},
+        {QStringLiteral("Help"), QStringLiteral("&Help")},
+    };
+    const auto found = access.constFind(title);
+    if (found != access.constEnd())
+        return *found;
+    QString text = title;
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 QString colours(const QString &selector, const QString &text, const QString &background)
@@ -62,7 +82,7 @@ MainWindow::MainWindow(Controller *controller_)
     addToolBar(toolbar);
 
     add_action(QStringLiteral("File"), QStringLiteral("Open..."), [this] { open_file_in_tab(); }, true)
-        ->setShortcut(QKeySequence::Open);
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     menu(QStringLiteral("File"))->addSeparator();
     add_action(QStringLiteral("File"), QStringLiteral("Quit"), [this] { close(); })
         ->setShortcut(QKeySequence::Quit);
@@ -152,10 +172,11 @@ void MainWindow::format_toolbar()
 
 QMenu *MainWindow::menu(const QString &title)
 {
+    const QString text = menu_text(title);
     for (QAction *a : menuBar()->actions())
-        if (a->menu() && a->text() == title)
+        if (a->menu() && a->text() == text)
             return a->menu();
-    QMenu *m = menuBar()->addMenu(title);
+    QMenu *m = menuBar()->addMenu(text);
     m->setFont(menuBar()->font());
     return m;
 }

@@ -35,7 +35,8 @@ public:
     virtual void format_menus();
     virtual void format_toolbar();
 
-    // The menu with this title, made on first use (in order of first use).
+    // The menu with this plain title ("File", "Analyses"), made on first use
+    // (in order of first use); the main window's menus get their access keys.
     QMenu *menu(const QString &title);
     // Adds an action to a menu and, when asked, to the toolbar.
     QAction *add_action(const QString &menu_title, const QString &text,

@@ -46,6 +46,8 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     QApplication::setApplicationName(QStringLiteral("tolvi"));
     QApplication::setOrganizationName(QStringLiteral("Tolvi"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvi"));
+    // The installed desktop entry, tolvi.desktop, names the running windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tolvi"));
     application.setWindowIcon(QIcon(QStringLiteral(":/tolvi/icon.svg")));
 
     Controller controller;

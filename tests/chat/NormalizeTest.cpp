@@ -27,7 +27,7 @@ QString reference_markup(QString s)
         rules::regex(QStringLiteral(R"(\([.:0-9]+\))")),
         rules::regex(QStringLiteral(R"(\[[^\]]*\])")),
         rules::regex(QStringLiteral(R"((?<!\S)(?:\+|&=)\S*)")),
-        rules::regex(QStringLiteral("(?<!\\S)(?:,|\u2021|\u201E|cm\\|cm|beg\\|beg|end\\|end)(?!\\S)")),
+        rules::regex(QStringLiteral("(?<!\\S)(?:,|\u2021|\u201E|cm\\|cm|beg\\|beg|end\\|end|[0-9]+\\|[0-9]+\\|(?:PUNCT|LP))(?!\\S)")),
         rules::regex(QStringLiteral("[<>\u201C\u201D^]")),
     };
     for (const auto &re : steps)
@@ -79,6 +79,7 @@ private slots:
     void markup();
     void agrees_with_reference_on_corpus();
     void agrees_with_reference_on_random_text();
+    void agrees_with_reference_on_random_items();
     void long_line();
     void validate_data();
     void validate();
@@ -188,6 +189,15 @@ void NormalizeTest::line_data()
             << "%mor:\tbeg|beg co|yes cm|cm n|no end|end ." << flag << "%mor:\t co|yes  n|no ";
         QTest::newRow("%mor item that only looks alike stays" + f)
             << "%mor:\tn|cm|cm2 cm|cmx ." << flag << "%mor:\tn|cm|cm2 cm|cmx";
+        // The %gra items of the terminator (PUNCT) and of commas (LP) go with
+        // the punctuation, so %gra keeps step with the cleaned main line.
+        QTest::newRow("%gra terminator item goes (punctuation step)" + f)
+            << "%gra:\t1|2|SUBJ 2|0|ROOT 3|2|PUNCT\n" << flag << "%gra:\t1|2|SUBJ 2|0|ROOT \n";
+        QTest::newRow("%gra comma item goes (punctuation step)" + f)
+            << "%gra:\t1|3|LINK 2|1|LP 3|0|ROOT 12|10|PUNCT" << flag << "%gra:\t1|3|LINK  3|0|ROOT ";
+        QTest::newRow("%gra items that only look alike stay (punctuation step)" + f)
+            << "%gra:\t1|2|PUNCTX 1|2|punct a1|2|LP 1|2|3|LP 1||LP |2|LP 1|2|LP, 1|2|LP| \u0661|2|LP"
+            << flag << "%gra:\t1|2|PUNCTX 1|2|punct a1|2|LP 1|2|3|LP 1||LP |2|LP 1|2|LP, 1|2|LP| \u0661|2|LP";
         QTest::newRow("quotation marks and pause in a word" + f)
             << "*CHI:\t\u201Cba^nana\u201D ." << flag << "*CHI:\tbanana";
     }
@@ -215,6 +225,10 @@ void NormalizeTest::markup_data()
     QTest::newRow("other codes go too") << "a [: b] [= c] [*] d" << "a    d";
     QTest::newRow("nothing") << "" << "";
     QTest::newRow("event at the start") << "&=coughs" << "";
+    QTest::newRow("%gra line keeps all but the terminator item (punctuation step)")
+        << "1|2|SUBJ 2|0|ROOT 3|2|PUNCT" << "1|2|SUBJ 2|0|ROOT ";
+    QTest::newRow("%gra items among other white space (punctuation step)")
+        << "4|3|LP\t5|3|OBJ\u00A06|3|PUNCT\n" << "\t5|3|OBJ\u00A0\n";
 }
 
 void NormalizeTest::markup()
@@ -268,6 +282,33 @@ void NormalizeTest::agrees_with_reference_on_random_text()
             s += alphabet.at(rng.bounded(alphabet.size()));
         if (rng.bounded(3) == 0)
             s.prepend(QStringLiteral("*CHI:\t"));
+        for (bool flag : {false, true})
+            if (chat::normalize_line(s, flag) != reference_line(s, flag))
+                QFAIL(qPrintable(QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag)));
+        if (chat::remove_markup(s) != reference_markup(s))
+            QFAIL(qPrintable(QStringLiteral("remove_markup \"%1\"").arg(s)));
+    }
+}
+
+void NormalizeTest::agrees_with_reference_on_random_items()
+{
+    // Lines of whole items, near misses and pieces of them, with and without
+    // white space between them: the token boundaries of the punctuation step.
+    const QStringList items = {
+        "1|2|PUNCT", "12|0|LP", "3|2|SUBJ", "1|2|PUNCTX", "1|2|punct", "1|2|3|LP", "|2|LP", "1||LP", "1|2|",
+        "1|2", "PUNCT", "LP", "|", "7", "a", "\u0661|2|LP", "cm|cm", "beg|beg", "end|end", ",", "\u2021",
+        "n|cm|cm2", "+...", "&=laughs", ".", "[/]", "(.)", "<", "*CHI:", "%gra:",
+    };
+    const QStringList gaps = {" ", " ", "\t", "\n", "", "\u00A0", "\u200B", "  "};
+    QRandomGenerator rng(1313);
+    for (int i = 0; i < 100000; ++i) {
+        const int n = static_cast<int>(rng.bounded(1, 9));
+        QString s;
+        for (int k = 0; k < n; ++k) {
+            if (k > 0 || rng.bounded(4) == 0)
+                s += gaps.at(rng.bounded(gaps.size()));
+            s += items.at(rng.bounded(items.size()));
+        }
         for (bool flag : {false, true})
             if (chat::normalize_line(s, flag) != reference_line(s, flag))
                 QFAIL(qPrintable(QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag)));

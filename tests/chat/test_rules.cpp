@@ -234,6 +234,22 @@ void TestRules::error_texts()
     QCOMPARE(text_of(std::runtime_error("caf\xC3\xA9 broke")), QStringLiteral("caf\u00E9 broke"));
     QCOMPARE(text_of(rules::TextFileError("cannot open x")), QStringLiteral("cannot open x"));
     QCOMPARE(text_of(42), QStringLiteral("unknown error"));
+
+    // For a message that names the file already: only what is wrong with it,
+    // and the whole text for any other file or failure.
+    const auto about = [](auto thrown, const QString &file) {
+        try {
+            throw thrown;
+        } catch (...) {
+            return rules::error_text(std::current_exception(), file);
+        }
+    };
+    const rules::TextFileError missing(QStringLiteral("/a/b.cha"), QStringLiteral("it cannot be opened: gone"),
+                                       QStringLiteral("cannot open /a/b.cha: gone"));
+    QCOMPARE(about(missing, QStringLiteral("/a/b.cha")), QStringLiteral("it cannot be opened: gone"));
+    QCOMPARE(about(missing, QStringLiteral("/a/c.cha")), QStringLiteral("cannot open /a/b.cha: gone"));
+    QCOMPARE(about(rules::TextFileError("cannot open x"), QString()), QStringLiteral("cannot open x"));
+    QCOMPARE(about(std::runtime_error("broke"), QStringLiteral("/a/b.cha")), QStringLiteral("broke"));
 }
 
 QTEST_GUILESS_MAIN(TestRules)

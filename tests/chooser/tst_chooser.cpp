@@ -419,22 +419,30 @@ void TestChooser::clear_all_then_cancel()
 
 void TestChooser::choose_folder_data()
 {
+    QTest::addColumn<bool>("had_folder");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("changes");
-    QTest::newRow("valid folder") << QStringLiteral("sub") << true;
-    QTest::newRow("cancelled") << QString() << false;
-    QTest::newRow("folder that does not exist") << QStringLiteral("gone") << false;
+    QTest::newRow("valid folder (the label follows)") << true << QStringLiteral("sub") << true;
+    QTest::newRow("cancelled (the label stays)") << true << QString() << false;
+    QTest::newRow("folder that does not exist (the label stays)") << true << QStringLiteral("gone") << false;
+    QTest::newRow("first folder (the label follows)") << false << QStringLiteral("sub") << true;
+    QTest::newRow("first folder cancelled (the label stays)") << false << QString() << false;
 }
 
+// The folder label shows the folder whose files are listed, as the title
+// does.
 void TestChooser::choose_folder()
 {
+    QFETCH(bool, had_folder);
     QFETCH(QString, answer);
     QFETCH(bool, changes);
     const QString folder = answer.isEmpty() ? QString() : at(answer);
+    const QString before = had_folder ? root() : QString();
 
-    controller->set_main_folder(root());
+    controller->set_main_folder(before);
     auto w = open_chooser();
-    QVERIFY(wait_for_rows(*w, root(), 6));
+    if (had_folder)
+        QVERIFY(wait_for_rows(*w, root(), 6));
     prompts::hooks().directory = [&](const prompts::FileRequest &r) {
         folder_requests << r;
         return folder;
@@ -445,10 +453,11 @@ void TestChooser::choose_folder()
     QCOMPARE(folder_requests[0].caption, QStringLiteral("Choose folder"));
     QVERIFY(folder_requests[0].parent == w.get());
     QCOMPARE(w->main_folder, folder);
-    QCOMPARE(w->folder_label->text(), root());
-    const QString shown_folder = changes ? folder : root();
+    const QString shown_folder = changes ? folder : before;
+    QCOMPARE(w->folder_label->text(), shown_folder.isEmpty() ? QStringLiteral("No folder chosen") : shown_folder);
     QCOMPARE(w->model->filePath(w->list_view->rootIndex()), shown_folder);
-    QCOMPARE(w->windowTitle(), "Choose Files - " + shown_folder);
+    QCOMPARE(w->windowTitle(),
+             shown_folder.isEmpty() ? QStringLiteral("Choose Files") : "Choose Files - " + shown_folder);
     QCOMPARE(controller->get_main_folder(), shown_folder);
     if (changes) {
         QVERIFY(wait_for_rows(*w, folder, 2));

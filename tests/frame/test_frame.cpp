@@ -65,6 +65,8 @@ private slots:
     void failure_missing_transcript();
     void failure_unreadable_transcript();
     void failure_binary_transcript();
+    void failure_warning_names_transcript_once_data();
+    void failure_warning_names_transcript_once();
     void failure_results_path_is_folder();
     void failure_results_folder_missing();
     void failure_results_write();
@@ -666,6 +668,42 @@ void TestFrame::failure_binary_transcript()
     QCOMPARE(fx->errors().size(), 1);
     QVERIFY(fx->warnings().at(0).contains(bin));
     QVERIFY(fx->warnings().at(0).contains(QStringLiteral("not valid UTF-8")));
+}
+
+void TestFrame::failure_warning_names_transcript_once_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("not valid UTF-8") << "bad" << "it is not valid UTF-8: byte 0xff at offset 17 (line 2)"
+                                     << "%1 is not valid UTF-8: byte 0xff at offset 17 (line 2)";
+    QTest::newRow("missing") << "missing" << "it cannot be opened: " << "cannot open %1: ";
+    QTest::newRow("a folder") << "folder" << "it cannot be opened: " << "cannot open %1: ";
+}
+
+// The warning names the transcript once, in front; the log line keeps the
+// whole error text, the transcript's name in it.
+void TestFrame::failure_warning_names_transcript_once()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    QFETCH(QString, logged);
+    const QString name = path(QStringLiteral("b.cha"));
+    if (kind == QStringLiteral("bad"))
+        fx->write_file(QStringLiteral("b.cha"), "*CHI:\tok .\n*CHI:\t\xff .\n");
+    else if (kind == QStringLiteral("folder"))
+        QVERIFY(QDir().mkpath(name));
+    fx->choose_files({name});
+    auto r = make();
+    r->get_input();
+    QCOMPARE(fx->warnings().size(), 1);
+    const QString w = fx->warnings().at(0);
+    const QString front = QStringLiteral("The run stopped while reading ") + name + QStringLiteral(":\n");
+    QVERIFY2(w.startsWith(front + problem), qPrintable(w));
+    QVERIFY2(w.count(name) == 1, qPrintable(w));
+    QCOMPARE(fx->errors().size(), 1);
+    const QString record = fx->errors().at(0);
+    QVERIFY2(record.startsWith(QStringLiteral("ERROR: get_input: ") + logged.arg(name)), qPrintable(record));
 }
 
 void TestFrame::failure_results_path_is_folder()

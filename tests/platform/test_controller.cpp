@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFontDatabase>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -35,6 +36,9 @@ private slots:
     void open_file_in_tab_data();
     void open_file_in_tab();
     void format_operations_apply_settings();
+    void menus_have_access_keys_data();
+    void menus_have_access_keys();
+    void open_has_ctrl_o();
 
 private:
     Controller::Options options() const
@@ -382,6 +386,66 @@ void TestController::format_operations_apply_settings()
     QVERIFY(c.get_input()->font().italic());
     QCOMPARE(c.app->menuBar()->font().pointSize(), 16);
     QVERIFY(c.app->toolbar->styleSheet().contains(QStringLiteral("#654321")));
+}
+
+void TestController::menus_have_access_keys_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("key");
+    QTest::newRow("File") << "File" << int(Qt::Key_F);
+    QTest::newRow("Edit") << "Edit" << int(Qt::Key_E);
+    QTest::newRow("View") << "View" << int(Qt::Key_V);
+    QTest::newRow("Analyses") << "Analyses" << int(Qt::Key_A);
+    QTest::newRow("Tools") << "Tools" << int(Qt::Key_T);
+    QTest::newRow("Help") << "Help" << int(Qt::Key_H);
+}
+
+// The start-up routine and the modules name the menus by their plain
+// titles; the menu bar shows them with their access keys, and Alt with the
+// key opens the menu.
+void TestController::menus_have_access_keys()
+{
+    QFETCH(QString, title);
+    QFETCH(int, key);
+    Controller c(options());
+    for (const char *t : {"Edit", "View", "Analyses", "Tools", "Help"})
+        c.app->add_action(QLatin1String(t), QStringLiteral("First"), [] {});
+    QAction *second = c.app->add_action(title, QStringLiteral("Second"), [] {});
+    QStringList texts;
+    for (QAction *a : c.app->menuBar()->actions())
+        texts << a->text();
+    QCOMPARE(texts, (QStringList{"&File", "&Edit", "&View", "&Analyses", "&Tools", "&Help"}));
+    QMenu *menu = c.app->menu(title);
+    QCOMPARE(menu->title(), QLatin1Char('&') + title);
+    QVERIFY(menu->actions().contains(second)); // the same menu, found by its plain title
+
+    c.app->show();
+    QVERIFY(QTest::qWaitForWindowActive(c.app));
+    QVERIFY(!menu->isVisible());
+    QTest::keyClick(c.app, Qt::Key(key), Qt::AltModifier);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+}
+
+void TestController::open_has_ctrl_o()
+{
+    Controller c(options());
+    QAction *open = c.app->menu(QStringLiteral("File"))->actions().value(0);
+    QVERIFY(open);
+    QCOMPARE(open->text(), QStringLiteral("Open..."));
+    QCOMPARE(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+
+    int asked = 0;
+    prompts::hooks().open_file = [&](const prompts::FileRequest &r) {
+        ++asked;
+        [&] { QCOMPARE(r.caption, QStringLiteral("Open File")); }();
+        return QString(); // cancelled
+    };
+    c.app->show();
+    QVERIFY(QTest::qWaitForWindowActive(c.app));
+    QTest::keyClick(c.app, Qt::Key_O, Qt::ControlModifier);
+    QTRY_COMPARE(asked, 1);
 }
 
 QTEST_MAIN(TestController)

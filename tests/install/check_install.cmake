@@ -1,0 +1,60 @@
+# Installs the build tree BUILD into PREFIX (emptied first) and checks the
+# desktop entry and the icon. Variables: BUILD, PREFIX, SOURCE.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}\n${err}")
+endif()
+
+function(require_file path)
+  if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endfunction()
+
+set(program "${PREFIX}/bin/tolvi")
+set(entry "${PREFIX}/share/applications/tolvi.desktop")
+set(icon "${PREFIX}/share/icons/hicolor/scalable/apps/tolvi.svg")
+foreach(path "${program}" "${entry}" "${icon}" "${PREFIX}/bin/_internal/help/tolvi_help.html")
+  require_file("${path}")
+endforeach()
+
+# The icon is the program's own.
+file(SHA256 "${icon}" got)
+file(SHA256 "${SOURCE}/help/icons/tolvi.svg" want)
+if(NOT got STREQUAL want)
+  message(FATAL_ERROR "the installed icon differs from help/icons/tolvi.svg")
+endif()
+
+# The entry: its group first, then the keys the desktop needs; Exec names
+# the installed program by its full path, in quotes (the prefix has a blank).
+file(STRINGS "${entry}" lines)
+list(GET lines 0 first)
+if(NOT first STREQUAL "[Desktop Entry]")
+  message(FATAL_ERROR "the entry does not begin with its group: ${first}")
+endif()
+foreach(line "Type=Application" "Name=Tolvi" "Icon=tolvi" "Terminal=false" "Exec=\"${program}\"")
+  list(FIND lines "${line}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the entry lacks the line ${line}:\n${lines}")
+  endif()
+endforeach()
+foreach(line ${lines})
+  if(NOT line MATCHES "^(\\[Desktop Entry\\]|[A-Za-z0-9-]+=.+)$")
+    message(FATAL_ERROR "not a line of a desktop entry: ${line}")
+  endif()
+endforeach()
+list(FILTER lines INCLUDE REGEX "^Categories=")
+if(NOT lines MATCHES ";$")
+  message(FATAL_ERROR "Categories must end with a semicolon: ${lines}")
+endif()
+# Where the desktop's own checker is at hand, it has the last word.
+find_program(validate desktop-file-validate)
+if(validate)
+  execute_process(COMMAND ${validate} "${entry}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR out MATCHES "error" OR err MATCHES "error")
+    message(FATAL_ERROR "desktop-file-validate refuses the entry:\n${out}\n${err}")
+  endif()
+endif()
+message(STATUS "installed ${program}, ${entry} and ${icon}")
