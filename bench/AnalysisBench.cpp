@@ -7,12 +7,14 @@
 //   tolvi-bench ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]...
 //               [--out FILE] FOLDER
 //
-// ANALYSIS is mlu, mlt, lengths, comparison, lexical or brown. --set gives a
-// widget of the dialog a value: a check box or radio button 1 or 0, a line
-// edit its text, a combo box an entry's text, a speaker or tier code, or an index
+// ANALYSIS is mlu, mlt, lengths, comparison, lexical, brown or filter. --set
+// gives a widget of the dialog a value: a check box or radio button 1 or 0, a
+// line edit its text, a combo box an entry's text, a speaker or tier code, or an index
 // (--set words_button=1, --set max_box=12, --set sub_tier2_combo=pho). The
 // dialogs start as a user finds them, except that the comparison match
-// compares the main line with %mor (equal tiers would pair nothing).
+// compares the main line with %mor (equal tiers would pair nothing) and the
+// filter looks for the child's utterances whose %mor line holds cookie or
+// juice, with their %pho lines (with no sub-tier it copies every main line).
 // The results file of the last run is kept at --out (else in a temporary
 // folder); each run prints the SHA-256 of its results so that runs before
 // and after a change can be compared for identical results. Without --out
@@ -46,6 +48,9 @@
 #endif
 #ifdef TOLVI_BENCH_HAVE_LEXICAL
 #include "LexDialog.h"
+#endif
+#ifdef TOLVI_BENCH_HAVE_FILTER
+#include "FilterDialog.h"
 #endif
 #ifdef TOLVI_BENCH_HAVE_APP
 #include "LengthsDialog.h"
@@ -269,6 +274,23 @@ Analysis make_analysis(const std::string &name, Controller *controller)
         a.widgets.speaker = d->tier_combo;
     }
 #endif
+#ifdef TOLVI_BENCH_HAVE_FILTER
+    if (name == "filter") {
+        auto *d = new FilterDialog(controller);
+        a.dialog.reset(d);
+        a.widgets.buttons = {{"any_button", d->any_button}, {"all_button", d->all_button}};
+        a.widgets.edits = {{"main_search_box", d->main_search_box}, {"sub1_search_box", d->sub1_search_box},
+                           {"sub2_search_box", d->sub2_search_box}, {"sub3_search_box", d->sub3_search_box}};
+        a.widgets.combos = {{"main_tier_combo", d->main_tier_combo}, {"sub_tier1_combo", d->sub_tier1_combo},
+                            {"sub_tier2_combo", d->sub_tier2_combo}, {"sub_tier3_combo", d->sub_tier3_combo}};
+        a.widgets.speaker = d->main_tier_combo;
+        a.widgets.tier_codes = d->sub_tiers;
+        // By default a search that finds some utterances, not all of them.
+        d->sub_tier1_combo->setCurrentIndex(static_cast<int>(d->sub_tiers.indexOf(QStringLiteral("mor"))));
+        d->sub1_search_box->setText(QStringLiteral("cookie|juice"));
+        d->sub_tier2_combo->setCurrentIndex(static_cast<int>(d->sub_tiers.indexOf(QStringLiteral("pho"))));
+    }
+#endif
     (void)controller;
     if (a.dialog)
         a.widgets.speaker_codes = a.dialog->tiers;
@@ -279,7 +301,7 @@ int usage(const char *argv0)
 {
     std::fprintf(stderr,
                  "usage: %s ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]... [--out FILE] FOLDER\n"
-                 "ANALYSIS: mlu, mlt, lengths, comparison, lexical or brown (those built into this program:%s%s%s%s%s)\n",
+                 "ANALYSIS: mlu, mlt, lengths, comparison, lexical, brown or filter (those built into this program:%s%s%s%s%s%s)\n",
                  argv0,
 #ifdef TOLVI_BENCH_HAVE_MLU
                  " mlu",
@@ -302,7 +324,12 @@ int usage(const char *argv0)
                  "",
 #endif
 #ifdef TOLVI_BENCH_HAVE_BROWN
-                 " brown"
+                 " brown",
+#else
+                 "",
+#endif
+#ifdef TOLVI_BENCH_HAVE_FILTER
+                 " filter"
 #else
                  ""
 #endif

@@ -6,6 +6,7 @@
 #include "BrownDialog.h"
 #include "Console.h"
 #include "Controller.h"
+#include "FilterDialog.h"
 #include "FindBar.h"
 #include "HelpDialog.h"
 #include "IPAMapDialog.h"
@@ -63,6 +64,7 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     auto *model = new ModelDialog(&controller, window);
     auto *brown = new BrownDialog(&controller, window);
     auto *lexical = new LexDialog(&controller, window);
+    auto *filter = new FilterDialog(&controller, window);
     auto ipa = std::make_unique<IPAMapDialog>(&controller);
     auto *about = new Brevin(window);
 
@@ -73,6 +75,7 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     window->add_action(analyses, QStringLiteral("Comparison Match..."), [model] { present(model); }, true);
     window->add_action(analyses, QStringLiteral("Brown's Morphemes..."), [brown] { present(brown); }, true);
     window->add_action(analyses, QStringLiteral("Lexical Classes..."), [lexical] { present(lexical); }, true);
+    window->add_action(analyses, QStringLiteral("Tier Filter..."), [filter] { present(filter); }, true);
     window->add_action(QStringLiteral("Tools"), QStringLiteral("IPA Map..."), [&ipa] { present(ipa.get()); }, true);
     // The style dialog is made afresh from the current settings each time,
     // one at a time, and goes when it closes.

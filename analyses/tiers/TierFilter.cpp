@@ -1,0 +1,189 @@
+// The tier filter's core: line patterns from the options, the scan that
+// gathers each utterance's main line and matching dependent lines, and the
+// forms in which lines are matched and written.
+//
+// Each pattern is "^", the marker and the code, then, with a match text,
+// ".*(?:" and the text and ")", matched at the start of the line and
+// ignoring case. The marker and code are plain text: for a code of ASCII
+// letters and digits that have no case partner outside ASCII (not k or s,
+// which the engine also matches with the Kelvin sign and the long s) the
+// prefix is compared by hand, and a line without it never reaches the
+// engine; a pattern with no match text needs no engine at all.
+
+#include "TierFilter.h"
+
+#include "TextRules.h"
+#include "Words.h"
+
+#include <utility>
+
+namespace filtering {
+
+namespace {
+
+// A code whose case-insensitive match the engine and a hand comparison
+// of ASCII letters agree on.
+bool is_plain_code(const QString &code)
+{
+    for (const QChar ch : code) {
+        const char16_t c = ch.unicode();
+        const bool digit = c >= u'0' && c <= u'9';
+        const char16_t lower = c | 0x20;
+        const bool letter = c < 0x80 && lower >= u'a' && lower <= u'z';
+        if (!(digit || (letter && lower != u'k' && lower != u's')))
+            return false;
+    }
+    return true;
+}
+
+// `line` starts with `prefix`, ASCII letters of either case standing for
+// each other.
+bool starts_with_ignoring_case(const QString &line, const QString &prefix)
+{
+    const qsizetype n = prefix.size();
+    if (line.size() < n)
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t a = line[i].unicode();
+        const char16_t b = prefix[i].unicode();
+        if (a == b)
+            continue;
+        const char16_t lower = b | 0x20;
+        if (lower < u'a' || lower > u'z' || (a | 0x20) != lower)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- LinePattern ----------------------------------------------------------
+
+LinePattern::LinePattern(QChar marker, const QString &code, const QString &text)
+    : prefix_(QString(marker) + code),
+      plain_prefix_((marker == u'*' || marker == u'%') && is_plain_code(code)),
+      pattern_(QStringLiteral("^") + QRegularExpression::escape(QString(marker)) + code)
+{
+    const QString wanted = chat::trimmed(text).toString();
+    const auto options = QRegularExpression::CaseInsensitiveOption;
+    if (!wanted.isEmpty()) {
+        // The text alone first: the error then names what the user typed,
+        // and a text that is valid alone cannot close the group early and
+        // split the pattern ("a)|(b").
+        rules::require_valid(rules::regex(wanted, options));
+        pattern_ += QStringLiteral(".*(?:") + wanted + u')';
+    }
+    if (!wanted.isEmpty() || !plain_prefix_) {
+        re_ = rules::regex(pattern_, options);
+        rules::require_valid(*re_);
+        re_->optimize();
+    }
+}
+
+bool LinePattern::test(const QString &line) const
+{
+    // Joining a continuation puts a blank where it was, which no plain
+    // prefix holds: the prefix reads the same on the line as delivered.
+    if (plain_prefix_ && !starts_with_ignoring_case(line, prefix_))
+        return false;
+    return !re_ || rules::matches_at_start(*re_, TierFilter::matched_form(line));
+}
+
+// ---- TierFilter -------------------------------------------------------------
+
+TierFilter::TierFilter(const FilterOptions &options)
+    : main_(u'*', options.speaker, options.main_text), match_all_(options.match_all)
+{
+    subs_.reserve(options.sub_tiers.size());
+    for (const SubTierRule &rule : options.sub_tiers)
+        subs_.append(LinePattern(u'%', rule.code, rule.text));
+}
+
+QString TierFilter::matched_form(const QString &line)
+{
+    const qsizetype lf = line.indexOf(u'\n');
+    if (lf < 0 || lf == line.size() - 1)
+        return line;
+    QString joined = line;
+    joined.replace(QStringLiteral("\n "), QStringLiteral(" "));
+    return joined;
+}
+
+QString TierFilter::written_form(const QString &line)
+{
+    QString text = line;
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    if (text.contains(u'\n'))
+        text.replace(QStringLiteral("\n "), QStringLiteral("\n\t"));
+    return text;
+}
+
+QStringList TierFilter::filter(const QStringList &lines) const
+{
+    const qsizetype patterns = subs_.size();
+    QStringList out;
+
+    // The pending utterance: its main line (-1: none), its dependent lines
+    // that matched a pattern, and which patterns they matched.
+    qsizetype main = -1;
+    QList<qsizetype> hits;
+    QList<bool> matched(patterns, false);
+    qsizetype patterns_matched = 0;
+
+    const auto close = [&] {
+        if (main < 0)
+            return;
+        const bool selected = match_all_ ? patterns_matched == patterns : patterns == 0 || !hits.isEmpty();
+        if (selected) {
+            const qsizetype first = out.size();
+            out.append(written_form(lines[main]));
+            for (const qsizetype i : hits) {
+                QString text = written_form(lines[i]);
+                bool written = false;
+                for (qsizetype j = first; j < out.size() && !written; ++j)
+                    written = out[j] == text;
+                if (!written)
+                    out.append(std::move(text));
+            }
+        }
+        main = -1;
+        hits.clear();
+        matched.fill(false);
+        patterns_matched = 0;
+    };
+
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (line.startsWith(u'*')) {
+            // A main line of any speaker ends the utterance before it.
+            close();
+            if (main_.test(line))
+                main = i;
+            continue;
+        }
+        if (main < 0 || patterns == 0)
+            continue;
+        bool hit = false;
+        for (qsizetype p = 0; p < patterns; ++p) {
+            if (!subs_[p].test(line))
+                continue;
+            hit = true;
+            if (!matched[p]) {
+                matched[p] = true;
+                ++patterns_matched;
+            }
+        }
+        if (hit)
+            hits.append(i);
+    }
+    close();
+    return out;
+}
+
+QStringList filter_lines(const QStringList &lines, const FilterOptions &options)
+{
+    return TierFilter(options).filter(lines);
+}
+
+} // namespace filtering

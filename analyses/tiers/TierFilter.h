@@ -1,0 +1,82 @@
+#pragma once
+// The tier filter's core: which utterances of one speaker are copied, and
+// which of their dependent tier lines go with them, from a main pattern and
+// up to three sub-tier patterns. Options in, the lines to write out; no
+// widgets.
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace filtering {
+
+// One sub-tier row in use: its tier code ("mor") and its match text.
+struct SubTierRule {
+    QString code;
+    QString text;
+};
+
+struct FilterOptions {
+    QString speaker = QStringLiteral("CHI"); // speaker code of the main lines
+    QString main_text;                       // match text of the main line
+    QList<SubTierRule> sub_tiers;            // the rows with a tier, in row order
+    bool match_all = false;                  // "All sub-tiers" rather than "Any"
+};
+
+// A line test: the line begins with a marker ("*" or "%") and a code, and,
+// when a match text is given, holds a match of that text after the code on
+// its first line. The test ignores case. The text is a regular expression
+// taken as one group, so a "|" in it offers alternatives within the match.
+class LinePattern {
+public:
+    // Throws rules::PatternError when the text is not a valid pattern.
+    LinePattern(QChar marker, const QString &code, const QString &text);
+
+    // `line` as matched_form gives it.
+    bool test(const QString &line) const;
+
+    // The whole pattern, as the engine gets it ("^\*CHI.*(?:text)").
+    const QString &pattern() const { return pattern_; }
+
+private:
+    QString prefix_;                       // marker and code
+    bool plain_prefix_ = false;            // prefix testable without the engine
+    std::optional<QRegularExpression> re_; // when the engine is needed
+    QString pattern_;
+};
+
+class TierFilter {
+public:
+    // Builds and checks every pattern in use; throws rules::PatternError,
+    // naming the pattern and the engine's message, for an invalid match
+    // text, before any line is read.
+    explicit TierFilter(const FilterOptions &options);
+
+    // The lines to write for one input's normalised lines: each selected
+    // utterance's main line, then its dependent lines that matched a
+    // sub-tier pattern, in input order, each text once, in written_form.
+    // The utterance still open when the lines run out is tested too.
+    QStringList filter(const QStringList &lines) const;
+
+    // A line as the patterns see it: each "\n " that joined a continuation
+    // line reads as one blank.
+    static QString matched_form(const QString &line);
+
+    // A line as it is written: without its own final line break, and with a
+    // line break and a TAB before each joined continuation, as the
+    // transcript has it.
+    static QString written_form(const QString &line);
+
+private:
+    LinePattern main_;
+    QList<LinePattern> subs_;
+    bool match_all_;
+};
+
+// TierFilter(options).filter(lines).
+QStringList filter_lines(const QStringList &lines, const FilterOptions &options);
+
+} // namespace filtering
