@@ -17,9 +17,14 @@ namespace reference {
 
 namespace {
 
+// Each pattern compiled once.
 QRegularExpression re(const QString &pattern)
 {
-    return rules::regex(pattern);
+    static QHash<QString, QRegularExpression> compiled;
+    auto it = compiled.constFind(pattern);
+    if (it == compiled.constEnd())
+        it = compiled.insert(pattern, rules::regex(pattern));
+    return *it;
 }
 
 QString remove(const QString &pattern, const QString &text)

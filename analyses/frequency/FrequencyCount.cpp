@@ -159,6 +159,37 @@ void remove_time_marks(QString &s)
     cutter.finish(s);
 }
 
+inline bool is_digit(QChar ch)
+{
+    return ch >= u'0' && ch <= u'9';
+}
+
+// "[0-9]+_[0-9]+.*": a time mark written without its marks, digits "_"
+// digits, and the rest of its physical line.
+void cut_bare_time_marks(QString &s)
+{
+    qsizetype u = s.indexOf(QLatin1Char('_'));
+    if (u < 0)
+        return;
+    const qsizetype n = s.size();
+    Cutter cutter(s);
+    qsizetype from = 0; // nothing before this is left to match
+    while (u >= 0) {
+        if (u > from && is_digit(s.at(u - 1)) && u + 1 < n && is_digit(s.at(u + 1))) {
+            qsizetype start = u - 1;
+            while (start > from && is_digit(s.at(start - 1)))
+                --start;
+            const qsizetype end = line_end(s, u + 1);
+            cutter.cut(start, end);
+            from = end;
+            u = s.indexOf(QLatin1Char('_'), end);
+        } else {
+            u = s.indexOf(QLatin1Char('_'), u + 1);
+        }
+    }
+    cutter.finish(s);
+}
+
 // Removes ( ) [ ] ‹ › . and, on main lines, ":".
 void remove_characters(QString &s, bool main_line)
 {
@@ -381,6 +412,7 @@ QString clean_line(const QString &line, QStringView label, bool main_line)
     remove_labels(s, label);
     remove_markers(s);
     remove_time_marks(s);
+    cut_bare_time_marks(s);
     s = chat::remove_markup(s);
     remove_characters(s, main_line);
     return s;

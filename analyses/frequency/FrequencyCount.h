@@ -53,10 +53,14 @@ struct Counts {
 Counts count(const QStringList &lines, const Options &options);
 
 // The text of one counted line whose blank-separated pieces are its
-// tokens: terminator and what follows it on its physical line, the label,
-// special-form markers, time marks, the markup steps, then the characters
-// ( ) [ ] ‹ › . and, on main lines, ":". `label` is the literal label
-// ("*CHI:" or "%mor:"), removed with the white space after it.
+// tokens. In this order: a terminator after white space and the rest of its
+// physical line; the label (`label`, "*CHI:" or "%mor:", taken literally)
+// with the white space after it; special-form markers ("@" up to white
+// space); time marks between their U+0015 marks, whole, and any U+0015 left;
+// a time mark without marks (digits "_" digits) and the rest of its
+// physical line; the markup steps of the text core (pauses, bracketed codes,
+// "+" and "&=" tokens, punctuation tokens and items, scope marks); then the
+// characters ( ) [ ] ‹ › . and, on main lines, ":".
 QString clean_line(const QString &line, QStringView label, bool main_line);
 
 // The lemma of one %mor item (a clitic already split off): markers,
