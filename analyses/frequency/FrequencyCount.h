@@ -63,10 +63,13 @@ Counts count(const QStringList &lines, const Options &options);
 // characters ( ) [ ] ‹ › . and, on main lines, ":".
 QString clean_line(const QString &line, QStringView label, bool main_line);
 
-// The lemma of one %mor item (a clitic already split off): markers,
-// part of speech and prefixes dropped, what is left of a marker cut off.
-// `derived` is set when the item is a derived "-Y" word, whose lemma is
-// the word said on the main line.
+// The lemma rules of one %mor item (a clitic already split off): the
+// suffix and fusion markers -PAST, -PASTP, -PRESP, -PL, -DIM-PL, -3S, -DIM,
+// &PAST, &PASTP, &3S, &ZERO, &PRES, &PL; everything up to the last "|" (the
+// part of speech, prefixes, compound parts); then &dadj-LY, &dv-AGT, &CP,
+// &SP, &1S, &13S. `derived` tells whether a derived "-Y" marker (&dn-Y,
+// &dv-Y) is left: such an item's lemma is the word said at its place. Any
+// other marker still attached is cut off by the count.
 QString lemma(QStringView item, bool *derived = nullptr);
 
 // The words of a word-list file's text, one per line, in file order with
