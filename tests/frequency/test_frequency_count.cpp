@@ -137,6 +137,8 @@ void FrequencyCountTest::counts_a_transcript_data()
     QTest::newRow("now: no marker stays on a lemma")
         << "*CHI:\tx .\n%mor:\tadj|big-CP v|go&COND n|dog&DUP adj|good&SP\n" << Mode::Lemmas << chi
         << QStringList{"big=1", "go=1", "dog=1", "good=1"};
+    QTest::newRow("an item with nothing left for a lemma counts nothing")
+        << "*CHI:\tx .\n%mor:\tn| -PL v|&PAST v|go\n" << Mode::Lemmas << chi << QStringList{"go=1"};
     QTest::newRow("now: an omitted word has no lemma")
         << "*CHI:\tdog .\n%mor:\t0det:art|the n|dog .\n" << Mode::Lemmas << chi << QStringList{"dog=1"};
     QTest::newRow("a derived word takes the word said")
