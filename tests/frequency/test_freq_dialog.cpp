@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,6 +57,7 @@ private slots:
     void options_reach_the_count_data();
     void options_reach_the_count();
     void results_file_holds_every_block();
+    void console_shows_each_block_from_its_start();
     void invalid_pattern_ends_the_run();
     void word_list_read_and_used();
     void word_list_without_words_asks_again();
@@ -299,6 +301,21 @@ void FreqDialogTest::results_file_holds_every_block()
     QCOMPARE(QString::fromUtf8(read_bytes(results)),
              QStringLiteral("File: ") + first + QStringLiteral("\nthe, 2\n\n\nFile: ") + second
                  + QStringLiteral("\n\n"));
+}
+
+void FreqDialogTest::console_shows_each_block_from_its_start()
+{
+    const QString first = h->write_file(QStringLiteral("one.cha"), "*CHI:\tthe dog the .\n");
+    const QString second = h->write_file(QStringLiteral("two.cha"), "*CHI:\thello .\n");
+    h->choose_files({first, second});
+    h->controller->get_console()->append(QStringLiteral("earlier results"));
+
+    press_go();
+    QCOMPARE(h->console_text(), QStringLiteral("earlier results\nFile: ") + first
+                                    + QStringLiteral("\nthe: 2\ndog: 1\n\n") + ratio_2_3 + QStringLiteral("\n\nFile: ")
+                                    + second + QStringLiteral("\nhello: 1\n\nType/token ratio (TTR) = 1 / 1 = 1.0\n"));
+    // The view was brought back to where the last block begins.
+    QCOMPARE(h->controller->get_console()->textCursor().block().text(), QStringLiteral("hello: 1"));
 }
 
 void FreqDialogTest::invalid_pattern_ends_the_run()
