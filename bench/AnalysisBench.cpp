@@ -5,16 +5,20 @@
 // decoding and splitting the same files into lines in the same process.
 //
 //   tolvi-bench ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]...
-//               [--out FILE] FOLDER
+//               [--word-list FILE] [--out FILE] FOLDER
 //
-// ANALYSIS is mlu, mlt, lengths, comparison, lexical, brown or filter. --set
-// gives a widget of the dialog a value: a check box or radio button 1 or 0, a
-// line edit its text, a combo box an entry's text, a speaker or tier code, or an index
-// (--set words_button=1, --set max_box=12, --set sub_tier2_combo=pho). The
-// dialogs start as a user finds them, except that the comparison match
-// compares the main line with %mor (equal tiers would pair nothing) and the
-// filter looks for the child's utterances whose %mor line holds cookie or
-// juice, with their %pho lines (with no sub-tier it copies every main line).
+// ANALYSIS is mlu, mlt, lengths, comparison, freq, lexical, brown or filter.
+// --set gives a widget of the dialog a value: a check box or radio button 1
+// or 0, a line edit its text, a combo box an entry's text, a speaker or tier
+// code, or an index (--set words_button=1, --set max_box=12, --set
+// sub_tier2_combo=pho). The dialogs start as a user finds them, except that
+// the comparison match compares the main line with %mor (equal tiers would
+// pair nothing) and the filter looks for the child's utterances whose %mor
+// line holds cookie or juice, with their %pho lines (with no sub-tier it
+// copies every main line).
+// --word-list FILE answers the word-list file dialog of freq with FILE (its
+// "Choose..." is pressed once, before the runs); --set words_box=1 then
+// counts only its words.
 // The results file of the last run is kept at --out (else in a temporary
 // folder); each run prints the SHA-256 of its results so that runs before
 // and after a change can be compared for identical results. Without --out
@@ -51,6 +55,9 @@
 #endif
 #ifdef TOLVI_BENCH_HAVE_FILTER
 #include "FilterDialog.h"
+#endif
+#ifdef TOLVI_BENCH_HAVE_FREQ
+#include "FreqDialog.h"
 #endif
 #ifdef TOLVI_BENCH_HAVE_APP
 #include "LengthsDialog.h"
@@ -212,6 +219,7 @@ std::string widget_names(const Widgets &w)
 struct Analysis {
     std::unique_ptr<Wendrel> dialog;
     Widgets widgets;
+    std::function<void()> choose_word_list; // presses the word list's "Choose..."
 };
 
 Analysis make_analysis(const std::string &name, Controller *controller)
@@ -291,6 +299,20 @@ Analysis make_analysis(const std::string &name, Controller *controller)
         d->sub_tier2_combo->setCurrentIndex(static_cast<int>(d->sub_tiers.indexOf(QStringLiteral("pho"))));
     }
 #endif
+#ifdef TOLVI_BENCH_HAVE_FREQ
+    if (name == "freq") {
+        auto *d = new FreqDialog(controller);
+        a.dialog.reset(d);
+        a.widgets.buttons = {{"words_button", d->words_button}, {"lemmas_button", d->lemmas_button},
+                             {"morph_button", d->morph_button}, {"freq_button", d->freq_button},
+                             {"alpha_button", d->alpha_button}, {"words_box", d->words_box},
+                             {"pat_box", d->pat_box}};
+        a.widgets.edits = {{"pat_edit", d->pat_edit}, {"top_box", d->top_box}};
+        a.widgets.combos = {{"tier_combo", d->tier_combo}};
+        a.widgets.speaker = d->tier_combo;
+        a.choose_word_list = [d] { d->choose_words_button->click(); };
+    }
+#endif
     (void)controller;
     if (a.dialog)
         a.widgets.speaker_codes = a.dialog->tiers;
@@ -300,8 +322,9 @@ Analysis make_analysis(const std::string &name, Controller *controller)
 int usage(const char *argv0)
 {
     std::fprintf(stderr,
-                 "usage: %s ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]... [--out FILE] FOLDER\n"
-                 "ANALYSIS: mlu, mlt, lengths, comparison, lexical, brown or filter (those built into this program:%s%s%s%s%s%s)\n",
+                 "usage: %s ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]... [--word-list FILE]\n"
+                 "       [--out FILE] FOLDER\n"
+                 "ANALYSIS: mlu, mlt, lengths, comparison, freq, lexical, brown or filter (those built into this program:%s%s%s%s%s%s%s)\n",
                  argv0,
 #ifdef TOLVI_BENCH_HAVE_MLU
                  " mlu",
@@ -329,7 +352,12 @@ int usage(const char *argv0)
                  "",
 #endif
 #ifdef TOLVI_BENCH_HAVE_FILTER
-                 " filter"
+                 " filter",
+#else
+                 "",
+#endif
+#ifdef TOLVI_BENCH_HAVE_FREQ
+                 " freq"
 #else
                  ""
 #endif
@@ -347,7 +375,7 @@ int main(int argc, char **argv)
         return usage(argv[0]);
     const std::string analysis_name = args[1].toStdString();
     int runs = 5;
-    QString speaker, out_path, folder;
+    QString speaker, out_path, folder, word_list;
     std::vector<std::pair<std::string, QString>> settings;
     for (qsizetype i = 2; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -356,6 +384,8 @@ int main(int argc, char **argv)
             runs = args[++i].toInt();
         } else if (arg == QLatin1String("--speaker") && has_value) {
             speaker = args[++i];
+        } else if (arg == QLatin1String("--word-list") && has_value) {
+            word_list = QFileInfo(args[++i]).absoluteFilePath();
         } else if (arg == QLatin1String("--out") && has_value) {
             out_path = QFileInfo(args[++i]).absoluteFilePath();
         } else if (arg == QLatin1String("--set") && has_value) {
@@ -418,6 +448,21 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "cannot set %s to \"%s\"; widgets: %s\n", name.c_str(), qPrintable(value),
                          widget_names(analysis.widgets).c_str());
             return 2;
+        }
+    }
+
+    if (!word_list.isEmpty()) {
+        if (!analysis.choose_word_list) {
+            std::fprintf(stderr, "%s reads no word list\n", analysis_name.c_str());
+            return usage(argv[0]);
+        }
+        prompts::hooks().open_file = [&word_list](const prompts::FileRequest &) { return word_list; };
+        analysis.choose_word_list();
+        prompts::hooks().open_file = nullptr;
+        if (!messages.isEmpty()) {
+            for (const QString &m : messages)
+                std::fprintf(stderr, "message: %s\n", qPrintable(m));
+            return 1;
         }
     }
 

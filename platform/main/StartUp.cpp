@@ -8,6 +8,7 @@
 #include "Controller.h"
 #include "FilterDialog.h"
 #include "FindBar.h"
+#include "FreqDialog.h"
 #include "HelpDialog.h"
 #include "IPAMapDialog.h"
 #include "LengthsDialog.h"
@@ -62,6 +63,7 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     auto *mlt = new MLTDialog(&controller, window);
     auto *lengths = new LengthsDialog(&controller, window);
     auto *model = new ModelDialog(&controller, window);
+    auto *freq = new FreqDialog(&controller, window);
     auto *brown = new BrownDialog(&controller, window);
     auto *lexical = new LexDialog(&controller, window);
     auto *filter = new FilterDialog(&controller, window);
@@ -73,6 +75,7 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     window->add_action(analyses, QStringLiteral("Mean Length of Turn..."), [mlt] { present(mlt); }, true);
     window->add_action(analyses, QStringLiteral("Lengths..."), [lengths] { present(lengths); }, true);
     window->add_action(analyses, QStringLiteral("Comparison Match..."), [model] { present(model); }, true);
+    window->add_action(analyses, QStringLiteral("Word Frequency..."), [freq] { present(freq); }, true);
     window->add_action(analyses, QStringLiteral("Brown's Morphemes..."), [brown] { present(brown); }, true);
     window->add_action(analyses, QStringLiteral("Lexical Classes..."), [lexical] { present(lexical); }, true);
     window->add_action(analyses, QStringLiteral("Tier Filter..."), [filter] { present(filter); }, true);

@@ -1,0 +1,596 @@
+// Word frequency counting: which lines count, how a counted line is
+// cleaned and cut into tokens, the clitic split, the lemma rules, the
+// filters and the count map in first-counted order.
+//
+// Every rule is stated as a regular expression in fuzz/ReferenceFrequency.cpp
+// and carried out here by hand in one pass, which is what a 100 MB corpus
+// needs; the fuzz target freq holds the two to the same results.
+
+#include "FrequencyCount.h"
+
+#include "Alignment.h"
+#include "Normalize.h"
+#include "TextRules.h"
+#include "Words.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <initializer_list>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace frequency {
+
+namespace {
+
+using rules::is_space;
+
+inline bool is_terminator(QChar ch)
+{
+    return ch == u'.' || ch == u'?' || ch == u'!';
+}
+
+// The end of the physical line that holds position i: the next line break
+// at or after i, or the end of the text.
+inline qsizetype line_end(const QString &s, qsizetype i)
+{
+    const qsizetype lf = s.indexOf(QLatin1Char('\n'), i);
+    return lf < 0 ? s.size() : lf;
+}
+
+// Builds the text that is left when ranges are cut out, left to right,
+// without copying when nothing is cut.
+class Cutter {
+public:
+    explicit Cutter(const QString &text) : text_(text) {}
+    void cut(qsizetype from, qsizetype to) // [from, to)
+    {
+        if (!started_) {
+            out_.reserve(text_.size());
+            started_ = true;
+        }
+        out_ += QStringView(text_).mid(kept_, from - kept_);
+        kept_ = to;
+    }
+    void finish(QString &target)
+    {
+        if (!started_)
+            return;
+        out_ += QStringView(text_).mid(kept_);
+        target = std::move(out_);
+    }
+
+private:
+    const QString &text_;
+    QString out_;
+    qsizetype kept_ = 0;
+    bool started_ = false;
+};
+
+// "\s+[\.\?!].*": a run of white space (which may span a line break)
+// followed by a terminator, and the rest of that terminator's physical
+// line. A match starts at the first white-space character of a run, since
+// every start inside the run meets the same character after it.
+void cut_terminators(QString &s)
+{
+    const qsizetype n = s.size();
+    Cutter cutter(s);
+    qsizetype i = 0;
+    while (i < n) {
+        if (!is_space(s.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && is_space(s.at(j)))
+            ++j;
+        if (j < n && is_terminator(s.at(j))) {
+            const qsizetype end = line_end(s, j + 1);
+            cutter.cut(i, end);
+            i = end; // a line break there may start the next match
+        } else {
+            i = j;
+        }
+    }
+    cutter.finish(s);
+}
+
+// The label (never empty) and the white space after it, wherever the label
+// stands.
+void remove_labels(QString &s, QStringView label)
+{
+    qsizetype i = s.indexOf(label);
+    if (i < 0)
+        return;
+    const qsizetype n = s.size();
+    Cutter cutter(s);
+    while (i >= 0) {
+        qsizetype j = i + label.size();
+        while (j < n && is_space(s.at(j)))
+            ++j;
+        cutter.cut(i, j);
+        i = s.indexOf(label, j);
+    }
+    cutter.finish(s);
+}
+
+// "@\S*": a special-form marker, the "@" and what follows it up to white
+// space.
+void remove_markers(QString &s)
+{
+    qsizetype i = s.indexOf(QLatin1Char('@'));
+    if (i < 0)
+        return;
+    const qsizetype n = s.size();
+    Cutter cutter(s);
+    while (i >= 0) {
+        qsizetype j = i + 1;
+        while (j < n && !is_space(s.at(j)))
+            ++j;
+        cutter.cut(i, j);
+        i = s.indexOf(QLatin1Char('@'), j);
+    }
+    cutter.finish(s);
+}
+
+// "\x15[^\x15\n]*\x15", a time mark from its opening to its closing
+// character, and then any U+0015 left over.
+void remove_time_marks(QString &s)
+{
+    constexpr QChar mark(0x15);
+    qsizetype i = s.indexOf(mark);
+    if (i < 0)
+        return;
+    const qsizetype n = s.size();
+    Cutter cutter(s);
+    while (i >= 0) {
+        qsizetype j = i + 1;
+        while (j < n && s.at(j) != mark && s.at(j) != u'\n')
+            ++j;
+        if (j < n && s.at(j) == mark) {
+            cutter.cut(i, j + 1);
+            i = s.indexOf(mark, j + 1);
+        } else {
+            cutter.cut(i, i + 1); // a lone mark character
+            i = s.indexOf(mark, i + 1);
+        }
+    }
+    cutter.finish(s);
+}
+
+inline bool is_digit(QChar ch)
+{
+    return ch >= u'0' && ch <= u'9';
+}
+
+// "[0-9]+_[0-9]+.*": a time mark written without its marks, digits "_"
+// digits, and the rest of its physical line.
+void cut_bare_time_marks(QString &s)
+{
+    qsizetype u = s.indexOf(QLatin1Char('_'));
+    if (u < 0)
+        return;
+    const qsizetype n = s.size();
+    Cutter cutter(s);
+    qsizetype from = 0; // nothing before this is left to match
+    while (u >= 0) {
+        if (u > from && is_digit(s.at(u - 1)) && u + 1 < n && is_digit(s.at(u + 1))) {
+            qsizetype start = u - 1;
+            while (start > from && is_digit(s.at(start - 1)))
+                --start;
+            const qsizetype end = line_end(s, u + 1);
+            cutter.cut(start, end);
+            from = end;
+            u = s.indexOf(QLatin1Char('_'), end);
+        } else {
+            u = s.indexOf(QLatin1Char('_'), u + 1);
+        }
+    }
+    cutter.finish(s);
+}
+
+// Removes ( ) [ ] ‹ › . and, on main lines, ":".
+void remove_characters(QString &s, bool main_line)
+{
+    s.removeIf([main_line](QChar ch) {
+        switch (ch.unicode()) {
+        case u'(': case u')': case u'[': case u']': case u'.': case 0x2039: case 0x203A:
+            return true;
+        case u':':
+            return main_line;
+        default:
+            return false;
+        }
+    });
+}
+
+// The clitic split "(.+)~(.+)" at the start of a token: at the last "~"
+// with a character before it and one after it on the token's first
+// physical line; what follows that line is dropped with the match's tail.
+// Returns false (and leaves the pieces alone) when the token has no split.
+bool split_clitic(QStringView token, QStringView &host, QString &clitic)
+{
+    const qsizetype lf = token.indexOf(QLatin1Char('\n'));
+    const QStringView first = lf < 0 ? token : token.left(lf);
+    if (first.size() < 3)
+        return false;
+    const qsizetype tilde = first.left(first.size() - 1).lastIndexOf(QLatin1Char('~'));
+    if (tilde < 1)
+        return false;
+    host = first.left(tilde);
+    clitic = first.mid(tilde).toString();
+    return true;
+}
+
+// One left-to-right pass that removes every occurrence of any of the
+// literals, the first literal that matches at a position winning.
+void remove_literals(QString &s, std::initializer_list<QLatin1StringView> literals)
+{
+    qsizetype i = s.indexOf(QLatin1Char('&'));
+    if (i < 0)
+        return;
+    Cutter cutter(s);
+    const QStringView view(s);
+    while (i >= 0) {
+        qsizetype next = i + 1;
+        for (const QLatin1StringView literal : literals) {
+            if (view.mid(i).startsWith(literal)) {
+                cutter.cut(i, i + literal.size());
+                next = i + literal.size();
+                break;
+            }
+        }
+        i = s.indexOf(QLatin1Char('&'), next);
+    }
+    cutter.finish(s);
+}
+
+// The length of the suffix or fusion marker of the first lemma rule that
+// starts at i, or 0: -PAST(P), -PRESP, (-DIM)-PL, -3S, &PAST(P), &3S,
+// &ZERO, &PRES, &PL, -DIM, tried in that order.
+qsizetype marker_at(QStringView s, qsizetype i)
+{
+    const QStringView rest = s.mid(i);
+    auto starts = [&rest](const char *literal) { return rest.startsWith(QLatin1StringView(literal)); };
+    if (rest.front() == u'-') {
+        if (starts("-PAST"))
+            return starts("-PASTP") ? 6 : 5;
+        if (starts("-PRESP"))
+            return 6;
+        if (starts("-DIM-PL"))
+            return 7;
+        if (starts("-PL"))
+            return 3;
+        if (starts("-3S"))
+            return 3;
+        if (starts("-DIM"))
+            return 4;
+        return 0;
+    }
+    if (starts("&PAST"))
+        return starts("&PASTP") ? 6 : 5;
+    if (starts("&3S"))
+        return 3;
+    if (starts("&ZERO"))
+        return 5;
+    if (starts("&PRES"))
+        return 5;
+    if (starts("&PL"))
+        return 3;
+    return 0;
+}
+
+// Texts looked up by a view, without making a text of each token.
+struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(QStringView s) const noexcept { return qHash(s); }
+};
+struct ViewEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
+// The count map: words in first-counted order.
+class CountMap {
+public:
+    void add(QStringView word)
+    {
+        auto it = index_.find(word);
+        if (it == index_.end()) {
+            const QString key = word.toString();
+            index_.emplace(key, result_.words.size());
+            result_.words.append(key);
+            result_.counts.append(1);
+        } else {
+            ++result_.counts[it->second];
+        }
+        ++result_.tokens;
+    }
+    Counts take() { return std::move(result_); }
+
+private:
+    std::unordered_map<QString, qsizetype, ViewHash, ViewEqual> index_;
+    Counts result_;
+};
+
+// The filters of one run, in their order: word list, pattern, excluded
+// tokens, unintelligible markers and lone "?" or "!".
+class Filters {
+public:
+    explicit Filters(const Options &options) : pattern_text_(options.pattern)
+    {
+        if (options.word_list && !options.word_list->isEmpty()) {
+            has_list_ = true;
+            for (const QString &word : *options.word_list)
+                list_.insert(word);
+        }
+    }
+
+    bool pass(QStringView token)
+    {
+        if (has_list_ && list_.find(token) == list_.end())
+            return false;
+        if (!pattern_text_.isEmpty()) {
+            if (!pattern_ready_) {
+                // Checked when the first token reaches it, as the pattern
+                // would be compiled then.
+                pattern_ = rules::regex(pattern_text_);
+                rules::require_valid(pattern_);
+                pattern_ready_ = true;
+            }
+            if (!pattern_.match(token).hasMatch())
+                return false;
+        }
+        if (chat::is_excluded(token) || chat::is_unintelligible(token))
+            return false;
+        return !(token.size() == 1 && (token.front() == u'?' || token.front() == u'!'));
+    }
+
+private:
+    QString pattern_text_;
+    QRegularExpression pattern_;
+    bool pattern_ready_ = false;
+    bool has_list_ = false;
+    std::unordered_set<QString, ViewHash, ViewEqual> list_;
+};
+
+// The words of the speaker's most recent main line, for derived "-Y"
+// items; aligned only when an item asks for them.
+class SaidWords {
+public:
+    void set_line(const QString &line, qsizetype code_end)
+    {
+        line_ = line;
+        code_end_ = code_end;
+        aligned_ = false;
+    }
+    // The word at the 1-based position, cleaned as a main-line word; empty
+    // when the line has no word there.
+    QString at(qsizetype position)
+    {
+        if (!aligned_) {
+            words_ = chat::aligned_main_words(text_after_label());
+            aligned_ = true;
+        }
+        if (position < 1 || position > words_.size())
+            return QString();
+        QString word = words_.at(position - 1);
+        remove_markers(word);
+        remove_time_marks(word);
+        remove_characters(word, true);
+        return chat::trimmed(word).toString();
+    }
+
+private:
+    // The text after the label: after the first ":" that follows the
+    // speaker code, and the white space after it. A line without one has
+    // no words.
+    QStringView text_after_label() const
+    {
+        const qsizetype colon = line_.indexOf(QLatin1Char(':'), code_end_);
+        if (colon < 0)
+            return QStringView();
+        qsizetype i = colon + 1;
+        while (i < line_.size() && is_space(line_.at(i)))
+            ++i;
+        return QStringView(line_).mid(i);
+    }
+
+    QString line_;
+    qsizetype code_end_ = 0;
+    QStringList words_;
+    bool aligned_ = false;
+};
+
+} // namespace
+
+QString clean_line(const QString &line, QStringView label, bool main_line)
+{
+    QString s = line;
+    cut_terminators(s);
+    remove_labels(s, label);
+    remove_markers(s);
+    remove_time_marks(s);
+    cut_bare_time_marks(s);
+    s = chat::remove_markup(s);
+    remove_characters(s, main_line);
+    return s;
+}
+
+QString lemma(QStringView item, bool *derived)
+{
+    QString s;
+    s.reserve(item.size());
+    // 1: suffix and fusion markers
+    for (qsizetype i = 0; i < item.size();) {
+        const QChar c = item[i];
+        if (c == u'-' || c == u'&') {
+            if (const qsizetype n = marker_at(item, i)) {
+                i += n;
+                continue;
+            }
+        }
+        s.append(c);
+        ++i;
+    }
+    // 2: ".*\|", on each physical line: from its start to its last "|"
+    if (s.contains(u'|')) {
+        QString kept;
+        kept.reserve(s.size());
+        qsizetype start = 0;
+        while (start <= s.size()) {
+            const qsizetype end = line_end(s, start);
+            const QStringView segment = QStringView(s).mid(start, end - start);
+            kept += segment.mid(segment.lastIndexOf(QLatin1Char('|')) + 1);
+            if (end < s.size())
+                kept += QLatin1Char('\n');
+            start = end + 1;
+        }
+        s = std::move(kept);
+    }
+    // 3 to 7
+    remove_literals(s, {QLatin1StringView("&dadj-LY")});
+    remove_literals(s, {QLatin1StringView("&dv-AGT")});
+    remove_literals(s, {QLatin1StringView("&CP"), QLatin1StringView("&SP")});
+    remove_literals(s, {QLatin1StringView("&1S")});
+    remove_literals(s, {QLatin1StringView("&13S")});
+    if (derived)
+        *derived = s.contains(QLatin1StringView("&dn-Y")) || s.contains(QLatin1StringView("&dv-Y"));
+    return s;
+}
+
+QStringList word_list_words(const QString &text)
+{
+    QStringList words;
+    for (const QString &line : rules::split_lines_keep_ends(text)) {
+        const QStringView word = chat::trimmed(line);
+        if (!word.isEmpty() && !word.contains(u' '))
+            words.append(word.toString());
+    }
+    return words;
+}
+
+bool code_point_less(QStringView a, QStringView b)
+{
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        // Surrogates (U+D800..U+DFFF) stand for code points above U+FFFF:
+        // move them above U+E000..U+FFFF.
+        auto rank = [](char16_t c) -> char32_t {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                return char32_t(c) + 0x2000;
+            if (c >= 0xE000)
+                return char32_t(c) - 0x800;
+            return c;
+        };
+        return rank(x) < rank(y);
+    }
+    return a.size() < b.size();
+}
+
+Counts count(const QStringList &lines, const Options &options)
+{
+    const bool on_mor = options.mode != Mode::Words;
+    const bool lemmas = options.mode == Mode::Lemmas;
+    const QString speaker = QLatin1Char('*') + options.speaker;
+    const QString label = on_mor ? QStringLiteral("%mor:") : speaker + QLatin1Char(':');
+
+    Filters filters(options);
+    CountMap map;
+    SaidWords said;
+    bool in_tier = false;
+    QString clitic;
+
+    for (const QString &line : lines) {
+        // 1. a main line of the speaker
+        if (line.startsWith(speaker)) {
+            in_tier = true;
+            if (lemmas)
+                said.set_line(line, speaker.size());
+        }
+        // 3. counting
+        QString cleaned;
+        const bool counted = in_tier && line.startsWith(label);
+        if (counted) {
+            cleaned = clean_line(line, label, !on_mor);
+            const QStringView text(cleaned);
+            qsizetype index = 0;
+            qsizetype start = 0;
+            while (start <= text.size()) {
+                qsizetype end = text.indexOf(u' ', start);
+                if (end < 0)
+                    end = text.size();
+                const QStringView raw = text.mid(start, end - start);
+                start = end + 1;
+                const QStringView item = chat::trimmed(raw);
+                if (item.isEmpty())
+                    continue;
+                ++index;
+                if (!on_mor) {
+                    if (filters.pass(item))
+                        map.add(item);
+                    continue;
+                }
+                // %mor: the clitic apart, then each piece
+                QStringView pieces[2];
+                qsizetype n_pieces = 1;
+                QStringView host;
+                if (split_clitic(raw, host, clitic)) {
+                    pieces[0] = host;
+                    pieces[1] = clitic;
+                    n_pieces = 2;
+                } else {
+                    pieces[0] = raw;
+                }
+                // An item that is not counted (an omitted word) has no
+                // countable lemma either.
+                if (lemmas && chat::is_excluded(item))
+                    continue;
+                for (qsizetype p = 0; p < n_pieces; ++p) {
+                    const QStringView token = chat::trimmed(pieces[p]);
+                    if (token.isEmpty())
+                        continue;
+                    if (!lemmas) {
+                        if (filters.pass(token))
+                            map.add(token);
+                        continue;
+                    }
+                    bool derived = false;
+                    QString form = lemma(token, &derived);
+                    bool from_main_line = false;
+                    if (derived) {
+                        QString word = said.at(index);
+                        if (!word.isEmpty()) {
+                            form = std::move(word);
+                            from_main_line = true;
+                        }
+                    }
+                    if (!from_main_line) {
+                        // What is left of a marker goes: a lemma carries none.
+                        for (qsizetype k = 0; k < form.size(); ++k) {
+                            if (form.at(k) == u'-' || form.at(k) == u'&') {
+                                form.truncate(k);
+                                break;
+                            }
+                        }
+                    }
+                    const QStringView lemma_text = chat::trimmed(form);
+                    if (!lemma_text.isEmpty() && filters.pass(lemma_text))
+                        map.add(lemma_text);
+                }
+            }
+        }
+        // 4. a main line of another speaker ends the speaker's lines
+        const QString &tested = counted ? cleaned : line;
+        if (tested.startsWith(u'*') && !tested.startsWith(speaker))
+            in_tier = false;
+    }
+    return map.take();
+}
+
+} // namespace frequency

@@ -1,0 +1,87 @@
+// The result block of one input: word lines sorted and cut, and the
+// type/token ratio with the exact number forms of the text rules.
+
+#include "FrequencyReport.h"
+
+#include "TextRules.h"
+#include "Words.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace frequency {
+
+QList<qsizetype> ordered(const Counts &counts, Order order)
+{
+    QList<qsizetype> positions(counts.words.size());
+    std::iota(positions.begin(), positions.end(), qsizetype{0});
+    if (order == Order::ByFrequency) {
+        // Words are distinct, so the order is total.
+        std::sort(positions.begin(), positions.end(), [&counts](qsizetype a, qsizetype b) {
+            if (counts.counts[a] != counts.counts[b])
+                return counts.counts[a] > counts.counts[b];
+            return code_point_less(counts.words[a], counts.words[b]);
+        });
+    } else {
+        QStringList lowered;
+        lowered.reserve(counts.words.size());
+        for (const QString &word : counts.words)
+            lowered.append(word.toLower());
+        std::stable_sort(positions.begin(), positions.end(), [&lowered](qsizetype a, qsizetype b) {
+            return code_point_less(lowered[a], lowered[b]);
+        });
+    }
+    return positions;
+}
+
+QString ratio_line(const Counts &counts)
+{
+    const QString head = QStringLiteral("Type/token ratio (TTR) = ");
+    if (counts.tokens == 0)
+        return head + QStringLiteral("0 / 0 = 0");
+    const std::int64_t types = counts.types();
+    return head + rules::Figure(types).text() + QStringLiteral(" / ") + rules::Figure(counts.tokens).text()
+        + QStringLiteral(" = ")
+        + rules::shortest(static_cast<double>(types) / static_cast<double>(counts.tokens));
+}
+
+bool shows_ratio(const Options &options)
+{
+    const bool list = options.word_list && !options.word_list->isEmpty();
+    const bool top = options.top && *options.top != 0;
+    return options.pattern.isEmpty() && !list && !top;
+}
+
+Block report(const QString &input, const Counts &counts, const Options &options)
+{
+    Block block;
+    const QString heading = QStringLiteral("File: ") + input;
+    block.console.append(heading);
+    block.file = heading + u'\n';
+
+    const std::int64_t top = options.top.value_or(0);
+    std::int64_t written = 0;
+    for (const qsizetype i : ordered(counts, options.order)) {
+        const QString word = chat::trimmed(counts.words[i]).toString();
+        const QString number = rules::Figure(counts.counts[i]).text();
+        block.console.append(word + QStringLiteral(": ") + number);
+        block.file += word + QStringLiteral(", ") + number + u'\n';
+        ++written;
+        if (top != 0 && written == top) {
+            block.file += u'\n';
+            break;
+        }
+    }
+
+    if (shows_ratio(options)) {
+        const QString ratio = u'\n' + ratio_line(counts) + u'\n';
+        block.console.append(ratio);
+        block.file += ratio + u'\n';
+    } else {
+        block.console.append(QString());
+        block.file += u'\n';
+    }
+    return block;
+}
+
+} // namespace frequency
