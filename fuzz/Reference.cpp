@@ -60,7 +60,7 @@ QString markup(QString s)
 
 } // namespace
 
-QString normalize_line(const QString &line, bool use_postcodes)
+QString normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms)
 {
     QString s = line;
     s = rules::sub(re(0), QString(), s);
@@ -70,7 +70,8 @@ QString normalize_line(const QString &line, bool use_postcodes)
     else
         s = rules::sub(re(3), QString(), s);
     for (int step = 4; step <= 9; ++step)
-        s = rules::sub(re(step), QString(), s);
+        if (step < 9 || remove_special_forms)
+            s = rules::sub(re(step), QString(), s);
     return markup(s);
 }
 

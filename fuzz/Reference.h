@@ -22,7 +22,7 @@ namespace reference {
 QStringList normalize_lines(const QStringList &lines);
 
 // The fourteen substitutions of the frame's line cleaning, in order.
-QString normalize_line(const QString &line, bool use_postcodes);
+QString normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms = true);
 
 // Steps 10 to 14 alone.
 QString remove_markup(const QString &line);

@@ -119,7 +119,7 @@ private slots:
         dialog.sub_tier2_combo->setCurrentIndex(comparison);
         dialog.sub1_search_box->setText(base_filter);
         dialog.sub2_search_box->setText(comparison_filter);
-        QTEST(ModelDialog::result_lines(dialog.match(input.split(u'\n'))), "expected");
+        QTEST(ModelDialog::result_lines(ModelDialog::match(input.split(u'\n'), dialog.options())), "expected");
     }
 
     void code_point_order()
@@ -141,9 +141,9 @@ private slots:
         ModelDialog dialog(f.controller.get());
         dialog.sub_tier2_combo->setCurrentIndex(2);
         dialog.sub2_search_box->setText(QStringLiteral("v|("));
-        QVERIFY(dialog.match({QStringLiteral("*CHI:\tgo it ."), QStringLiteral("%mor:\tv|go .")}).isEmpty());
+        QVERIFY(ModelDialog::match({QStringLiteral("*CHI:\tgo it ."), QStringLiteral("%mor:\tv|go .")}, dialog.options()).isEmpty());
         QVERIFY_THROWS_EXCEPTION(rules::PatternError,
-                                 dialog.match({QStringLiteral("*CHI:\tgo ."), QStringLiteral("%mor:\tv|go .")}));
+                                 ModelDialog::match({QStringLiteral("*CHI:\tgo ."), QStringLiteral("%mor:\tv|go .")}, dialog.options()));
     }
 
     // ---- Runs, as a user starts them ------------------------------------------

@@ -8,5 +8,5 @@
 // The realistic transcript of the end-to-end runs.
 inline QString family_transcript()
 {
-    return QStringLiteral(TOLVI_SOURCE_DIR "/tests/length/data/family.cha");
+    return QStringLiteral(TOLVI_SOURCE_DIR "/tests/analyses/length/data/family.cha");
 }

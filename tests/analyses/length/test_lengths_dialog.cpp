@@ -13,7 +13,7 @@
 namespace {
 
 // "CODE:length=count,...;CODE:..." in the table's order.
-QString render(const CountTable &table)
+QString render(const length::CountTable &table)
 {
     QStringList rows;
     for (const QString &code : table.codes()) {
@@ -229,13 +229,13 @@ private slots:
         QFETCH(QString, input);
         QFETCH(Maximum, maximum);
         QFETCH(QString, do_tier);
-        const CountTable table = LengthsDialog::word_lengths(lines_of(input), maximum);
+        const length::CountTable table = LengthsDialog::word_lengths(lines_of(input), maximum);
         QTEST(LengthsDialog::table_lines(table, maximum, do_tier), "expected");
     }
 
     void wide_fields_are_not_cut()
     {
-        CountTable table;
+        length::CountTable table;
         const qsizetype row = table.add_code(QStringLiteral("CHI"));
         for (int i = 0; i < 1234567; ++i)
             table.count(row, 1);
