@@ -6,6 +6,7 @@
 //
 //   tolvi-bench ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]...
 //               [--out FILE] FOLDER
+//   tolvi-bench --list
 //
 // ANALYSIS is the short name of a row of the table of analyses
 // (app/Analyses.cpp: mlu, mlt, lengths, comparison, ...). --set gives a
@@ -14,7 +15,7 @@
 // index (--set words_button=1, --set max_box=12, --set sub_tier2_combo=pho).
 // The dialogs start as a user finds them, except for the row's presets (the
 // comparison match compares the main line with %mor: equal tiers would pair
-// nothing).
+// nothing). --list prints the short names of the analyses, one a line.
 // The results file of the last run is kept at --out (else in a temporary
 // folder); each run prints the SHA-256 of its results so that runs before
 // and after a change can be compared for identical results.
@@ -203,6 +204,11 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 2 && args[1] == QLatin1String("--list")) {
+        for (const app::Analysis &a : app::analyses())
+            std::printf("%s\n", qPrintable(a.name));
+        return 0;
+    }
     if (args.size() < 3)
         return usage(argv[0]);
     const QString analysis_name = args[1];
