@@ -1,7 +1,6 @@
 #include "Sorvane.h"
 
 #include "Controller.h"
-#include "MainWindow.h"
 #include "Prompts.h"
 
 #include <QDir>
@@ -137,7 +136,7 @@ Sorvane::Sorvane(Controller *controller_)
 
 void Sorvane::beep()
 {
-    controller->get_app()->my_beep();
+    prompts::beep();
 }
 
 void Sorvane::append_entry(const QString &path)

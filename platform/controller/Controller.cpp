@@ -1,3 +1,6 @@
+// The controller: the shared state of the application, its settings
+// storage, and the main window it owns.
+
 #include "Controller.h"
 
 #include "Console.h"
@@ -11,7 +14,7 @@
 
 namespace {
 
-std::unique_ptr<QSettings> openSettings(const QString &file)
+std::unique_ptr<QSettings> open_settings(const QString &file)
 {
     if (!file.isEmpty())
         return std::make_unique<QSettings>(file, QSettings::IniFormat);
@@ -19,7 +22,7 @@ std::unique_ptr<QSettings> openSettings(const QString &file)
                                        QStringLiteral("Tolvi"), QStringLiteral("tolvi"));
 }
 
-QString defaultLogPath()
+QString default_log_path()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (dir.isEmpty())
@@ -30,27 +33,29 @@ QString defaultLogPath()
 } // namespace
 
 Controller::Controller(Options options)
-    : logger(options.log_file.isEmpty() ? defaultLogPath() : options.log_file),
+    : logger(options.log_file.isEmpty() ? default_log_path() : options.log_file),
       options_(std::move(options)),
       list_of_files_(std::make_shared<FileList>())
 {
     load_settings();
-    app = new MainWindow(this);
+    main_window_ = std::make_unique<MainWindow>(this);
+    app = main_window_.get();
 }
 
+// The main window goes first, while the settings it reads are still there.
 Controller::~Controller()
 {
-    delete app;
+    main_window_.reset();
 }
 
 Console *Controller::get_console() const
 {
-    return app->console;
+    return main_window_->console;
 }
 
 QPlainTextEdit *Controller::get_input() const
 {
-    return app->input_tab;
+    return main_window_->input_tab;
 }
 
 void Controller::set_list_of_files(FileListPtr list)
@@ -62,7 +67,7 @@ void Controller::set_list_of_files(FileListPtr list)
 void Controller::set_main_folder(const QString &path)
 {
     main_folder_ = path;
-    openSettings(options_.settings_file)->setValue(QStringLiteral("files/main_folder"), main_folder_);
+    open_settings(options_.settings_file)->setValue(QStringLiteral("files/main_folder"), main_folder_);
 }
 
 void Controller::set_help(QDialog *viewer)
@@ -72,12 +77,12 @@ void Controller::set_help(QDialog *viewer)
 
 QString Controller::settings_path() const
 {
-    return openSettings(options_.settings_file)->fileName();
+    return open_settings(options_.settings_file)->fileName();
 }
 
 void Controller::store_files()
 {
-    auto settings = openSettings(options_.settings_file);
+    auto settings = open_settings(options_.settings_file);
     settings->beginWriteArray(QStringLiteral("files/list"));
     int i = 0;
     for (const auto &[key, path] : *list_of_files_) {
@@ -92,7 +97,7 @@ void Controller::load_settings()
 {
     const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     const QString general = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    auto s = openSettings(options_.settings_file);
+    auto s = open_settings(options_.settings_file);
     auto text = [&](const char *name, const QString &fallback) {
         return s->value(QStringLiteral("styles/") + QLatin1String(name), fallback).toString();
     };
@@ -143,7 +148,7 @@ void Controller::load_settings()
 
 void Controller::save_configs()
 {
-    auto s = openSettings(options_.settings_file);
+    auto s = open_settings(options_.settings_file);
     s->beginGroup(QStringLiteral("styles"));
     s->setValue(QStringLiteral("console_font"), console_font);
     s->setValue(QStringLiteral("console_size"), console_size);

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class Console;
 class MainWindow;
 class QPlainTextEdit;
@@ -49,6 +51,8 @@ public:
     QString settings_path() const;
 
     Logger logger;
+    // The main window, owned by the controller (main_window_); `app` is the
+    // name the windows reach it by.
     MainWindow *app = nullptr;
 
     // The style settings.
@@ -79,6 +83,7 @@ private:
     void load_settings();
     void store_files();
 
+    std::unique_ptr<MainWindow> main_window_;
     Options options_;
     FileListPtr list_of_files_;
     QString main_folder_;

@@ -1,3 +1,6 @@
+// The main window: its two tabs, the File menu, the menus and toolbar the
+// start-up routine fills, and the style settings applied to each area.
+
 #include "MainWindow.h"
 
 #include "Console.h"
@@ -19,7 +22,7 @@
 
 namespace {
 
-QFont styleFont(const QString &family, int size, bool bold, bool italic, bool mono)
+QFont style_font(const QString &family, int size, bool bold, bool italic, bool mono)
 {
     QFont font(family);
     if (size > 0)
@@ -105,9 +108,7 @@ bool MainWindow::open_file_in_tab()
 
 void MainWindow::my_beep()
 {
-    ++beep_count_;
-    QApplication::beep();
-    emit beeped();
+    prompts::beep();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -120,21 +121,21 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::format_console()
 {
     const Controller &c = *controller;
-    console->setFont(styleFont(c.console_font, c.console_size, c.console_is_bold, c.console_is_italic, c.console_is_mono));
+    console->setFont(style_font(c.console_font, c.console_size, c.console_is_bold, c.console_is_italic, c.console_is_mono));
     console->setStyleSheet(colours(QStringLiteral("QPlainTextEdit"), c.console_text_color, c.console_bg_color));
 }
 
 void MainWindow::format_input()
 {
     const Controller &c = *controller;
-    input_tab->setFont(styleFont(c.input_font, c.input_size, c.input_is_bold, c.input_is_italic, c.input_is_mono));
+    input_tab->setFont(style_font(c.input_font, c.input_size, c.input_is_bold, c.input_is_italic, c.input_is_mono));
     input_tab->setStyleSheet(colours(QStringLiteral("QPlainTextEdit"), c.input_text_color, c.input_bg_color));
 }
 
 void MainWindow::format_menus()
 {
     const Controller &c = *controller;
-    const QFont font = styleFont(c.ui_font, c.ui_size, false, false, false);
+    const QFont font = style_font(c.ui_font, c.ui_size, false, false, false);
     menuBar()->setFont(font);
     for (QMenu *m : menuBar()->findChildren<QMenu *>())
         m->setFont(font);

@@ -1,7 +1,8 @@
 #pragma once
 // Every modal question the application asks goes through here: message
-// boxes, file and folder dialogs, and modal runs of dialogs. The application
-// shows the real ones; a test installs hooks that answer them instead.
+// boxes, file and folder dialogs, and modal runs of dialogs; and the beep
+// of a refused action. The application shows (and sounds) the real ones; a
+// test installs hooks that answer them instead.
 
 #include <QMessageBox>
 #include <QString>
@@ -36,6 +37,7 @@ struct Hooks {
     std::function<QString(const FileRequest &)> open_file;       // empty: cancelled
     std::function<QString(const FileRequest &)> directory;       // empty: cancelled
     std::function<int(QDialog *)> exec;                          // a dialog's modal run
+    std::function<void()> beep;                                  // an audible alert
 };
 
 // The installed hooks; an empty hook means the real dialog.
@@ -52,5 +54,7 @@ QString save_file(const FileRequest &r);
 QString open_file(const FileRequest &r);
 QString directory(const FileRequest &r);
 int exec(QDialog *dialog);
+// An audible alert, no message: a refused action that needs no words.
+void beep();
 
 } // namespace prompts

@@ -59,7 +59,8 @@ inline QStringList shared_transcripts()
 
 // Answers every prompt and keeps what was asked: message boxes with Ok,
 // file dialogs with `save_answer` / `open_answer`, folder dialogs as
-// cancelled, modal runs with `exec_answer` (rejected when unset).
+// cancelled, modal runs with `exec_answer` (rejected when unset); counts
+// the beeps.
 struct PromptAnswers {
     QList<prompts::Message> messages;
     QList<prompts::FileRequest> saves;
@@ -68,6 +69,7 @@ struct PromptAnswers {
     QString save_answer;
     QString open_answer;
     std::function<int(QDialog *)> exec_answer;
+    int beeps = 0;
 
     void install()
     {
@@ -88,6 +90,7 @@ struct PromptAnswers {
             execs.append(d);
             return exec_answer ? exec_answer(d) : int(QDialog::Rejected);
         };
+        prompts::hooks().beep = [this] { ++beeps; };
     }
     static void uninstall() { prompts::hooks() = prompts::Hooks(); }
 
