@@ -1,3 +1,6 @@
+// The transcript file chooser: its folder view, its list of chosen files
+// and the buttons that edit that list.
+
 #include "Sorvane.h"
 
 #include "Controller.h"

@@ -1,3 +1,6 @@
+// The plain regular-expression forms of the text rules and of the
+// analyses' counting, which the fuzz targets compare the application with.
+
 #include "Reference.h"
 
 #include "TextRules.h"

@@ -1,3 +1,6 @@
+// The help viewer: the document in a text browser, its find row, its
+// toolbar and its registration with the controller.
+
 #include "HelpDialog.h"
 
 #include "Controller.h"

@@ -14,6 +14,8 @@
 # With --expected FILE the lines are compared with FILE (as printed by an
 # earlier run) and the script fails, naming each differing line, when any
 # differs; without it the lines go to standard output only.
+# scripts/results-digests.txt holds the lines of the default corpus as the
+# analyses give them now; a change that means to change results updates it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

@@ -1,3 +1,6 @@
+// The find bar under the main window's tabs: it searches the tab on view
+// and beeps when nothing is found.
+
 #include "FindBar.h"
 
 #include "Console.h"
