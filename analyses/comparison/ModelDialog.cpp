@@ -75,7 +75,10 @@ bool ModelDialog::validate()
 
 comparison::MatchOptions ModelDialog::options() const
 {
-    const auto tier = [this](int index) { return index > 0 && index < sub_tiers.size() ? sub_tiers[index] : QString(); };
+    // The main line (index 0) is the empty tier code.
+    const auto tier = [this](int index) {
+        return index > 0 && index < sub_tiers.size() ? sub_tiers[index] : QString();
+    };
     comparison::MatchOptions o;
     o.speaker = tiers.value(main_tier_combo->currentIndex());
     o.base_tier = tier(sub_tier1_combo->currentIndex());
