@@ -485,6 +485,16 @@ QStringList length_table_lines(const LengthTable &table, std::optional<std::int6
     return out;
 }
 
+QStringList length_input_lines(const QString &name, const LengthTables &tables,
+                               std::optional<std::int64_t> maximum, const QString &do_tier)
+{
+    return QStringList{name, QStringLiteral("Words by length in characters")}
+        + length_table_lines(tables.words, maximum, do_tier) + QStringList{QStringLiteral("Utterances by length in words")}
+        + length_table_lines(tables.utts, maximum, do_tier) + QStringList{QStringLiteral("Turns by length in utterances")}
+        + length_table_lines(tables.turn_utts, maximum, do_tier) + QStringList{QStringLiteral("Turns by length in words")}
+        + length_table_lines(tables.turn_words, maximum, do_tier);
+}
+
 namespace {
 
 QStringList tier_words(const QString &line, const QString &label_pattern)

@@ -72,6 +72,10 @@ LengthTables lengths(const QStringList &lines, std::optional<std::int64_t> maxim
 QStringList length_table_lines(const LengthTable &table, std::optional<std::int64_t> maximum,
                                const QString &do_tier);
 
+// The result lines of one input: its name, then each table under its title.
+QStringList length_input_lines(const QString &name, const LengthTables &tables,
+                               std::optional<std::int64_t> maximum, const QString &do_tier);
+
 // ---- Comparison match -----------------------------------------------------
 
 struct MatchOptions {

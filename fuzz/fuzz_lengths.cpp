@@ -1,7 +1,8 @@
 // Fuzz target: the four length tables (the core's LengthTables) over lines
-// made as the frame makes them: the one-pass count against each table counted on its
-// own and against the plain regular-expression form, and the table layout
-// against its written form.
+// made as the frame makes them: the one-pass count against each table
+// counted on its own and against the plain regular-expression form, and the
+// table layout and the result lines of an input (its name first) against
+// their written form.
 //
 // Input: three option bytes (byte 0: bit 0 input tab, bit 1 count
 // unintelligible words; byte 1: the maximum; byte 2: the speaker whose row
@@ -86,5 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fuzzing::fail("table_lines", lines.join(QString()), got_lines.join(QLatin1Char('\n')),
                           want_lines.join(QLatin1Char('\n')));
     }
+
+    // The whole result of the input, its name first.
+    const QString name = options.bit(0) ? QStringLiteral("Input tab") : QStringLiteral("/corpus/a b.cha");
+    const QStringList got_block = length::input_lines(name, all, maximum, do_tier);
+    const QStringList want_block = reference::length_input_lines(name, want, maximum, do_tier);
+    if (got_block != want_block)
+        fuzzing::fail("input_lines", lines.join(QString()), got_block.join(QLatin1Char('\n')),
+                      want_block.join(QLatin1Char('\n')));
     return 0;
 }

@@ -410,6 +410,20 @@ QStringList table_lines(const CountTable &tiers, Maximum maximum, const QString 
     return out;
 }
 
+QStringList input_lines(const QString &name, const Tables &tables, Maximum maximum, const QString &do_tier)
+{
+    QStringList out{name};
+    out.append(QStringLiteral("Words by length in characters"));
+    out += table_lines(tables.words, maximum, do_tier);
+    out.append(QStringLiteral("Utterances by length in words"));
+    out += table_lines(tables.utts, maximum, do_tier);
+    out.append(QStringLiteral("Turns by length in utterances"));
+    out += table_lines(tables.turn_utts, maximum, do_tier);
+    out.append(QStringLiteral("Turns by length in words"));
+    out += table_lines(tables.turn_words, maximum, do_tier);
+    return out;
+}
+
 Maximum read_maximum(const QString &text)
 {
     if (text.trimmed().isEmpty())

@@ -75,6 +75,11 @@ Tables all_lengths(const QStringList &lines, Maximum maximum, bool unint);
 // The header line and rows of one table; `do_tier` empty means every code.
 QStringList table_lines(const CountTable &tiers, Maximum maximum, const QString &do_tier = QString());
 
+// The result lines of one input: its name (the path, or "Input tab"), then
+// each of the four tables under its title.
+QStringList input_lines(const QString &name, const Tables &tables, Maximum maximum,
+                        const QString &do_tier = QString());
+
 // The maximum the text of a maximum field stands for. Throws
 // std::runtime_error for a text that is not blank and not a whole number.
 Maximum read_maximum(const QString &text);

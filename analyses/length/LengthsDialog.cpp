@@ -66,20 +66,12 @@ QString LengthsDialog::shown_speaker() const
 
 void LengthsDialog::proc_lines(const QStringList &lines, const QString &file)
 {
-    Q_UNUSED(file); // no line names the input
     const Maximum max = maximum();
     const QString do_tier = shown_speaker();
     const bool unint = unint_words_box->isChecked();
 
     output_block([&] {
-        const Tables t = all_lengths(lines, max, unint);
-        output(QStringLiteral("Words by length in characters"));
-        output_tiers(t.words, max, do_tier);
-        output(QStringLiteral("Utterances by length in words"));
-        output_tiers(t.utts, max, do_tier);
-        output(QStringLiteral("Turns by length in utterances"));
-        output_tiers(t.turn_utts, max, do_tier);
-        output(QStringLiteral("Turns by length in words"));
-        output_tiers(t.turn_words, max, do_tier);
+        for (const QString &line : length::input_lines(file, all_lengths(lines, max, unint), max, do_tier))
+            output(line);
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
-// "Lengths": four frequency tables per input, words by length in characters,
-// utterances by length in words, turns by length in utterances and turns by
-// length in words, one row per speaker code with the mean at its end.
+// "Lengths": four frequency tables per input under the input's name, words
+// by length in characters, utterances by length in words, turns by length
+// in utterances and turns by length in words, one row per speaker code with
+// the mean at its end.
 
 #include "LengthTables.h"
 #include "Wendrel.h"
