@@ -6,24 +6,23 @@
 //
 //   tolvi-bench ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]...
 //               [--word-list FILE] [--out FILE] FOLDER
+//   tolvi-bench --list
 //
-// ANALYSIS is mlu, mlt, lengths, comparison, freq, lexical, brown or filter.
-// --set gives a widget of the dialog a value: a check box or radio button 1
-// or 0, a line edit its text, a combo box an entry's text, a speaker or tier
-// code, or an index (--set words_button=1, --set max_box=12, --set
-// sub_tier2_combo=pho). The dialogs start as a user finds them, except that
-// the comparison match compares the main line with %mor (equal tiers would
-// pair nothing) and the filter looks for the child's utterances whose %mor
-// line holds cookie or juice, with their %pho lines (with no sub-tier it
-// copies every main line).
-// --word-list FILE answers the word-list file dialog of freq with FILE (its
-// "Choose..." is pressed once, before the runs); --set words_box=1 then
-// counts only its words.
+// ANALYSIS is the short name of a row of the table of analyses
+// (app/Analyses.cpp: mlu, mlt, lengths, comparison, ...). --set gives a
+// widget of the dialog a value: a check box or radio button 1 or 0, a line
+// edit its text, a combo box an entry's text, a speaker or tier code, or an
+// index (--set words_button=1, --set max_box=12, --set sub_tier2_combo=pho).
+// The dialogs start as a user finds them, except for the row's presets (the
+// comparison match compares the main line with %mor: equal tiers would pair
+// nothing). --list prints the short names of the analyses, one a line.
+// --word-list FILE answers the word-list file dialog of an analysis that
+// reads one (freq) with FILE: its "Choose..." is pressed once, before the
+// runs; --set words_box=1 then counts only its words.
 // The results file of the last run is kept at --out (else in a temporary
-// folder); each run prints the SHA-256 of its results so that runs before
-// and after a change can be compared for identical results. Without --out
-// the results file is named for the dialog's output kind (results.txt, or
-// results.csv for the comma-separated rows of Brown's morphemes).
+// folder, named for the dialog's output kind: results.txt, or results.csv
+// for comma-separated rows); each run prints the SHA-256 of its results so
+// that runs before and after a change can be compared for identical results.
 //
 // Peak memory: before each run the allocator's free memory goes back to the
 // system (malloc_trim) and the kernel's high-water mark of the resident set
@@ -34,35 +33,13 @@
 //
 // Run it with QT_QPA_PLATFORM=offscreen, in an unsanitised build.
 
+#include "Analyses.h"
 #include "Controller.h"
 #include "FileList.h"
 #include "MainWindow.h"
 #include "Prompts.h"
 #include "TextRules.h"
 #include "Wendrel.h"
-
-#ifdef TOLVI_BENCH_HAVE_MLU
-#include "MLUDialog.h"
-#endif
-#ifdef TOLVI_BENCH_HAVE_MLT
-#include "MLTDialog.h"
-#endif
-#ifdef TOLVI_BENCH_HAVE_BROWN
-#include "BrownDialog.h"
-#endif
-#ifdef TOLVI_BENCH_HAVE_LEXICAL
-#include "LexDialog.h"
-#endif
-#ifdef TOLVI_BENCH_HAVE_FILTER
-#include "FilterDialog.h"
-#endif
-#ifdef TOLVI_BENCH_HAVE_FREQ
-#include "FreqDialog.h"
-#endif
-#ifdef TOLVI_BENCH_HAVE_APP
-#include "LengthsDialog.h"
-#include "ModelDialog.h"
-#endif
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -84,8 +61,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,32 +138,28 @@ qsizetype floor_pass(const QStringList &paths)
 
 // ---- Widgets of a dialog by name ---------------------------------------------
 
-struct Widgets {
-    std::map<std::string, QAbstractButton *> buttons;
-    std::map<std::string, QLineEdit *> edits;
-    std::map<std::string, QComboBox *> combos;
-    QComboBox *speaker = nullptr;
-    QStringList speaker_codes;
-    QStringList tier_codes; // for the tier boxes of the comparison match
-};
-
-bool set_widget(const Widgets &w, const std::string &name, const QString &value)
+// Sets a widget of the row's list by name: false when there is none of that
+// name or the value does not fit it.
+bool set_widget(const app::NamedWidgets &w, const QStringList &speaker_codes, const QString &name,
+                const QString &value)
 {
-    if (auto it = w.buttons.find(name); it != w.buttons.end()) {
-        it->second->setChecked(value == QLatin1String("1") || value == QLatin1String("true"));
-        return true;
-    }
-    if (auto it = w.edits.find(name); it != w.edits.end()) {
-        it->second->setText(value);
-        return true;
-    }
-    if (auto it = w.combos.find(name); it != w.combos.end()) {
-        QComboBox *box = it->second;
+    for (const auto &[widget_name, widget] : w.widgets) {
+        if (widget_name != name)
+            continue;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            button->setChecked(value == QLatin1String("1") || value == QLatin1String("true"));
+            return true;
+        }
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            edit->setText(value);
+            return true;
+        }
+        auto *box = qobject_cast<QComboBox *>(widget);
+        if (!box)
+            return false;
         int index = box->findText(value);
-        if (index < 0 && box == w.speaker)
-            index = static_cast<int>(w.speaker_codes.indexOf(value));
-        if (index < 0 && box != w.speaker)
-            index = static_cast<int>(w.tier_codes.indexOf(value));
+        if (index < 0)
+            index = static_cast<int>(box == w.speaker ? speaker_codes.indexOf(value) : w.tier_codes.indexOf(value));
         if (index < 0) {
             bool number = false;
             index = value.toInt(&number);
@@ -203,165 +174,32 @@ bool set_widget(const Widgets &w, const std::string &name, const QString &value)
     return false;
 }
 
-std::string widget_names(const Widgets &w)
+QString widget_names(const app::NamedWidgets &w)
 {
-    std::string names;
-    auto add = [&names](const std::string &n) { names += (names.empty() ? "" : ", ") + n; };
-    for (const auto &[n, _] : w.buttons)
-        add(n);
-    for (const auto &[n, _] : w.edits)
-        add(n);
-    for (const auto &[n, _] : w.combos)
-        add(n);
-    return names;
+    QStringList names;
+    for (const auto &[name, widget] : w.widgets)
+        names.append(name);
+    return names.join(QStringLiteral(", "));
 }
 
-struct Analysis {
-    std::unique_ptr<Wendrel> dialog;
-    Widgets widgets;
-    std::function<void()> choose_word_list; // presses the word list's "Choose..."
-};
-
-Analysis make_analysis(const std::string &name, Controller *controller)
+const app::Analysis *find_analysis(const QString &name)
 {
-    Analysis a;
-#ifdef TOLVI_BENCH_HAVE_MLU
-    if (name == "mlu") {
-        auto *d = new MLUDialog(controller);
-        a.dialog.reset(d);
-        a.widgets.buttons = {{"morphemes_button", d->morphemes_button}, {"words_button", d->words_button},
-                             {"unint_box", d->unint_box}, {"top5_box", d->top5_box}};
-        a.widgets.edits = {{"skip_box", d->skip_box}, {"max_box", d->max_box}};
-        a.widgets.combos = {{"tier_combo", d->tier_combo}};
-        a.widgets.speaker = d->tier_combo;
-    }
-#endif
-#ifdef TOLVI_BENCH_HAVE_MLT
-    if (name == "mlt") {
-        auto *d = new MLTDialog(controller);
-        a.dialog.reset(d);
-        a.widgets.buttons = {{"words_button", d->words_button}, {"ms_button", d->ms_button},
-                             {"unint_words_box", d->unint_words_box}, {"unint_utts_box", d->unint_utts_box},
-                             {"no_words_box", d->no_words_box}};
-        a.widgets.edits = {{"skip_box", d->skip_box}, {"max_box", d->max_box}};
-        a.widgets.combos = {{"tier_combo", d->tier_combo}};
-        a.widgets.speaker = d->tier_combo;
-    }
-#endif
-#ifdef TOLVI_BENCH_HAVE_APP
-    if (name == "lengths") {
-        auto *d = new LengthsDialog(controller);
-        a.dialog.reset(d);
-        a.widgets.buttons = {{"unint_words_box", d->unint_words_box}};
-        a.widgets.edits = {{"max_box", d->max_box}};
-        a.widgets.combos = {{"tier_combo", d->tier_combo}};
-        a.widgets.speaker = d->tier_combo;
-    }
-    if (name == "comparison") {
-        auto *d = new ModelDialog(controller);
-        a.dialog.reset(d);
-        a.widgets.edits = {{"sub1_search_box", d->sub1_search_box}, {"sub2_search_box", d->sub2_search_box}};
-        a.widgets.combos = {{"main_tier_combo", d->main_tier_combo}, {"sub_tier1_combo", d->sub_tier1_combo},
-                            {"sub_tier2_combo", d->sub_tier2_combo}};
-        a.widgets.speaker = d->main_tier_combo;
-        a.widgets.tier_codes = d->sub_tiers;
-        // Equal tiers pair nothing: by default the main line against %mor.
-        d->sub_tier2_combo->setCurrentIndex(static_cast<int>(d->sub_tiers.indexOf(QStringLiteral("mor"))));
-    }
-#endif
-#ifdef TOLVI_BENCH_HAVE_BROWN
-    // No options of its own: always the child's morphemes.
-    if (name == "brown")
-        a.dialog.reset(new BrownDialog(controller));
-#endif
-#ifdef TOLVI_BENCH_HAVE_LEXICAL
-    if (name == "lexical") {
-        auto *d = new LexDialog(controller);
-        a.dialog.reset(d);
-        a.widgets.combos = {{"tier_combo", d->tier_combo}};
-        a.widgets.speaker = d->tier_combo;
-    }
-#endif
-#ifdef TOLVI_BENCH_HAVE_FILTER
-    if (name == "filter") {
-        auto *d = new FilterDialog(controller);
-        a.dialog.reset(d);
-        a.widgets.buttons = {{"any_button", d->any_button}, {"all_button", d->all_button}};
-        a.widgets.edits = {{"main_search_box", d->main_search_box}, {"sub1_search_box", d->sub1_search_box},
-                           {"sub2_search_box", d->sub2_search_box}, {"sub3_search_box", d->sub3_search_box}};
-        a.widgets.combos = {{"main_tier_combo", d->main_tier_combo}, {"sub_tier1_combo", d->sub_tier1_combo},
-                            {"sub_tier2_combo", d->sub_tier2_combo}, {"sub_tier3_combo", d->sub_tier3_combo}};
-        a.widgets.speaker = d->main_tier_combo;
-        a.widgets.tier_codes = d->sub_tiers;
-        // By default a search that finds some utterances, not all of them.
-        d->sub_tier1_combo->setCurrentIndex(static_cast<int>(d->sub_tiers.indexOf(QStringLiteral("mor"))));
-        d->sub1_search_box->setText(QStringLiteral("cookie|juice"));
-        d->sub_tier2_combo->setCurrentIndex(static_cast<int>(d->sub_tiers.indexOf(QStringLiteral("pho"))));
-    }
-#endif
-#ifdef TOLVI_BENCH_HAVE_FREQ
-    if (name == "freq") {
-        auto *d = new FreqDialog(controller);
-        a.dialog.reset(d);
-        a.widgets.buttons = {{"words_button", d->words_button}, {"lemmas_button", d->lemmas_button},
-                             {"morph_button", d->morph_button}, {"freq_button", d->freq_button},
-                             {"alpha_button", d->alpha_button}, {"words_box", d->words_box},
-                             {"pat_box", d->pat_box}};
-        a.widgets.edits = {{"pat_edit", d->pat_edit}, {"top_box", d->top_box}};
-        a.widgets.combos = {{"tier_combo", d->tier_combo}};
-        a.widgets.speaker = d->tier_combo;
-        a.choose_word_list = [d] { d->choose_words_button->click(); };
-    }
-#endif
-    (void)controller;
-    if (a.dialog)
-        a.widgets.speaker_codes = a.dialog->tiers;
-    return a;
+    for (const app::Analysis &a : app::analyses())
+        if (a.name == name)
+            return &a;
+    return nullptr;
 }
 
 int usage(const char *argv0)
 {
+    QStringList names;
+    for (const app::Analysis &a : app::analyses())
+        names.append(a.name);
     std::fprintf(stderr,
                  "usage: %s ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]... [--word-list FILE]\n"
                  "       [--out FILE] FOLDER\n"
-                 "ANALYSIS: mlu, mlt, lengths, comparison, freq, lexical, brown or filter (those built into this program:%s%s%s%s%s%s%s)\n",
-                 argv0,
-#ifdef TOLVI_BENCH_HAVE_MLU
-                 " mlu",
-#else
-                 "",
-#endif
-#ifdef TOLVI_BENCH_HAVE_MLT
-                 " mlt",
-#else
-                 "",
-#endif
-#ifdef TOLVI_BENCH_HAVE_APP
-                 " lengths comparison",
-#else
-                 "",
-#endif
-#ifdef TOLVI_BENCH_HAVE_LEXICAL
-                 " lexical",
-#else
-                 "",
-#endif
-#ifdef TOLVI_BENCH_HAVE_BROWN
-                 " brown",
-#else
-                 "",
-#endif
-#ifdef TOLVI_BENCH_HAVE_FILTER
-                 " filter",
-#else
-                 "",
-#endif
-#ifdef TOLVI_BENCH_HAVE_FREQ
-                 " freq"
-#else
-                 ""
-#endif
-    );
+                 "ANALYSIS: %s\n",
+                 argv0, qPrintable(names.join(QStringLiteral(", "))));
     return 2;
 }
 
@@ -371,12 +209,17 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 2 && args[1] == QLatin1String("--list")) {
+        for (const app::Analysis &a : app::analyses())
+            std::printf("%s\n", qPrintable(a.name));
+        return 0;
+    }
     if (args.size() < 3)
         return usage(argv[0]);
-    const std::string analysis_name = args[1].toStdString();
+    const QString analysis_name = args[1];
     int runs = 5;
     QString speaker, out_path, folder, word_list;
-    std::vector<std::pair<std::string, QString>> settings;
+    std::vector<std::pair<QString, QString>> settings;
     for (qsizetype i = 2; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool has_value = i + 1 < args.size();
@@ -393,7 +236,7 @@ int main(int argc, char **argv)
             const qsizetype eq = s.indexOf(QLatin1Char('='));
             if (eq <= 0)
                 return usage(argv[0]);
-            settings.emplace_back(s.left(eq).toStdString(), s.mid(eq + 1));
+            settings.emplace_back(s.left(eq), s.mid(eq + 1));
         } else if (!arg.startsWith(QLatin1String("--")) && folder.isEmpty()) {
             folder = arg;
         } else {
@@ -429,35 +272,39 @@ int main(int argc, char **argv)
         return static_cast<int>(QMessageBox::Ok);
     };
 
-    Analysis analysis = make_analysis(analysis_name, &controller);
-    if (!analysis.dialog) {
-        std::fprintf(stderr, "unknown or unbuilt analysis \"%s\"\n", analysis_name.c_str());
+    const app::Analysis *analysis = find_analysis(analysis_name);
+    if (!analysis) {
+        std::fprintf(stderr, "unknown analysis \"%s\"\n", qPrintable(analysis_name));
         return usage(argv[0]);
     }
-    Wendrel *dialog = analysis.dialog.get();
+    std::unique_ptr<Wendrel> owner(analysis->make(&controller, nullptr));
+    Wendrel *dialog = owner.get();
     if (out_path.isEmpty())
         out_path = home.filePath(dialog->out_format == QLatin1String("Text") ? QStringLiteral("results.txt")
                                                                              : QStringLiteral("results.csv"));
+    const app::NamedWidgets widgets = analysis->named_widgets(dialog);
+    settings.insert(settings.begin(), widgets.presets.begin(), widgets.presets.end());
     if (!speaker.isEmpty()) {
-        for (const auto &[name, box] : analysis.widgets.combos)
-            if (box == analysis.widgets.speaker)
-                settings.insert(settings.begin(), {name, speaker});
+        for (const auto &[name, widget] : widgets.widgets)
+            if (widget == widgets.speaker)
+                settings.insert(settings.begin() + static_cast<std::ptrdiff_t>(widgets.presets.size()),
+                                {name, speaker});
     }
     for (const auto &[name, value] : settings) {
-        if (!set_widget(analysis.widgets, name, value)) {
-            std::fprintf(stderr, "cannot set %s to \"%s\"; widgets: %s\n", name.c_str(), qPrintable(value),
-                         widget_names(analysis.widgets).c_str());
+        if (!set_widget(widgets, dialog->tiers, name, value)) {
+            std::fprintf(stderr, "cannot set %s to \"%s\"; widgets: %s\n", qPrintable(name), qPrintable(value),
+                         qPrintable(widget_names(widgets)));
             return 2;
         }
     }
 
     if (!word_list.isEmpty()) {
-        if (!analysis.choose_word_list) {
-            std::fprintf(stderr, "%s reads no word list\n", analysis_name.c_str());
+        if (!widgets.word_list_button) {
+            std::fprintf(stderr, "%s reads no word list\n", qPrintable(analysis_name));
             return usage(argv[0]);
         }
         prompts::hooks().open_file = [&word_list](const prompts::FileRequest &) { return word_list; };
-        analysis.choose_word_list();
+        widgets.word_list_button->click();
         prompts::hooks().open_file = nullptr;
         if (!messages.isEmpty()) {
             for (const QString &m : messages)
@@ -478,7 +325,7 @@ int main(int argc, char **argv)
 
     std::printf("corpus: %lld files, %.1f MiB, largest %.2f MiB; analysis %s, %d runs\n",
                 static_cast<long long>(paths.size()), static_cast<double>(total_bytes) / MiB,
-                static_cast<double>(largest) / MiB, analysis_name.c_str(), runs);
+                static_cast<double>(largest) / MiB, qPrintable(analysis_name), runs);
     const bool can_reset = reset_peak();
     if (!can_reset)
         std::printf("(the peak memory cannot be reset here: each figure is the growth since the first run)\n");
@@ -527,7 +374,7 @@ int main(int argc, char **argv)
             return 1;
         }
         std::printf("run %d %-10s %7.3f s %8.1f MiB/s  peak +%.1f MiB  %.2fx floor  results %lld bytes sha256 %s\n", run,
-                    (analysis_name + ":").c_str(), a.seconds, static_cast<double>(total_bytes) / MiB / a.seconds,
+                    qPrintable(analysis_name + QLatin1Char(':')), a.seconds, static_cast<double>(total_bytes) / MiB / a.seconds,
                     static_cast<double>(a.peak_growth) / MiB, a.seconds / f.seconds,
                     static_cast<long long>(results.size()), digest.constData());
         std::fflush(stdout);
@@ -539,7 +386,7 @@ int main(int argc, char **argv)
     const double mf = median(floor_s), ma = median(run_s);
     std::printf("median: floor %.3f s (%.1f MiB/s), %s %.3f s (%.1f MiB/s) = %.2fx floor; peak +%.1f MiB "
                 "(floor +%.1f MiB, largest transcript %.2f MiB)\n",
-                mf, static_cast<double>(total_bytes) / MiB / mf, analysis_name.c_str(), ma,
+                mf, static_cast<double>(total_bytes) / MiB / mf, qPrintable(analysis_name), ma,
                 static_cast<double>(total_bytes) / MiB / ma, ma / mf, median(run_peak) / MiB, median(floor_peak) / MiB,
                 static_cast<double>(largest) / MiB);
     std::printf("peak of the %s: +%.1f MiB over the process's size before the first file was read\n",

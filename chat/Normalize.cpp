@@ -395,7 +395,7 @@ QStringList chat::normalize_lines(const QStringList &lines)
     return result;
 }
 
-QString chat::normalize_line(const QString &line, bool use_postcodes)
+QString chat::normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms)
 {
     QString s = line;
     const unsigned found = scan(s);
@@ -420,7 +420,7 @@ QString chat::normalize_line(const QString &line, bool use_postcodes)
         remove_chars(s, {0x2039, 0x203A}); // 7
     if (found & HasTimeMark)
         remove_time_marks(s); // 8
-    if (found & HasAt)
+    if (remove_special_forms && (found & HasAt))
         remove_markers(s); // 9
     markup_steps(s, found);
     return s;

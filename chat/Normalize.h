@@ -18,9 +18,9 @@ QStringList normalize_lines(const QStringList &lines);
 
 // Cleans one line: terminators, replacement codes (or, with use_postcodes,
 // the replacement kept in place of the word), explanations, best guesses,
-// error codes, angle quotes, time marks, special-form markers, then the
-// markup steps below.
-QString normalize_line(const QString &line, bool use_postcodes = false);
+// error codes, angle quotes, time marks, special-form markers (kept when
+// `remove_special_forms` is false), then the markup steps below.
+QString normalize_line(const QString &line, bool use_postcodes = false, bool remove_special_forms = true);
 
 // The markup steps that close normalize_line (pauses, leftover bracketed
 // codes, "+" and "&=" tokens, punctuation tokens with their %mor and %gra

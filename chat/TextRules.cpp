@@ -1,3 +1,6 @@
+// The shared text rules: number forms, the regular-expression conventions
+// and the reading and decoding of transcript files.
+
 #include "TextRules.h"
 
 #include <QFile>

@@ -116,14 +116,24 @@ inline QStringView after_label(QStringView line, QStringView prefix)
     return line.sliced(i);
 }
 
+// Empties `out`, makes room for a blank and `size` more characters, and
+// puts the blank in: the start of a with_leading_blank text built piece by
+// piece, in storage kept from line to line.
+inline void start_with_blank(QString &out, qsizetype size)
+{
+    out.truncate(0);
+    out.reserve(size + 1);
+    out.append(u' ');
+}
+
 // A blank and then the text: a terminator that stood right behind a removed
 // label then follows white space, and the cleaning removes it as it does
-// anywhere else.
+// anywhere else (an utterance of only "." or "?" has no word left).
 inline QString with_leading_blank(QStringView text)
 {
     QString spaced;
-    spaced.reserve(text.size() + 1);
-    spaced.append(u' ').append(text);
+    start_with_blank(spaced, text.size());
+    spaced.append(text);
     return spaced;
 }
 

@@ -1,7 +1,9 @@
+// The transcript file chooser: its folder view, its list of chosen files
+// and the buttons that edit that list.
+
 #include "Sorvane.h"
 
 #include "Controller.h"
-#include "MainWindow.h"
 #include "Prompts.h"
 
 #include <QDir>
@@ -137,7 +139,7 @@ Sorvane::Sorvane(Controller *controller_)
 
 void Sorvane::beep()
 {
-    controller->get_app()->my_beep();
+    prompts::beep();
 }
 
 void Sorvane::append_entry(const QString &path)

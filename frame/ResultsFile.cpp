@@ -3,7 +3,7 @@
 // line end. Writes are gathered in a buffer and handed to the file in large
 // pieces; a failed write throws.
 
-#include "Wendrel.h"
+#include "ResultsFile.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,15 +1,16 @@
 // The analysis dialog frame: construction and rows, the run and
-// result output, and the actions of the input and output
-// "Choose..." buttons. ask_files and do_help, which need the file
-// chooser and the help viewer, live in FrameLinks.cpp.
+// result output, and the actions of the input and output "Choose..."
+// buttons and of the Help button.
 
 #include "Wendrel.h"
 
 #include "Console.h"
 #include "Controller.h"
+#include "HelpDialog.h"
 #include "MainWindow.h"
-#include "Prompts.h"
 #include "Normalize.h"
+#include "Prompts.h"
+#include "ResultsFile.h"
 #include "Sorvane.h"
 #include "TextRules.h"
 #include "Words.h"
@@ -104,8 +105,9 @@ void Wendrel::add_tier_chooser()
     main_layout->addLayout(row);
 }
 
-void Wendrel::add_main_buttons(const QString &help_id)
+void Wendrel::add_main_buttons(const QString &help_topic)
 {
+    help_id = help_topic;
     auto *row = new QHBoxLayout;
     go_button = new QPushButton(QStringLiteral("Go"));
     cancel_button = new QPushButton(QStringLiteral("Cancel"));
@@ -115,7 +117,7 @@ void Wendrel::add_main_buttons(const QString &help_id)
     row->addWidget(help_button);
     connect(go_button, &QPushButton::clicked, this, [this] { get_input(); });
     connect(cancel_button, &QPushButton::clicked, this, [this] { reject(); });
-    connect(help_button, &QPushButton::clicked, this, [this, help_id] { do_help(help_id); });
+    connect(help_button, &QPushButton::clicked, this, [this] { do_help(help_id); });
     main_layout->addLayout(row);
 }
 
@@ -256,6 +258,11 @@ void Wendrel::output(const QString &text)
     }
 }
 
+bool Wendrel::console_button_checked() const
+{
+    return console_button->isChecked();
+}
+
 void Wendrel::open_console()
 {
     app->open_console();
@@ -288,6 +295,15 @@ void Wendrel::read_from()
     else
         ask_files();
     raise_dialog();
+}
+
+void Wendrel::ask_files()
+{
+    chooser_dialog = std::make_unique<Sorvane>(controller);
+    if (prompts::exec(chooser_dialog.get()) == QDialog::Accepted) {
+        controller->set_list_of_files(chooser_dialog->get_files());
+        set_tip();
+    }
 }
 
 void Wendrel::set_tip()
@@ -333,6 +349,11 @@ void Wendrel::choose_excel()
     const QString chosen = prompts::save_file(request);
     output_file = chosen.isNull() ? QString(QLatin1String("")) : chosen;
     raise_dialog();
+}
+
+void Wendrel::do_help(const QString &id)
+{
+    help_doc = HelpDialog::open_topic(controller, id);
 }
 
 // ---- Messages ---------------------------------------------------------------------

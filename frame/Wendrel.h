@@ -5,6 +5,7 @@
 // services the analyses write their results with.
 
 #include "FileList.h"
+#include "ResultsFile.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -27,7 +28,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
-class ResultsFile;
 class Sorvane;
 
 class Wendrel : public QDialog {
@@ -64,6 +64,7 @@ public:
     QPushButton *go_button = nullptr;
     QPushButton *cancel_button = nullptr;
     QPushButton *help_button = nullptr;
+    QString help_id;          // the help topic of the Help button
 
     // The last file chooser and help viewer used.
     std::unique_ptr<Sorvane> chooser_dialog;
@@ -75,7 +76,7 @@ public:
 
     // ---- Rows -------------------------------------------------------------
     void add_tier_chooser();
-    void add_main_buttons(const QString &help_id = QStringLiteral("top"));
+    void add_main_buttons(const QString &help_topic = QStringLiteral("top"));
 
     // ---- The run ------------------------------------------------------------
     void get_input();   // Go: one whole run; never throws
@@ -86,6 +87,19 @@ public:
     void output(const QString &text);
     void open_console();
     void reset_console();
+    // Runs `block`, which writes one input's results through output, between
+    // open_console and reset_console when the results go to the console;
+    // with file output it only runs it.
+    template <class Block>
+    void output_block(Block &&block)
+    {
+        const bool to_console = console_button_checked();
+        if (to_console)
+            open_console();
+        block();
+        if (to_console)
+            reset_console();
+    }
     static bool validate_input(const QString &text);
     // The whole number a field holds under the validate_input rule; none for
     // a blank text, a text the rule refuses, or a number outside 64 bits.
@@ -122,31 +136,12 @@ protected:
     virtual void proc_lines(const QStringList &lines, const QString &file);
 
 private:
+    // Whether the results go to the console (the "Console" radio button).
+    bool console_button_checked() const;
     // The analysis's validate hook, asked when there is input to read.
     bool ready_to_run();
 
     // The input being read, for the failure message: set by proc_files and
     // proc_input, cleared by get_input before and after them.
     QString current_input_;
-};
-
-// The results file of a run: UTF-8 without byte-order mark, created or
-// emptied when opened; every line break written becomes the platform's line
-// end. A failed write throws std::runtime_error.
-class ResultsFile {
-public:
-    explicit ResultsFile(const QString &path); // throws when it cannot be opened
-    ~ResultsFile();
-    ResultsFile(const ResultsFile &) = delete;
-    ResultsFile &operator=(const ResultsFile &) = delete;
-
-    void write(const QString &text);
-    void close();
-    bool is_open() const;
-    const QString &path() const { return path_; }
-
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-    QString path_;
 };

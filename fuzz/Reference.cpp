@@ -1,3 +1,6 @@
+// The plain regular-expression forms of the text rules and of the
+// analyses' counting, which the fuzz targets compare the application with.
+
 #include "Reference.h"
 
 #include "TextRules.h"
@@ -60,7 +63,7 @@ QString markup(QString s)
 
 } // namespace
 
-QString normalize_line(const QString &line, bool use_postcodes)
+QString normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms)
 {
     QString s = line;
     s = rules::sub(re(0), QString(), s);
@@ -70,7 +73,8 @@ QString normalize_line(const QString &line, bool use_postcodes)
     else
         s = rules::sub(re(3), QString(), s);
     for (int step = 4; step <= 9; ++step)
-        s = rules::sub(re(step), QString(), s);
+        if (step < 9 || remove_special_forms)
+            s = rules::sub(re(step), QString(), s);
     return markup(s);
 }
 
@@ -479,6 +483,16 @@ QStringList length_table_lines(const LengthTable &table, std::optional<std::int6
         out.append(row);
     }
     return out;
+}
+
+QStringList length_input_lines(const QString &name, const LengthTables &tables,
+                               std::optional<std::int64_t> maximum, const QString &do_tier)
+{
+    return QStringList{name, QStringLiteral("Words by length in characters")}
+        + length_table_lines(tables.words, maximum, do_tier) + QStringList{QStringLiteral("Utterances by length in words")}
+        + length_table_lines(tables.utts, maximum, do_tier) + QStringList{QStringLiteral("Turns by length in utterances")}
+        + length_table_lines(tables.turn_utts, maximum, do_tier) + QStringList{QStringLiteral("Turns by length in words")}
+        + length_table_lines(tables.turn_words, maximum, do_tier);
 }
 
 namespace {

@@ -22,7 +22,7 @@ namespace reference {
 QStringList normalize_lines(const QStringList &lines);
 
 // The fourteen substitutions of the frame's line cleaning, in order.
-QString normalize_line(const QString &line, bool use_postcodes);
+QString normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms = true);
 
 // Steps 10 to 14 alone.
 QString remove_markup(const QString &line);
@@ -71,6 +71,10 @@ LengthTables lengths(const QStringList &lines, std::optional<std::int64_t> maxim
 // Header line and rows of one table; a row without counts has the mean "-".
 QStringList length_table_lines(const LengthTable &table, std::optional<std::int64_t> maximum,
                                const QString &do_tier);
+
+// The result lines of one input: its name, then each table under its title.
+QStringList length_input_lines(const QString &name, const LengthTables &tables,
+                               std::optional<std::int64_t> maximum, const QString &do_tier);
 
 // ---- Comparison match -----------------------------------------------------
 

@@ -1,4 +1,4 @@
-// Fuzz target: the turn counting of the MLT analysis (calc_mlt) over lines
+// Fuzz target: the turn counting of the MLT analysis (the core's calc_mlt) over lines
 // made as the frame makes them, checked against its plain
 // regular-expression form.
 //
@@ -7,12 +7,11 @@
 // out turns without words, bit 3 Seconds mode), then the text of one
 // transcript or of the input tab.
 
-#include "Normalize.h"
 #include "Codes.h"
 #include "FuzzSupport.h"
-#include "MLTDialog.h"
+#include "MltCount.h"
+#include "Normalize.h"
 #include "Reference.h"
-#include "Wendrel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -27,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         o.sub_tier = o.main_tier;
     const QStringList lines = chat::normalize_lines(fuzzing::raw_lines(*text, o.input_tab));
 
-    const MLTDialog::Figures got = MLTDialog::calc_mlt(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts,
-                                                       o.flag(0), o.flag(1), o.flag(2), o.flag(3));
+    const length::MltFigures got = length::calc_mlt(
+        lines, length::MltOptions{o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1), o.flag(2),
+                                  o.flag(3)});
     const reference::Counts want = reference::calc_mlt(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts,
                                                        o.flag(0), o.flag(1), o.flag(2), o.flag(3));
     const reference::Counts have{got.total, got.turns, got.std_dev};

@@ -1,17 +1,16 @@
-// Fuzz target: the utterance counting of the MLU analysis (calc_mlu) over
-// lines made as the frame makes them, checked against its plain
+// Fuzz target: the utterance counting of the MLU analysis (the core's
+// calc_mlu) over lines made as the frame makes them, checked against its plain
 // regular-expression form.
 //
 // Input: six option bytes (Codes.h; flags: bit 0 leave out unintelligible
 // utterances, bit 1 five longest), then the text of one transcript or of
 // the input tab.
 
-#include "Normalize.h"
 #include "Codes.h"
 #include "FuzzSupport.h"
-#include "MLUDialog.h"
+#include "MluCount.h"
+#include "Normalize.h"
 #include "Reference.h"
-#include "Wendrel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -22,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const fuzzing::CountOptions o = fuzzing::count_options(options, 999999);
     const QStringList lines = chat::normalize_lines(fuzzing::raw_lines(*text, o.input_tab));
 
-    const MLUDialog::Figures got =
-        MLUDialog::calc_mlu(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1));
+    const length::MluFigures got = length::calc_mlu(
+        lines, length::MluOptions{o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1)});
     const reference::Counts want =
         reference::calc_mlu(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1));
     const reference::Counts have{rules::Figure(got.total), got.utterances, got.std_dev};

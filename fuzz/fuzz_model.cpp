@@ -1,29 +1,19 @@
-// Fuzz target: the comparison match (ModelDialog::match and result_lines)
+// Fuzz target: the comparison match (the core's match and result_lines)
 // over lines made as the frame makes them, against the plain
-// regular-expression form. The dialog is made once, on the offscreen
-// platform; each input sets its widgets.
+// regular-expression form, with the options the dialog's speaker and tier
+// boxes and filter fields give.
 //
 // Input: three option bytes (byte 0: bit 0 input tab, bits 1-3 speaker;
 // byte 1: base tier (bits 0-2) and comparison tier (bits 3-5); byte 2: base
 // filter (bits 0-3) and comparison filter (bits 4-7)), then the text.
 
-#include "Normalize.h"
-#include "Controller.h"
+#include "ComparisonMatch.h"
 #include "FuzzSupport.h"
-#include "ModelDialog.h"
+#include "Normalize.h"
 #include "Reference.h"
-#include "Wendrel.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QTemporaryDir>
-
-#include <cstdlib>
+#include "Words.h"
 
 namespace {
-
-ModelDialog *dialog = nullptr;
 
 QString describe(const reference::Match &m)
 {
@@ -39,17 +29,6 @@ QString describe(const reference::Match &m)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication application(*argc, *argv);
-    static QTemporaryDir home;
-    static Controller controller(Controller::Options{home.filePath(QStringLiteral("tolvi.conf")),
-                                                     home.filePath(QStringLiteral("tolvi.log"))});
-    dialog = new ModelDialog(&controller);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const fuzzing::Options options(data, size, 3);
@@ -63,19 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int speaker = (options.byte(0) >> 1 & 7) % 6;
     const int base = options.byte(1) % 8 % 5;
     const int compare = (options.byte(1) >> 3) % 8 % 5;
-    dialog->main_tier_combo->setCurrentIndex(speaker);
-    dialog->sub_tier1_combo->setCurrentIndex(base);
-    dialog->sub_tier2_combo->setCurrentIndex(compare);
-    dialog->sub1_search_box->setText(QString::fromUtf16(filters[options.byte(2) & 15]));
-    dialog->sub2_search_box->setText(QString::fromUtf16(filters[options.byte(2) >> 4]));
-
-    const reference::MatchOptions o{dialog->tiers[speaker], dialog->sub_tiers[base], dialog->sub_tiers[compare],
-                                    dialog->sub1_search_box->text(), dialog->sub2_search_box->text()};
+    // The tier boxes' codes: the main line (empty for the core, "Main" for
+    // the reference), then the dependent tiers.
+    const QString base_code = chat::sub_tier_codes()[base];
+    const QString compare_code = chat::sub_tier_codes()[compare];
+    const auto named = [](const QString &code) { return code.isEmpty() ? QStringLiteral("Main") : code; };
+    const comparison::MatchOptions match_options{chat::speaker_codes()[speaker], base_code, compare_code,
+                                            QString::fromUtf16(filters[options.byte(2) & 15]),
+                                            QString::fromUtf16(filters[options.byte(2) >> 4])};
+    const reference::MatchOptions o{match_options.speaker, named(base_code), named(compare_code), match_options.base_filter,
+                                    match_options.comparison_filter};
     bool got_error = false, want_error = false;
-    MatchTable got;
+    comparison::MatchTable got;
     reference::Match want;
     try {
-        got = dialog->match(lines);
+        got = comparison::match(lines, match_options);
     } catch (const rules::PatternError &) {
         got_error = true;
     }
@@ -98,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         + QStringLiteral("\"\n");
     if (!(have == want))
         fuzzing::fail("match", args + lines.join(QString()), describe(have), describe(want));
-    const QStringList got_lines = ModelDialog::result_lines(got);
+    const QStringList got_lines = comparison::result_lines(got);
     const QStringList want_lines = reference::match_lines(want);
     if (got_lines != want_lines)
         fuzzing::fail("result_lines", args + lines.join(QString()), got_lines.join(QLatin1Char('\n')),

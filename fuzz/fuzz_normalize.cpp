@@ -1,14 +1,14 @@
-// Fuzz target: the frame's line preparation (normalize_lines) and line
-// cleaning (normalize_line with either flag, remove_markup), each checked
-// against its plain regular-expression form.
+// Fuzz target: the text core's line preparation (normalize_lines) and line
+// cleaning (normalize_line with either flag, and without the special-form
+// step; remove_markup), each checked against its plain regular-expression
+// form.
 //
 // Input: one option byte (bit 0: the text is the input tab's rather than a
 // transcript file's), then the text.
 
-#include "Normalize.h"
 #include "FuzzSupport.h"
+#include "Normalize.h"
 #include "Reference.h"
-#include "Wendrel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -40,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (got != ref)
                 fuzzing::fail(flag ? "normalize_line, use_postcodes true" : "normalize_line", line, got, ref);
         }
+        const QString kept = chat::normalize_line(line, false, false);
+        const QString kept_ref = reference::normalize_line(line, false, false);
+        if (kept != kept_ref)
+            fuzzing::fail("normalize_line, special forms kept", line, kept, kept_ref);
         const QString got = chat::remove_markup(line);
         const QString ref = reference::remove_markup(line);
         if (got != ref)

@@ -1,3 +1,5 @@
+// The About box: its rows, its links and its Close button.
+
 #include "Brevin.h"
 
 #include "BuildDate.h"

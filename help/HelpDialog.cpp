@@ -1,7 +1,9 @@
+// The help viewer: the document in a text browser, its find row, its
+// toolbar and its registration with the controller.
+
 #include "HelpDialog.h"
 
 #include "Controller.h"
-#include "MainWindow.h"
 #include "Prompts.h"
 #include "TextRules.h"
 
@@ -226,10 +228,7 @@ void HelpDialog::do_find()
             from.setPosition(from.selectionEnd());
         const QTextCursor hit = doc->find(find_text, from);
         if (hit.isNull()) {
-            MainWindow *app = controller->app;
-            if (!app)
-                throw std::runtime_error("no main window to beep");
-            app->my_beep();
+            prompts::beep();
             return;
         }
         help_window->setTextCursor(hit);

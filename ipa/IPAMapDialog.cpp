@@ -1,3 +1,6 @@
+// The IPA character map: the grid of symbol buttons and the line that
+// collects the clicked symbols.
+
 #include "IPAMapDialog.h"
 
 #include <QClipboard>

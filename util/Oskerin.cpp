@@ -1,3 +1,5 @@
+// The multi-value map: every key holds a list of values.
+
 #include "Oskerin.h"
 
 #include <string>

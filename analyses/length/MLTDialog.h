@@ -3,7 +3,7 @@
 // counted, how many words (or seconds) they hold, their mean and sample
 // standard deviation.
 
-#include "TextRules.h"
+#include "MltCount.h"
 #include "Wendrel.h"
 
 #include <QString>
@@ -24,25 +24,12 @@ class MLTDialog : public Wendrel {
 public:
     explicit MLTDialog(Controller *controller, QWidget *parent = nullptr);
 
-    // What calc_mlt counted in one input.
-    struct Figures {
-        rules::Figure total;       // whole words, or real seconds (whole 0 without turns)
-        std::int64_t turns = 0;    // turns counted
-        rules::Figure std_dev;     // whole 0 under two turns, else real
-        bool operator==(const Figures &) const = default;
-    };
+    using Figures = length::MltFigures;
 
-    // Counts the turns of `main_tier` in one input's normalised lines: a turn
-    // is a run of the speaker's main lines (with the dependent tiers between
-    // them) that ends at another speaker's main line or at the last line. It
-    // is measured in the words of its `sub_tier` lines or, with `count_ms`,
-    // in the seconds of their time marks. Passes over the first `skip` main
-    // lines of the speaker and reads at most `max_utts` after them.
-    static Figures calc_mlt(const QStringList &lines, const QString &main_tier = QStringLiteral("CHI"),
-                            const QString &sub_tier = QStringLiteral("CHI"), std::int64_t skip = 0,
-                            std::int64_t max_utts = 999999, bool ignore_unint_words = true,
-                            bool ignore_unint_utts = false, bool ignore_no_words = false,
-                            bool count_ms = false);
+    // The turn counting of the analysis (length::calc_mlt).
+    static Figures calc_mlt(const QStringList &lines, const length::MltOptions &options = {});
+    // The options the widgets and the number fields stand for.
+    length::MltOptions options() const;
 
     // Reads the two number fields; a refused field gets a message and keeps
     // the value stored last. When both are good the dialog closes (accept)

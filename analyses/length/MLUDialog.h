@@ -3,7 +3,7 @@
 // speaker were counted, how many morphemes (or words) they hold, their mean
 // and sample standard deviation.
 
-#include "TextRules.h"
+#include "MluCount.h"
 #include "Wendrel.h"
 
 #include <QString>
@@ -24,13 +24,7 @@ class MLUDialog : public Wendrel {
 public:
     explicit MLUDialog(Controller *controller, QWidget *parent = nullptr);
 
-    // What calc_mlu counted in one input.
-    struct Figures {
-        std::int64_t total = 0;       // morphemes or words
-        std::int64_t utterances = 0;  // utterances counted
-        rules::Figure std_dev;        // whole 0 under two utterances, else real
-        bool operator==(const Figures &) const = default;
-    };
+    using Figures = length::MluFigures;
 
     // Counts the utterances of `main_tier` in one input's normalised lines:
     // the items of their `sub_tier` dependent tier ("mor"), or, when
@@ -41,6 +35,9 @@ public:
     static Figures calc_mlu(const QStringList &lines, const QString &main_tier = QStringLiteral("CHI"),
                             const QString &sub_tier = QStringLiteral("mor"), std::int64_t skip = 0,
                             std::int64_t max_utts = 999999, bool ignore_unint = true, bool top5 = false);
+
+    // The options the widgets and the number fields stand for.
+    length::MluOptions options() const;
 
     // Reads the two number fields; a refused field gets a message and keeps
     // the value stored last.

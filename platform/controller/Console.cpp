@@ -1,3 +1,5 @@
+// The console pane: appended texts gathered and shown verbatim.
+
 #include "Console.h"
 
 #include <QTextBlock>

@@ -1,3 +1,6 @@
+// The controller: the shared state of the application, its settings
+// storage, and the main window it owns.
+
 #include "Controller.h"
 
 #include "Console.h"
@@ -10,7 +13,7 @@
 
 namespace {
 
-std::unique_ptr<QSettings> openSettings(const QString &file)
+std::unique_ptr<QSettings> open_settings(const QString &file)
 {
     if (!file.isEmpty())
         return std::make_unique<QSettings>(file, QSettings::IniFormat);
@@ -18,7 +21,7 @@ std::unique_ptr<QSettings> openSettings(const QString &file)
                                        QStringLiteral("Tolvi"), QStringLiteral("tolvi"));
 }
 
-QString defaultLogPath()
+QString default_log_path()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     if (dir.isEmpty())
@@ -34,27 +37,29 @@ Controller::Controller(Options options)
 }
 
 Controller::Controller(Options options, const WindowMaker &make_window)
-    : logger(options.log_file.isEmpty() ? defaultLogPath() : options.log_file),
+    : logger(options.log_file.isEmpty() ? default_log_path() : options.log_file),
       options_(std::move(options)),
       list_of_files_(std::make_shared<FileList>())
 {
     load_settings();
-    app = make_window(this);
+    main_window_.reset(make_window(this));
+    app = main_window_.get();
 }
 
+// The main window goes first, while the settings it reads are still there.
 Controller::~Controller()
 {
-    delete app;
+    main_window_.reset();
 }
 
 Console *Controller::get_console() const
 {
-    return app->console;
+    return main_window_->console;
 }
 
 QPlainTextEdit *Controller::get_input() const
 {
-    return app->input_tab;
+    return main_window_->input_tab;
 }
 
 void Controller::set_list_of_files(FileListPtr list)
@@ -66,7 +71,7 @@ void Controller::set_list_of_files(FileListPtr list)
 void Controller::set_main_folder(const QString &path)
 {
     main_folder_ = path;
-    openSettings(options_.settings_file)->setValue(QStringLiteral("files/main_folder"), main_folder_);
+    open_settings(options_.settings_file)->setValue(QStringLiteral("files/main_folder"), main_folder_);
 }
 
 void Controller::set_help(QDialog *viewer)
@@ -76,12 +81,12 @@ void Controller::set_help(QDialog *viewer)
 
 QString Controller::settings_path() const
 {
-    return openSettings(options_.settings_file)->fileName();
+    return open_settings(options_.settings_file)->fileName();
 }
 
 void Controller::store_files()
 {
-    auto settings = openSettings(options_.settings_file);
+    auto settings = open_settings(options_.settings_file);
     settings->beginWriteArray(QStringLiteral("files/list"));
     int i = 0;
     for (const auto &[key, path] : *list_of_files_) {
@@ -94,7 +99,7 @@ void Controller::store_files()
 
 void Controller::load_settings()
 {
-    auto s = openSettings(options_.settings_file);
+    auto s = open_settings(options_.settings_file);
     styles::load(*this, *s);
 
     main_folder_ = s->value(QStringLiteral("files/main_folder")).toString();
@@ -116,7 +121,7 @@ void Controller::write_style(const styles::Setting &setting, const QVariant &val
 
 void Controller::save_configs()
 {
-    auto s = openSettings(options_.settings_file);
+    auto s = open_settings(options_.settings_file);
     styles::store(*this, *s);
     s->sync();
 }

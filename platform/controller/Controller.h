@@ -16,6 +16,8 @@
 
 #include <functional>
 
+#include <memory>
+
 class Console;
 class MainWindow;
 class QPlainTextEdit;
@@ -56,6 +58,8 @@ public:
     QString settings_path() const;
 
     Logger logger;
+    // The main window, owned by the controller (main_window_); `app` is the
+    // name the windows reach it by.
     MainWindow *app = nullptr;
 
     // The style settings. Their keys, defaults and order are those of the
@@ -94,6 +98,7 @@ private:
     void load_settings();
     void store_files();
 
+    std::unique_ptr<MainWindow> main_window_;
     Options options_;
     FileListPtr list_of_files_;
     QString main_folder_;

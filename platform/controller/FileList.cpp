@@ -1,3 +1,5 @@
+// The list of chosen transcript files, in the order they were added.
+
 #include "FileList.h"
 
 QStringList FileList::keys() const

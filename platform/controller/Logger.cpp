@@ -1,3 +1,6 @@
+// The application's log: records to the log file, to Qt's message log and
+// to memory.
+
 #include "Logger.h"
 
 #include <QDateTime>

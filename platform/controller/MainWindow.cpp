@@ -1,3 +1,6 @@
+// The main window: its two tabs, the File menu, the menus and toolbar the
+// start-up routine fills, and the style settings applied to each area.
+
 #include "MainWindow.h"
 
 #include "Console.h"
@@ -21,7 +24,7 @@
 
 namespace {
 
-QFont styleFont(const styles::Look &look)
+QFont style_font(const styles::Look &look)
 {
     QFont font(look.family);
     if (look.size > 0)
@@ -126,9 +129,7 @@ bool MainWindow::open_file_in_tab()
 
 void MainWindow::my_beep()
 {
-    ++beep_count_;
-    QApplication::beep();
-    emit beeped();
+    prompts::beep();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -141,14 +142,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::format_console()
 {
     const styles::Look look = styles::look(*controller, styles::Area::console);
-    console->setFont(styleFont(look));
+    console->setFont(style_font(look));
     console->setStyleSheet(colours(QStringLiteral("QPlainTextEdit"), look.text_color, look.bg_color));
 }
 
 void MainWindow::format_input()
 {
     const styles::Look look = styles::look(*controller, styles::Area::input);
-    input_tab->setFont(styleFont(look));
+    input_tab->setFont(style_font(look));
     input_tab->setStyleSheet(colours(QStringLiteral("QPlainTextEdit"), look.text_color, look.bg_color));
 }
 
@@ -157,7 +158,7 @@ void MainWindow::format_menus()
     // The menus have a family, a size and a text colour; no flags, no
     // background.
     const styles::Look look = styles::look(*controller, styles::Area::ui);
-    const QFont font = styleFont(look);
+    const QFont font = style_font(look);
     menuBar()->setFont(font);
     for (QMenu *m : menuBar()->findChildren<QMenu *>())
         m->setFont(font);

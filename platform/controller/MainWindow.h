@@ -25,9 +25,9 @@ public:
     // nothing was loaded (cancelled, unreadable or not UTF-8: the editor is
     // left as it was and a message says why).
     bool open_file_in_tab();
-    // An audible alert, no message.
+    // An audible alert, no message (prompts::beep, which the other windows
+    // call themselves).
     void my_beep();
-    int beep_count() const { return beep_count_; }
 
     // Re-apply the style settings of each area.
     virtual void format_console();
@@ -48,14 +48,8 @@ public:
     Console *console;
     QToolBar *toolbar;
 
-signals:
-    void beeped();
-
 protected:
     // Closing the main window ends the application, also while tool windows
     // without a parent (the IPA map, the help viewer) are open.
     void closeEvent(QCloseEvent *event) override;
-
-private:
-    int beep_count_ = 0;
 };

@@ -1,5 +1,9 @@
+// The prompts seam: each question goes to its installed hook, or to the
+// real dialog when none is installed.
+
 #include "Prompts.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
@@ -20,7 +24,7 @@ int message(const Message &m)
     return box.exec();
 }
 
-static QString runFileDialog(const FileRequest &r, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode)
+static QString run_file_dialog(const FileRequest &r, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode)
 {
     QFileDialog dialog(r.parent, r.caption, r.directory);
     dialog.setAcceptMode(mode);
@@ -42,14 +46,14 @@ QString save_file(const FileRequest &r)
 {
     if (hooks().save_file)
         return hooks().save_file(r);
-    return runFileDialog(r, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    return run_file_dialog(r, QFileDialog::AcceptSave, QFileDialog::AnyFile);
 }
 
 QString open_file(const FileRequest &r)
 {
     if (hooks().open_file)
         return hooks().open_file(r);
-    return runFileDialog(r, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+    return run_file_dialog(r, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
 QString directory(const FileRequest &r)
@@ -71,6 +75,13 @@ int exec(QDialog *dialog)
     if (hooks().exec)
         return hooks().exec(dialog);
     return dialog->exec();
+}
+
+void beep()
+{
+    if (hooks().beep)
+        return hooks().beep();
+    QApplication::beep();
 }
 
 } // namespace prompts

@@ -1,8 +1,8 @@
 #pragma once
 // Every modal question the application asks goes through here: message
 // boxes, file and folder dialogs, the colour dialog, and modal runs of
-// dialogs. The application
-// shows the real ones; a test installs hooks that answer them instead.
+// dialogs; and the beep of a refused action. The application shows (and
+// sounds) the real ones; a test installs hooks that answer them instead.
 
 #include <QColor>
 #include <QMessageBox>
@@ -39,6 +39,7 @@ struct Hooks {
     std::function<QString(const FileRequest &)> directory;       // empty: cancelled
     std::function<QColor()> color;                               // invalid: cancelled
     std::function<int(QDialog *)> exec;                          // a dialog's modal run
+    std::function<void()> beep;                                  // an audible alert
 };
 
 // The installed hooks; an empty hook means the real dialog.
@@ -58,5 +59,7 @@ QString directory(const FileRequest &r);
 // (white); an invalid colour when it is cancelled.
 QColor color();
 int exec(QDialog *dialog);
+// An audible alert, no message: a refused action that needs no words.
+void beep();
 
 } // namespace prompts

@@ -1,7 +1,11 @@
+// The find bar under the main window's tabs: it searches the tab on view
+// and beeps when nothing is found.
+
 #include "FindBar.h"
 
 #include "Console.h"
 #include "MainWindow.h"
+#include "Prompts.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -67,7 +71,7 @@ bool FindBar::find_next(bool backwards)
     const QString text = field->text();
     QPlainTextEdit *editor = current_editor();
     if (text.isEmpty()) {
-        window_->my_beep();
+        prompts::beep();
         return false;
     }
     const QTextDocument::FindFlags flags = backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
@@ -80,7 +84,7 @@ bool FindBar::find_next(bool backwards)
         found = doc->find(text, from, flags);
     }
     if (found.isNull()) {
-        window_->my_beep();
+        prompts::beep();
         return false;
     }
     editor->setTextCursor(found);

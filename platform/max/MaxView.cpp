@@ -1,3 +1,5 @@
+// The fill-window action: the current tab fills the main window, and back.
+
 #include "MaxView.h"
 
 #include "MainWindow.h"

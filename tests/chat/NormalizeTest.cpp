@@ -35,7 +35,7 @@ QString reference_markup(QString s)
     return s;
 }
 
-QString reference_line(QString s, bool use_postcodes)
+QString reference_line(QString s, bool use_postcodes, bool remove_special_forms = true)
 {
     static const QRegularExpression r1 = rules::regex(QStringLiteral(R"(\s+[\.\?!]\s*$)"));
     static const QRegularExpression r2 = rules::regex(QStringLiteral(R"(\s+[\.\?!]\s*.*\s*$)"));
@@ -55,8 +55,9 @@ QString reference_line(QString s, bool use_postcodes)
         s.replace(r3t, QStringLiteral("\\1"));
     else
         s.replace(r3f, QString());
-    for (const auto &re : rest)
-        s.replace(re, QString());
+    for (qsizetype i = 0; i < rest.size(); ++i)
+        if (i + 1 < rest.size() || remove_special_forms)
+            s.replace(rest[i], QString());
     return reference_markup(s);
 }
 
@@ -75,6 +76,8 @@ private slots:
     void lines_leaves_argument();
     void line_data();
     void line();
+    void line_keeping_special_forms_data();
+    void line_keeping_special_forms();
     void markup_data();
     void markup();
     void agrees_with_reference_on_corpus();
@@ -216,6 +219,25 @@ void NormalizeTest::line()
     QCOMPARE(chat::normalize_line(in, flag), reference_line(in, flag));
 }
 
+void NormalizeTest::line_keeping_special_forms_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("special form stays") << "*CHI:\tgoed@c ." << "*CHI:\tgoed@c";
+    QTest::newRow("markers and a bare @ stay") << "*CHI:\ta@b@c d@ e ." << "*CHI:\ta@b@c d@ e";
+    QTest::newRow("every other step still runs")
+        << "*CHI:\tdog@o [: dog] \u2039x\u203A (.) [*] ." << "*CHI:\tdog@o  x  ";
+    QTest::newRow("time mark after a marker") << "*CHI:\thi@l . \x15" "1_2\x15" << "*CHI:\thi@l";
+}
+
+void NormalizeTest::line_keeping_special_forms()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(chat::normalize_line(in, false, false), out);
+    QCOMPARE(chat::normalize_line(in, false, false), reference_line(in, false, false));
+}
+
 void NormalizeTest::markup_data()
 {
     QTest::addColumn<QString>("in");
@@ -285,6 +307,8 @@ void NormalizeTest::agrees_with_reference_on_random_text()
         for (bool flag : {false, true})
             if (chat::normalize_line(s, flag) != reference_line(s, flag))
                 QFAIL(qPrintable(QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag)));
+        if (chat::normalize_line(s, false, false) != reference_line(s, false, false))
+            QFAIL(qPrintable(QStringLiteral("\"%1\" (special forms kept)").arg(s)));
         if (chat::remove_markup(s) != reference_markup(s))
             QFAIL(qPrintable(QStringLiteral("remove_markup \"%1\"").arg(s)));
     }

@@ -1,3 +1,6 @@
+// The shared text rules: number forms, regular-expression conventions,
+// UTF-8 reading and white space.
+
 #include "TextRules.h"
 
 #include <QTemporaryDir>

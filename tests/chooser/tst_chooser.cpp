@@ -45,7 +45,8 @@ private:
     std::unique_ptr<Sorvane> open_chooser();
     bool wait_for_rows(Sorvane &w, const QString &folder, int rows);
     void click(Sorvane &w, const QString &path);
-    int beeps() const { return controller->get_app()->beep_count(); }
+    int beep_count = 0; // beeps through the prompts seam since init
+    int beeps() const { return beep_count; }
     static QStringList shown(const Sorvane &w);
     static QStringList kept_paths(const Sorvane &w);
 
@@ -74,6 +75,8 @@ void TestChooser::init()
     controller = std::make_unique<Controller>(
         Controller::Options{home->filePath(QStringLiteral("settings.ini")), home->filePath(QStringLiteral("tolvi.log"))});
     folder_requests.clear();
+    beep_count = 0;
+    prompts::hooks().beep = [this] { ++beep_count; };
 }
 
 void TestChooser::cleanup()

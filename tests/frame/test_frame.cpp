@@ -57,6 +57,7 @@ private slots:
     void refused_field_stops_run_before_results_file();
     void console_cursor();
     void reset_console_without_open();
+    void output_block_brackets_console_output_only();
 
     // failures
     void failure_invalid_utf8();
@@ -550,6 +551,41 @@ void TestFrame::reset_console_without_open()
     auto r = make();
     r->reset_console(); // nothing to go back to: no effect, no failure
     QCOMPARE(r->position, -1);
+}
+
+void TestFrame::output_block_brackets_console_output_only()
+{
+    Console *console = fx->controller->get_console();
+    console->append(QStringLiteral("earlier"));
+    MainWindow *window = fx->controller->get_app();
+    window->tabs->setCurrentIndex(0);
+
+    // Console output: opened before the block, the cursor back after it.
+    auto r = make();
+    r->console_button->setChecked(true);
+    const int end = console->document()->characterCount() - 1;
+    bool ran = false;
+    r->output_block([&] {
+        QCOMPARE(window->tabs->currentWidget(), console);
+        QCOMPARE(r->position, end);
+        for (int i = 0; i < 4; ++i)
+            r->output(QStringLiteral("result %1").arg(i));
+        ran = true;
+    });
+    QVERIFY(ran);
+    QCOMPARE(console->textCursor().block().text(), QStringLiteral("result 1"));
+
+    // File output: the block runs and the console is left alone.
+    window->tabs->setCurrentIndex(0);
+    const QString out = fx->dir.filePath(QStringLiteral("block.txt"));
+    auto f = make();
+    f->output_file_button->setChecked(true);
+    f->output_handle = std::make_unique<ResultsFile>(out);
+    f->output_block([&] { f->output(QStringLiteral("to the file")); });
+    f->output_handle->close();
+    QCOMPARE(f->position, -1);
+    QCOMPARE(window->tabs->currentIndex(), 0);
+    QCOMPARE(read_bytes(out), eol("to the file\n"));
 }
 
 // ---- failures ------------------------------------------------------------------------

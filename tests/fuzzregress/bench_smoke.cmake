@@ -1,8 +1,18 @@
 # Runs the corpus generator twice with one seed (the two folders must be
-# byte for byte the same) and each analysis benchmark once over the result.
-# Then the console benchmark, briefly. Variables: CORPUS, BENCH, CONSOLE
-# (programs), WORK (a scratch folder), ANALYSES.
+# byte for byte the same) and the analysis benchmark over the result for
+# every analysis it lists. Then the console benchmark, briefly. Variables:
+# CORPUS, BENCH, CONSOLE (programs), WORK (a scratch folder).
 file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${BENCH} --list RESULT_VARIABLE rc OUTPUT_VARIABLE listed ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "tolvi-bench --list failed (${rc}): ${err}")
+endif()
+string(STRIP "${listed}" listed)
+string(REPLACE "\n" ";" ANALYSES "${listed}")
+list(LENGTH ANALYSES analysis_count)
+if(analysis_count LESS 4)
+  message(FATAL_ERROR "tolvi-bench lists only: ${ANALYSES}")
+endif()
 foreach(run a b)
   execute_process(COMMAND ${CORPUS} --seed 5 --size 400K --min-file 20K --max-file 120K ${WORK}/${run}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)

@@ -26,6 +26,7 @@
 #include <QXmlStreamReader>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -67,7 +68,8 @@ class HelpViewerTest : public QObject {
     QList<prompts::Message> messages;
 
     HelpDialog *make_viewer() { return new HelpDialog(controller.get()); }
-    int beeps() const { return controller->app->beep_count(); }
+    int beep_count = 0; // beeps through the prompts seam since init
+    int beeps() const { return beep_count; }
 
 private slots:
     void init()
@@ -85,6 +87,8 @@ private slots:
             messages.append(m);
             return int(QMessageBox::Ok);
         };
+        beep_count = 0;
+        prompts::hooks().beep = [this] { ++beep_count; };
     }
 
     void cleanup()
@@ -287,11 +291,10 @@ private slots:
     void find_failure_is_logged_without_beep()
     {
         HelpDialog *viewer = make_viewer();
-        MainWindow *app = controller->app;
-        controller->app = nullptr; // no main window to beep on
+        // The beep itself fails: the search ends there, logged, silent.
+        prompts::hooks().beep = [] { throw std::runtime_error("no sound"); };
         viewer->find_field->setText(QStringLiteral("banana"));
         viewer->do_find();
-        controller->app = app;
         QCOMPARE(beeps(), 0);
         QCOMPARE(controller->logger.records().size(), 1);
         QVERIFY(controller->logger.records().first().startsWith(QStringLiteral("ERROR: do_find: ")));

@@ -1,3 +1,6 @@
+// The controller: its shared state, the settings it stores and loads, and
+// the main window it owns.
+
 #include "Console.h"
 #include "Controller.h"
 #include "MainWindow.h"

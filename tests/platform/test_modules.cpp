@@ -1,8 +1,12 @@
+// The two small window modules: the find bar (its search and its beep)
+// and the fill-window action.
+
 #include "Console.h"
 #include "Controller.h"
 #include "FindBar.h"
 #include "MainWindow.h"
 #include "MaxView.h"
+#include "Prompts.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
@@ -43,15 +47,20 @@ void TestModules::find_bar_searches_the_tab_on_view()
     QCOMPARE(c.get_input()->textCursor().selectionStart(), 6);
 
     c.app->open_console();
-    QCOMPARE(c.app->beep_count(), 0);
+    int beeps = 0;
+    prompts::hooks().beep = [&beeps] { ++beeps; };
+    QCOMPARE(beeps, 0);
     QVERIFY(!bar->find_next()); // not in the console
-    QCOMPARE(c.app->beep_count(), 1);
+    QCOMPARE(beeps, 1);
     bar->field->setText(QStringLiteral("Utterances"));
     QVERIFY(bar->find_next());
     QCOMPARE(c.get_console()->textCursor().selectedText(), QStringLiteral("Utterances"));
     bar->field->clear();
     QVERIFY(!bar->find_next());
-    QCOMPARE(c.app->beep_count(), 2);
+    QCOMPARE(beeps, 2);
+    c.app->my_beep(); // the main window's beep is the same seam
+    QCOMPARE(beeps, 3);
+    prompts::hooks() = prompts::Hooks{};
 }
 
 void TestModules::max_view_fills_the_window_and_back()

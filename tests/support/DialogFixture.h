@@ -61,7 +61,8 @@ inline QStringList shared_transcripts()
 // Answers every prompt and keeps what was asked: message boxes with Ok,
 // file dialogs with `save_answer` / `open_answer`, folder dialogs as
 // cancelled, the colour dialog with `color_answer` (cancelled while it is
-// invalid), modal runs with `exec_answer` (rejected when unset).
+// invalid), modal runs with `exec_answer` (rejected when unset); counts the
+// beeps.
 struct PromptAnswers {
     QList<prompts::Message> messages;
     QList<prompts::FileRequest> saves;
@@ -72,6 +73,7 @@ struct PromptAnswers {
     QColor color_answer;
     int color_requests = 0;
     std::function<int(QDialog *)> exec_answer;
+    int beeps = 0;
 
     void install()
     {
@@ -96,6 +98,7 @@ struct PromptAnswers {
             execs.append(d);
             return exec_answer ? exec_answer(d) : int(QDialog::Rejected);
         };
+        prompts::hooks().beep = [this] { ++beeps; };
     }
     static void uninstall() { prompts::hooks() = prompts::Hooks(); }
 

@@ -119,7 +119,42 @@ private slots:
         dialog.sub_tier2_combo->setCurrentIndex(comparison);
         dialog.sub1_search_box->setText(base_filter);
         dialog.sub2_search_box->setText(comparison_filter);
-        QTEST(ModelDialog::result_lines(dialog.match(input.split(u'\n'))), "expected");
+        QTEST(ModelDialog::result_lines(ModelDialog::match(input.split(u'\n'), dialog.options())), "expected");
+    }
+
+    // The widgets as the options of the match: the main line is the empty
+    // tier code, the speaker is the code of the chosen label.
+    void options_from_widgets_data()
+    {
+        QTest::addColumn<int>("speaker");
+        QTest::addColumn<int>("base");
+        QTest::addColumn<int>("comparison");
+        QTest::addColumn<QString>("speaker_code");
+        QTest::addColumn<QString>("base_tier");
+        QTest::addColumn<QString>("comparison_tier");
+        QTest::newRow("as built") << 0 << 0 << 0 << "CHI" << "" << "";
+        QTest::newRow("mother, %mor against %gra") << 1 << 2 << 3 << "MOT" << "mor" << "gra";
+        QTest::newRow("operator, %mod against the main line") << 5 << 4 << 0 << "OPE" << "mod" << "";
+        QTest::newRow("%pho") << 3 << 1 << 2 << "INV" << "pho" << "mor";
+    }
+    void options_from_widgets()
+    {
+        QFETCH(int, speaker);
+        QFETCH(int, base);
+        QFETCH(int, comparison);
+        DialogFixture f;
+        ModelDialog dialog(f.controller.get());
+        dialog.main_tier_combo->setCurrentIndex(speaker);
+        dialog.sub_tier1_combo->setCurrentIndex(base);
+        dialog.sub_tier2_combo->setCurrentIndex(comparison);
+        dialog.sub1_search_box->setText(QStringLiteral(" ^v "));
+        dialog.sub2_search_box->setText(QStringLiteral("n|"));
+        const comparison::MatchOptions o = dialog.options();
+        QTEST(o.speaker, "speaker_code");
+        QTEST(o.base_tier, "base_tier");
+        QTEST(o.comparison_tier, "comparison_tier");
+        QCOMPARE(o.base_filter, QStringLiteral(" ^v ")); // trimmed by the match, as typed here
+        QCOMPARE(o.comparison_filter, QStringLiteral("n|"));
     }
 
     void code_point_order()
@@ -141,9 +176,10 @@ private slots:
         ModelDialog dialog(f.controller.get());
         dialog.sub_tier2_combo->setCurrentIndex(2);
         dialog.sub2_search_box->setText(QStringLiteral("v|("));
-        QVERIFY(dialog.match({QStringLiteral("*CHI:\tgo it ."), QStringLiteral("%mor:\tv|go .")}).isEmpty());
+        const comparison::MatchOptions o = dialog.options();
+        QVERIFY(ModelDialog::match({QStringLiteral("*CHI:\tgo it ."), QStringLiteral("%mor:\tv|go .")}, o).isEmpty());
         QVERIFY_THROWS_EXCEPTION(rules::PatternError,
-                                 dialog.match({QStringLiteral("*CHI:\tgo ."), QStringLiteral("%mor:\tv|go .")}));
+                                 ModelDialog::match({QStringLiteral("*CHI:\tgo ."), QStringLiteral("%mor:\tv|go .")}, o));
     }
 
     // ---- Runs, as a user starts them ------------------------------------------

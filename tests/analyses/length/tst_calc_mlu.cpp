@@ -1,23 +1,14 @@
-// Utterance counting: calc_mlu over small transcripts, one table of cases.
+// Utterance counting: the core's calc_mlu over small transcripts, one table
+// of cases.
 
-#include "MLUDialog.h"
+#include "ChatLines.h"
+#include "MluCount.h"
 
 #include <QTest>
 
-#include <initializer_list>
 #include <limits>
 
 namespace {
-
-// Transcript lines as the frame hands them over from a file: each keeps its
-// line break.
-QStringList cha(std::initializer_list<const char *> lines)
-{
-    QStringList out;
-    for (const char *line : lines)
-        out.append(QString::fromUtf8(line) + u'\n');
-    return out;
-}
 
 // A main line of CHI with `n` plain words, and its %mor line with `n` items.
 QStringList utterance(int n)
@@ -216,8 +207,8 @@ void CalcMluTest::counts()
     QFETCH(QString, std_dev);
 
     const QStringList before = lines;
-    const MLUDialog::Figures f =
-        MLUDialog::calc_mlu(lines, main_tier, sub_tier, skip, max_utts, ignore_unint, top5);
+    const length::MluFigures f =
+        length::calc_mlu(lines, length::MluOptions{main_tier, sub_tier, skip, max_utts, ignore_unint, top5});
     QCOMPARE(f.total, total);
     QCOMPARE(f.utterances, utterances);
     QCOMPARE(f.std_dev.text(), std_dev);
@@ -229,8 +220,8 @@ void CalcMluTest::defaults_are_morphemes_of_the_child()
     const QStringList lines = cha({"*CHI:\tthe big dog .", "%mor:\tdet|the adj|big n|dog .",
                                    "*CHI:\txxx dog .", "%mor:\tunk|xxx n|dog .", "*MOT:\tyes .",
                                    "%mor:\tco|yes ."});
-    const MLUDialog::Figures f = MLUDialog::calc_mlu(lines);
-    QCOMPARE(f, (MLUDialog::Figures{3, 1, rules::Figure(0)}));
+    const length::MluFigures f = length::calc_mlu(lines);
+    QCOMPARE(f, (length::MluFigures{3, 1, rules::Figure(0)}));
 }
 
 // A speaker code is part of a pattern; a code holding pattern characters
@@ -238,8 +229,8 @@ void CalcMluTest::defaults_are_morphemes_of_the_child()
 void CalcMluTest::regex_speaker_code()
 {
     const QStringList lines = cha({"*CHI:\ta b .", "*MOT:\tc .", "*CXI:\td e f .", "*CHX:\tg ."});
-    const auto words = MLUDialog::calc_mlu(lines, QStringLiteral("C.I"), QStringLiteral("C.I"));
-    QCOMPARE(words, (MLUDialog::Figures{5, 2, rules::Figure(0.707)}));
+    const auto words = length::calc_mlu(lines, length::MluOptions{QStringLiteral("C.I"), QStringLiteral("C.I")});
+    QCOMPARE(words, (length::MluFigures{5, 2, rules::Figure(0.707)}));
 }
 
 QTEST_GUILESS_MAIN(CalcMluTest)

@@ -41,7 +41,7 @@ const QString zero_fields = QStringLiteral(",0,0.0").repeated(16) + u'\n';
 
 QString transcript()
 {
-    return QStringLiteral(TOLVI_SOURCE_DIR "/tests/length/data/family.cha");
+    return QStringLiteral(TOLVI_SOURCE_DIR "/tests/analyses/length/data/family.cha");
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 namespace {
 
 // "CODE:length=count,...;CODE:..." in the table's order.
-QString render(const CountTable &table)
+QString render(const length::CountTable &table)
 {
     QStringList rows;
     for (const QString &code : table.codes()) {
@@ -229,13 +229,13 @@ private slots:
         QFETCH(QString, input);
         QFETCH(Maximum, maximum);
         QFETCH(QString, do_tier);
-        const CountTable table = LengthsDialog::word_lengths(lines_of(input), maximum);
+        const length::CountTable table = LengthsDialog::word_lengths(lines_of(input), maximum);
         QTEST(LengthsDialog::table_lines(table, maximum, do_tier), "expected");
     }
 
     void wide_fields_are_not_cut()
     {
-        CountTable table;
+        length::CountTable table;
         const qsizetype row = table.add_code(QStringLiteral("CHI"));
         for (int i = 0; i < 1234567; ++i)
             table.count(row, 1);
@@ -272,11 +272,12 @@ private slots:
 
     // ---- Runs, as a user starts them ------------------------------------------
 
-    void run_all_speakers_data()
+    void run_all_speakers_name_line_first_data()
     {
         QTest::addColumn<bool>("unint");
         QTest::addColumn<QStringList>("expected");
         const QStringList words = {
+            "Input tab",
             "Words by length in characters",
             "lengths:     1     2     3     4     5  Mean",
             "*MOT         0     1     2     2     1   3.5",
@@ -317,7 +318,7 @@ private slots:
                                  "*CHI         0     2     0     0     0     0   2.0",
                                  "*SIS         1     0     0     0     0     0   1.0"};
     }
-    void run_all_speakers()
+    void run_all_speakers_name_line_first()
     {
         QFETCH(bool, unint);
         DialogFixture f;
@@ -331,14 +332,15 @@ private slots:
         QVERIFY(f.messages.isEmpty());
     }
 
-    void run_chosen_speaker()
+    void run_chosen_speaker_name_line_first()
     {
         DialogFixture f;
         LengthsDialog dialog(f.controller.get());
         dialog.tier_combo->setCurrentIndex(6); // Operator, who never speaks
         const QString input = QStringLiteral("*MOT:\tyou want .\n*CHI:\tyes .\n");
         QCOMPARE(f.run_tab(dialog, input).split(u'\n'),
-                 (QStringList{"Words by length in characters", "lengths:     1     2     3     4  Mean",
+                 (QStringList{"Input tab", "Words by length in characters",
+                              "lengths:     1     2     3     4  Mean",
                               "Utterances by length in words", "lengths:     1     2  Mean",
                               "Turns by length in utterances", "lengths:     1  Mean",
                               "Turns by length in words", "lengths:     1     2  Mean"}));
@@ -347,7 +349,8 @@ private slots:
         dialog.tier_combo->setCurrentIndex(1); // Child
         dialog.max_box->setText(QStringLiteral(" "));
         QCOMPARE(f.run_tab(dialog, input).split(u'\n'),
-                 (QStringList{"Words by length in characters", "lengths:     1     2     3     4  Mean",
+                 (QStringList{"Input tab", "Words by length in characters",
+                              "lengths:     1     2     3     4  Mean",
                               "*CHI         0     0     1     0   3.0",
                               "Utterances by length in words", "lengths:     1     2  Mean",
                               "*CHI         1     0   1.0",
@@ -357,12 +360,12 @@ private slots:
                               "*CHI         1     0   1.0"}));
     }
 
-    void run_without_speaker_lines()
+    void run_without_speaker_lines_name_line_first()
     {
         DialogFixture f;
         LengthsDialog dialog(f.controller.get());
         QCOMPARE(f.run_tab(dialog, QStringLiteral("@Begin\n%com:\tnothing said\n@End")).split(u'\n'),
-                 (QStringList{"Words by length in characters", "lengths:  Mean",
+                 (QStringList{"Input tab", "Words by length in characters", "lengths:  Mean",
                               "Utterances by length in words", "lengths:  Mean",
                               "Turns by length in utterances", "lengths:  Mean",
                               "Turns by length in words", "lengths:  Mean"}));
@@ -370,7 +373,7 @@ private slots:
 
     // A maximum that is no whole number: the field message alone, and the
     // run stops before it reads or writes anything.
-    void run_with_bad_maximum_stops_run()
+    void run_with_bad_maximum_stops_run_name_line_first()
     {
         DialogFixture f;
         LengthsDialog dialog(f.controller.get());
@@ -386,14 +389,14 @@ private slots:
         f.messages.clear();
         dialog.max_box->setText(QStringLiteral("-2"));
         QVERIFY(f.run_tab(dialog, QStringLiteral("*CHI:\tgo .")).startsWith(
-            QStringLiteral("Words by length in characters\nlengths:     1     2  Mean\n"
+            QStringLiteral("Input tab\nWords by length in characters\nlengths:     1     2  Mean\n"
                            "*CHI         0     1   2.0\n")));
         QVERIFY(f.messages.isEmpty());
     }
 
-    // Two transcripts into a results file: each file's four tables follow
-    // those of the file before; line ends of the files do not matter.
-    void run_files_to_results_file()
+    // Two transcripts into a results file: each file's name and four tables
+    // follow those of the file before; line ends of the files do not matter.
+    void run_files_to_results_file_name_line_first()
     {
         DialogFixture f;
         const QString a = f.write_file(QStringLiteral("a.cha"),
@@ -409,13 +412,15 @@ private slots:
         QFile results(dialog.output_file);
         QVERIFY(results.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(results.readAll()).split(u'\n');
-        QCOMPARE(lines.size(), 16 + 12 + 1);
-        QCOMPARE(lines.mid(0, 4), (QStringList{"Words by length in characters",
+        QCOMPARE(lines.size(), 17 + 13 + 1);
+        QCOMPARE(lines.mid(0, 5), (QStringList{a,
+                                                "Words by length in characters",
                                                 "lengths:     1     2     3  Mean",
                                                 "*CHI         0     2     0   2.0",
                                                 "*MOT         0     0     1   3.0"}));
-        QCOMPARE(lines.mid(14, 8), (QStringList{"*CHI         0     1   2.0",
+        QCOMPARE(lines.mid(15, 9), (QStringList{"*CHI         0     1   2.0",
                                                  "*MOT         1     0   1.0",
+                                                 b,
                                                  "Words by length in characters",
                                                  "lengths:     1     2     3     4     5     6  Mean",
                                                  "*CHI         0     0     0     1     1     1   5.0",

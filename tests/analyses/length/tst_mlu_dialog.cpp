@@ -132,32 +132,7 @@ void MluDialogTest::builds_its_widgets_in_order()
 
 void MluDialogTest::reads_the_fields_data()
 {
-    QTest::addColumn<QString>("skip_text");
-    QTest::addColumn<QString>("max_text");
-    QTest::addColumn<qint64>("skip");
-    QTest::addColumn<qint64>("max_utts");
-    QTest::addColumn<QString>("message");
-
-    const QString skip_message =
-        QStringLiteral("MLU: Please enter an integer or blank in the 'Skip first' field.");
-    const QString max_message = QStringLiteral("MLU: Please enter an integer or blank in the 'Maximum' field.");
-
-    // The fields start from skip 5 and maximum 7, stored by an earlier run.
-    QTest::newRow("as built") << "0" << "" << qint64(0) << qint64(999999) << QString();
-    QTest::newRow("blanks") << "   " << "  " << qint64(0) << qint64(999999) << QString();
-    QTest::newRow("white space around, minus") << " 12 " << "-2" << qint64(12) << qint64(-2) << QString();
-    QTest::newRow("plus sign, underscore") << "+4" << "1_000" << qint64(4) << qint64(1000) << QString();
-    QTest::newRow("64-bit limits") << "-9223372036854775808" << "9223372036854775807"
-                                   << qint64(std::numeric_limits<qint64>::min())
-                                   << qint64(std::numeric_limits<qint64>::max()) << QString();
-    QTest::newRow("bad skip: maximum not examined") << "abc" << "x" << qint64(5) << qint64(7) << skip_message;
-    QTest::newRow("decimal skip") << "2.0" << "" << qint64(5) << qint64(7) << skip_message;
-    QTest::newRow("good skip, bad maximum") << "3" << "x" << qint64(3) << qint64(7) << max_message;
-    QTest::newRow("exponent maximum") << "3" << "1e3" << qint64(3) << qint64(7) << max_message;
-    QTest::newRow("skip beyond 64 bits") << "9223372036854775808" << "" << qint64(5) << qint64(7)
-                                         << skip_message;
-    QTest::newRow("maximum beyond 64 bits") << "1" << "-9223372036854775809" << qint64(1) << qint64(7)
-                                            << max_message;
+    skip_and_maximum_rows(QStringLiteral("MLU"));
 }
 
 void MluDialogTest::reads_the_fields()

@@ -141,23 +141,7 @@ void MltDialogTest::builds_its_widgets_in_order()
 
 void MltDialogTest::reads_the_fields_data()
 {
-    QTest::addColumn<QString>("skip_text");
-    QTest::addColumn<QString>("max_text");
-    QTest::addColumn<qint64>("skip");
-    QTest::addColumn<qint64>("max_utts");
-    QTest::addColumn<QString>("message");
-
-    // The fields start from skip 5 and maximum 7, stored by an earlier run.
-    QTest::newRow("as built") << "0" << "" << qint64(0) << qint64(999999) << QString();
-    QTest::newRow("blanks") << "   " << "  " << qint64(0) << qint64(999999) << QString();
-    QTest::newRow("white space around, minus") << " 12 " << "-2" << qint64(12) << qint64(-2) << QString();
-    QTest::newRow("plus sign") << "+4" << "0" << qint64(4) << qint64(0) << QString();
-    QTest::newRow("bad skip: maximum not examined") << "abc" << "x" << qint64(5) << qint64(7) << skip_message;
-    QTest::newRow("decimal skip") << "2.0" << "" << qint64(5) << qint64(7) << skip_message;
-    QTest::newRow("good skip, bad maximum") << "3" << "x" << qint64(3) << qint64(7) << max_message;
-    QTest::newRow("exponent maximum") << "3" << "1e3" << qint64(3) << qint64(7) << max_message;
-    QTest::newRow("skip beyond 64 bits") << "99999999999999999999" << "" << qint64(5) << qint64(7)
-                                         << skip_message;
+    skip_and_maximum_rows(QStringLiteral("MLT"));
 }
 
 void MltDialogTest::reads_the_fields()

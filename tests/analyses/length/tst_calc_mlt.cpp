@@ -1,33 +1,14 @@
-// Turn counting: calc_mlt over small transcripts, one table of cases.
+// Turn counting: the core's calc_mlt over small transcripts, one table of
+// cases.
 
-#include "MLTDialog.h"
+#include "ChatLines.h"
+#include "MltCount.h"
 
 #include <QTest>
 
-#include <initializer_list>
-
 namespace {
 
-// Transcript lines as the frame hands them over from a file: each keeps its
-// line break.
-QStringList cha(std::initializer_list<const char *> lines)
-{
-    QStringList out;
-    for (const char *line : lines)
-        out.append(QString::fromUtf8(line) + u'\n');
-    return out;
-}
-
-struct Options {
-    QString main_tier = QStringLiteral("CHI");
-    QString sub_tier = QStringLiteral("CHI");
-    qint64 skip = 0;
-    qint64 max_utts = 999999;
-    bool ignore_unint_words = true;
-    bool ignore_unint_utts = false;
-    bool ignore_no_words = false;
-    bool count_ms = false;
-};
+using Options = length::MltOptions;
 
 } // namespace
 
@@ -189,10 +170,7 @@ void CalcMltTest::counts()
     QFETCH(qint64, turns);
     QFETCH(QString, std_dev);
 
-    const MLTDialog::Figures f =
-        MLTDialog::calc_mlt(lines, options.main_tier, options.sub_tier, options.skip, options.max_utts,
-                            options.ignore_unint_words, options.ignore_unint_utts, options.ignore_no_words,
-                            options.count_ms);
+    const length::MltFigures f = length::calc_mlt(lines, options);
     QCOMPARE(f.total.text(), total);
     QCOMPARE(f.turns, turns);
     QCOMPARE(f.std_dev.text(), std_dev);
@@ -202,8 +180,8 @@ void CalcMltTest::defaults()
 {
     // Words of CHI; xxx uncounted but its line kept; empty turns counted.
     const QStringList lines = cha({"*CHI:\txxx .", "*MOT:\tok .", "*CHI:\ta xxx b .", "*CHI:\t0 ."});
-    const MLTDialog::Figures f = MLTDialog::calc_mlt(lines);
-    QCOMPARE(f, (MLTDialog::Figures{rules::Figure(2), 2, rules::Figure(1.414)}));
+    const length::MltFigures f = length::calc_mlt(lines);
+    QCOMPARE(f, (length::MltFigures{rules::Figure(2), 2, rules::Figure(1.414)}));
 }
 
 QTEST_GUILESS_MAIN(CalcMltTest)

@@ -1,24 +1,18 @@
 // The start-up routine: makes the application object, the controller with
-// its main window, every dialog and the menus that open them, then runs the
-// event loop until the application ends.
+// its main window, every dialog of the table of analyses and the other
+// windows, and the menus that open them, then runs the event loop until the
+// application ends.
 
+#include "Analyses.h"
 #include "Brevin.h"
-#include "BrownDialog.h"
-#include "Console.h"
 #include "Controller.h"
-#include "FilterDialog.h"
 #include "FindBar.h"
-#include "FreqDialog.h"
 #include "HelpDialog.h"
 #include "IPAMapDialog.h"
-#include "LengthsDialog.h"
-#include "LexDialog.h"
-#include "MLTDialog.h"
-#include "MLUDialog.h"
 #include "MainWindow.h"
 #include "MaxView.h"
-#include "ModelDialog.h"
 #include "StylesDialog.h"
+#include "Wendrel.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -59,26 +53,14 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
 
     // The analysis dialogs belong to the main window; the IPA map is a
     // window of its own, kept here for as long as the application runs.
-    auto *mlu = new MLUDialog(&controller, window);
-    auto *mlt = new MLTDialog(&controller, window);
-    auto *lengths = new LengthsDialog(&controller, window);
-    auto *model = new ModelDialog(&controller, window);
-    auto *freq = new FreqDialog(&controller, window);
-    auto *brown = new BrownDialog(&controller, window);
-    auto *lexical = new LexDialog(&controller, window);
-    auto *filter = new FilterDialog(&controller, window);
+    const QString analyses_menu = QStringLiteral("Analyses");
+    for (const app::Analysis &analysis : app::analyses()) {
+        Wendrel *dialog = analysis.make(&controller, window);
+        window->add_action(analyses_menu, analysis.menu_title, [dialog] { present(dialog); }, true);
+    }
     auto ipa = std::make_unique<IPAMapDialog>(&controller);
     auto *about = new Brevin(window);
 
-    const QString analyses = QStringLiteral("Analyses");
-    window->add_action(analyses, QStringLiteral("Mean Length of Utterance..."), [mlu] { present(mlu); }, true);
-    window->add_action(analyses, QStringLiteral("Mean Length of Turn..."), [mlt] { present(mlt); }, true);
-    window->add_action(analyses, QStringLiteral("Lengths..."), [lengths] { present(lengths); }, true);
-    window->add_action(analyses, QStringLiteral("Comparison Match..."), [model] { present(model); }, true);
-    window->add_action(analyses, QStringLiteral("Word Frequency..."), [freq] { present(freq); }, true);
-    window->add_action(analyses, QStringLiteral("Brown's Morphemes..."), [brown] { present(brown); }, true);
-    window->add_action(analyses, QStringLiteral("Lexical Classes..."), [lexical] { present(lexical); }, true);
-    window->add_action(analyses, QStringLiteral("Tier Filter..."), [filter] { present(filter); }, true);
     window->add_action(QStringLiteral("Tools"), QStringLiteral("IPA Map..."), [&ipa] { present(ipa.get()); }, true);
     // The style dialog is made afresh from the current settings each time,
     // one at a time, and goes when it closes.

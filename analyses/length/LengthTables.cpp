@@ -1,18 +1,16 @@
+// The counting of the length tables in one pass over an input's lines, and
+// the written form of a table.
+
+#include "LengthTables.h"
+
 #include "Normalize.h"
-#include "LengthsDialog.h"
-
 #include "TextRules.h"
-
-#include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QComboBox>
-#include <QVBoxLayout>
+#include "Words.h"
 
 #include <stdexcept>
 #include <vector>
+
+namespace length {
 
 // ---- CountTable -------------------------------------------------------------
 
@@ -75,14 +73,6 @@ namespace {
 
 using rules::is_space;
 
-inline bool is_marker(QStringView token)
-{
-    if (token.size() != 3)
-        return false;
-    const char16_t c = token[0].unicode();
-    return (c == u'x' || c == u'y' || c == u'w') && token[1] == c && token[2] == c;
-}
-
 bool only_space(QStringView piece)
 {
     for (const QChar c : piece)
@@ -95,20 +85,12 @@ bool only_space(QStringView piece)
 // left to right, leaving out the unintelligible markers "xxx", "yyy" and
 // "www".
 template <class F>
-void for_each_token(QStringView text, F &&token)
+void for_each_intelligible_token(QStringView text, F &&token)
 {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && is_space(text[i]))
-            ++i;
-        const qsizetype start = i;
-        while (i < n && !is_space(text[i]))
-            ++i;
-        const QStringView piece = text.sliced(start, i - start);
-        if (!piece.isEmpty() && !is_marker(piece))
+    chat::for_each_token(text, [&token](QStringView piece) {
+        if (!chat::is_unintelligible(piece))
             token(piece);
-    }
+    });
 }
 
 // Calls `word` with each word of a cleaned utterance, exactly the pieces that
@@ -132,7 +114,7 @@ void for_each_word(QStringView text, bool unint, F &&word)
         return;
     }
     // The tokens, each split at its underscores.
-    for_each_token(text, [&word](QStringView token) {
+    for_each_intelligible_token(text, [&word](QStringView token) {
         qsizetype from = 0;
         for (qsizetype j = 0; j <= token.size(); ++j) {
             if (j == token.size() || token[j] == u'_') {
@@ -164,7 +146,7 @@ std::int64_t code_points(QStringView word)
     return n;
 }
 
-LengthsDialog::Maximum effective(LengthsDialog::Maximum maximum)
+Maximum effective(Maximum maximum)
 {
     if (maximum && *maximum <= 0)
         return std::nullopt;
@@ -186,17 +168,12 @@ qsizetype code_length(QStringView line)
     return i - 1;
 }
 
-// Puts into `rest` a blank and then `line` with every "*CODE:" followed by
-// one white-space character removed, left to right, as a substitution of
+// Puts into `rest` a blank (chat::with_leading_blank says why) and then
+// `line` with every "*CODE:" followed by one white-space character removed, left to right, as a substitution of
 // "\*CODE:\s" would. `rest` keeps its storage from call to call.
 void strip_labels(QStringView line, QStringView code, QString &rest)
 {
-    rest.truncate(0);
-    rest.reserve(line.size() + 1);
-    // The blank in front lets a terminator that stood right behind the label
-    // go as one that follows white space, so that an utterance of only "."
-    // or "?" has no word left, as normalize_line intends for such a line.
-    rest.append(u' ');
+    chat::start_with_blank(rest, line.size());
     const qsizetype n = line.size();
     const qsizetype label = code.size() + 2; // "*" CODE ":"
     qsizetype copied = 0;
@@ -253,7 +230,7 @@ private:
 
 // Counts the four tables; the word table splits with `word_unint`, the
 // utterance and turns-by-words tables with `utt_unint`.
-LengthsDialog::Tables tally(const QStringList &lines, LengthsDialog::Maximum maximum,
+Tables tally(const QStringList &lines, Maximum maximum,
                             bool word_unint, bool utt_unint)
 {
     maximum = effective(maximum);
@@ -261,7 +238,7 @@ LengthsDialog::Tables tally(const QStringList &lines, LengthsDialog::Maximum max
         return maximum && length > *maximum ? *maximum + 1 : length;
     };
 
-    LengthsDialog::Tables t;
+    Tables t;
     SmallCounts words_n(t.words);
     SmallCounts utts_n(t.utts);
     SmallCounts turn_utts_n(t.turn_utts);
@@ -334,56 +311,26 @@ QString field(const QString &text)
 
 } // namespace
 
-// ---- LengthsDialog ------------------------------------------------------------
-
-LengthsDialog::LengthsDialog(Controller *controller, QWidget *parent)
-    : Wendrel(controller, parent, false)
-{
-    setWindowTitle(QStringLiteral("Lengths"));
-    tiers = {QStringLiteral("ALL"), QStringLiteral("CHI"), QStringLiteral("MOT"), QStringLiteral("FAT"),
-             QStringLiteral("INV"), QStringLiteral("PAR"), QStringLiteral("OPE")};
-    tier_labels = {QStringLiteral("All"), QStringLiteral("Child"), QStringLiteral("Mother"),
-                   QStringLiteral("Father"), QStringLiteral("Investigator"),
-                   QStringLiteral("Participant"), QStringLiteral("Operator")};
-    add_tier_chooser();
-
-    auto *max_row = new QHBoxLayout;
-    max_row->setAlignment(Qt::AlignLeft);
-    max_label = new QLabel(QStringLiteral("Display a maximum of"), this);
-    max_box = new QLineEdit(QStringLiteral("12"), this);
-    utts2_label = new QLabel(QStringLiteral("results"), this);
-    max_row->addWidget(max_label);
-    max_row->addWidget(max_box);
-    max_row->addWidget(utts2_label);
-    main_layout->addLayout(max_row);
-
-    unint_words_box = new QCheckBox(QStringLiteral("Count unintelligible words"), this);
-    unint_words_box->setChecked(false);
-    main_layout->addWidget(unint_words_box);
-
-    add_main_buttons(QStringLiteral("len"));
-}
-
-QString LengthsDialog::speaker_code(const QString &line)
+QString speaker_code(const QString &line)
 {
     const qsizetype n = code_length(line);
     return n == 0 ? QString() : line.mid(1, n);
 }
 
-QString LengthsDialog::utterance_text(const QString &line, const QString &code)
+QString utterance_text(const QString &line, const QString &code)
 {
     QString rest;
     strip_labels(line, code, rest);
-    return normalize_line(rest);
+    return chat::normalize_line(rest);
 }
 
-QString LengthsDialog::filter_words(const QString &line, bool unint)
+QString filter_words(const QString &line, bool unint)
 {
     if (unint)
         return line;
     QString kept;
     kept.reserve(line.size());
-    for_each_token(line, [&kept](QStringView token) {
+    for_each_intelligible_token(line, [&kept](QStringView token) {
         if (!kept.isEmpty())
             kept.append(u' ');
         kept.append(token);
@@ -391,32 +338,32 @@ QString LengthsDialog::filter_words(const QString &line, bool unint)
     return kept;
 }
 
-LengthsDialog::Tables LengthsDialog::all_lengths(const QStringList &lines, Maximum maximum, bool unint)
+Tables all_lengths(const QStringList &lines, Maximum maximum, bool unint)
 {
     return tally(lines, maximum, false, unint);
 }
 
-CountTable LengthsDialog::word_lengths(const QStringList &lines, Maximum maximum, bool unint)
+CountTable word_lengths(const QStringList &lines, Maximum maximum, bool unint)
 {
     return tally(lines, maximum, unint, unint).words;
 }
 
-CountTable LengthsDialog::utt_lengths(const QStringList &lines, Maximum maximum, bool unint)
+CountTable utt_lengths(const QStringList &lines, Maximum maximum, bool unint)
 {
     return tally(lines, maximum, unint, unint).utts;
 }
 
-CountTable LengthsDialog::turn_lengths_utts(const QStringList &lines, Maximum maximum)
+CountTable turn_lengths_utts(const QStringList &lines, Maximum maximum)
 {
     return tally(lines, maximum, false, false).turn_utts;
 }
 
-CountTable LengthsDialog::turn_lengths_words(const QStringList &lines, Maximum maximum, bool unint)
+CountTable turn_lengths_words(const QStringList &lines, Maximum maximum, bool unint)
 {
     return tally(lines, maximum, unint, unint).turn_words;
 }
 
-QStringList LengthsDialog::table_lines(const CountTable &tiers, Maximum maximum, const QString &do_tier)
+QStringList table_lines(const CountTable &tiers, Maximum maximum, const QString &do_tier)
 {
     maximum = effective(maximum);
     const std::int64_t columns = tiers.columns();
@@ -463,57 +410,32 @@ QStringList LengthsDialog::table_lines(const CountTable &tiers, Maximum maximum,
     return out;
 }
 
-void LengthsDialog::output_tiers(const CountTable &tiers, Maximum maximum, const QString &do_tier)
+QStringList input_lines(const QString &name, const Tables &tables, Maximum maximum, const QString &do_tier)
 {
-    for (const QString &line : table_lines(tiers, maximum, do_tier))
-        output(line);
+    QStringList out{name};
+    out.append(QStringLiteral("Words by length in characters"));
+    out += table_lines(tables.words, maximum, do_tier);
+    out.append(QStringLiteral("Utterances by length in words"));
+    out += table_lines(tables.utts, maximum, do_tier);
+    out.append(QStringLiteral("Turns by length in utterances"));
+    out += table_lines(tables.turn_utts, maximum, do_tier);
+    out.append(QStringLiteral("Turns by length in words"));
+    out += table_lines(tables.turn_words, maximum, do_tier);
+    return out;
 }
 
-LengthsDialog::Maximum LengthsDialog::read_maximum(const QString &text)
+Maximum read_maximum(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    if (const auto whole = to_whole(text))
+    if (const auto whole = chat::to_whole(text))
         return effective(*whole);
     // A whole number beyond 64 bits: no length reaches a positive one, and
     // a negative one acts as no maximum.
-    if (validate_input(text))
+    if (chat::validate_input(text))
         return std::nullopt;
     throw std::runtime_error(("the 'Maximum' field holds \"" + text
                               + "\", which is not a whole number").toStdString());
 }
 
-bool LengthsDialog::validate()
-{
-    if (validate_input(max_box->text()))
-        return true;
-    field_message(QStringLiteral("Length"),
-                  QStringLiteral("Please enter an integer or blank in the 'Maximum' field."));
-    return false;
-}
-
-void LengthsDialog::proc_lines(const QStringList &lines, const QString &file)
-{
-    Q_UNUSED(file); // no line names the input
-    const Maximum maximum = read_maximum(max_box->text());
-    const int index = tier_combo->currentIndex();
-    const QString do_tier = index > 0 && index < tiers.size() ? tiers[index] : QString();
-    const bool unint = unint_words_box->isChecked();
-
-    const bool to_console = console_button->isChecked();
-    if (to_console)
-        open_console();
-
-    const Tables t = all_lengths(lines, maximum, unint);
-    output(QStringLiteral("Words by length in characters"));
-    output_tiers(t.words, maximum, do_tier);
-    output(QStringLiteral("Utterances by length in words"));
-    output_tiers(t.utts, maximum, do_tier);
-    output(QStringLiteral("Turns by length in utterances"));
-    output_tiers(t.turn_utts, maximum, do_tier);
-    output(QStringLiteral("Turns by length in words"));
-    output_tiers(t.turn_words, maximum, do_tier);
-
-    if (to_console)
-        reset_console();
-}
+} // namespace length

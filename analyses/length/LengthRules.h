@@ -1,23 +1,15 @@
 #pragma once
-// Pieces shared by the MLU and MLT analyses: the line tests built from a
-// speaker or tier code, the word rules, the option fields and the result
-// numbers. Header-only, so that each of the two libraries carries its copy.
+// Rules the MLU and MLT counting shares: the line tests built from a speaker
+// or tier code, the pieces of a cleaned line, the maximum, and the figures
+// line of a result block. Qt Core only.
 
-#include "Normalize.h"
 #include "TextRules.h"
-#include "Wendrel.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLatin1StringView>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringView>
-#include <QVBoxLayout>
 
 #include <cstdint>
-#include <optional>
 
 namespace length {
 
@@ -87,32 +79,6 @@ inline CodePattern speaker_line(const QString &main_tier)
     return CodePattern(QStringLiteral("\\*"), QStringLiteral("*"), main_tier, QString(), QString());
 }
 
-// "xxx", "yyy" or "www" anywhere in the line.
-inline bool has_unintelligible(const QString &line)
-{
-    return line.contains(QLatin1StringView("xxx")) || line.contains(QLatin1StringView("yyy"))
-        || line.contains(QLatin1StringView("www"));
-}
-
-inline bool is_unintelligible_word(QStringView word)
-{
-    return word == QLatin1StringView("xxx") || word == QLatin1StringView("yyy")
-        || word == QLatin1StringView("www");
-}
-
-// A word that begins with 0, &, *, -, $ or + is never counted.
-inline bool is_excluded(QStringView word)
-{
-    if (word.isEmpty())
-        return false;
-    switch (word.front().unicode()) {
-    case u'0': case u'&': case u'*': case u'-': case u'$': case u'+':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Calls `each` with every piece of the text split at each blank and each
 // "~" (empty pieces included), with the white space at its ends removed.
 template <class Each>
@@ -169,57 +135,6 @@ inline QString figures_line(const QString &count_name, std::int64_t count, const
         + QStringLiteral(": ") + total.text() + QStringLiteral(", ") + mean_name + QStringLiteral(": ")
         + mean_text(total.as_double(), count) + QStringLiteral(", Std dev: ") + std_dev.text()
         + u'\n';
-}
-
-// Reads a whole-number option field. A blank field gives `blank_value`; a
-// field that is not a whole number, or whose number does not fit 64 bits,
-// gives none.
-inline std::optional<std::int64_t> read_field(const QLineEdit *box, std::int64_t blank_value)
-{
-    const QString text = box->text();
-    if (!chat::validate_input(text))
-        return std::nullopt;
-    if (text.trimmed().isEmpty())
-        return blank_value;
-    return chat::to_whole(text);
-}
-
-// Checks the "Skip first" and "Read a maximum of" fields in this order and
-// stores their numbers. The first refused field gets a field message titled
-// `title` and ends the check: false. A value already stored stays.
-inline bool read_skip_and_maximum(const QString &title, const QLineEdit *skip_box,
-                                  const QLineEdit *max_box, std::int64_t &skip,
-                                  std::int64_t &max_utts)
-{
-    const auto skip_value = read_field(skip_box, 0);
-    if (!skip_value) {
-        Wendrel::field_message(title, QStringLiteral("Please enter an integer or blank in the 'Skip first' field."));
-        return false;
-    }
-    skip = *skip_value;
-    const auto max_value = read_field(max_box, 999999);
-    if (!max_value) {
-        Wendrel::field_message(title, QStringLiteral("Please enter an integer or blank in the 'Maximum' field."));
-        return false;
-    }
-    max_utts = *max_value;
-    return true;
-}
-
-// A row of a label, a line edit holding `initial` and the label
-// "utterances", added to the dialog's column.
-inline void add_utterance_field(QWidget *dialog, QVBoxLayout *column, const QString &caption,
-                                const QString &initial, QHBoxLayout *&row, QLabel *&label,
-                                QLineEdit *&box, QLabel *&unit)
-{
-    row = new QHBoxLayout;
-    label = new QLabel(caption, dialog);
-    box = new QLineEdit(initial, dialog);
-    unit = new QLabel(QStringLiteral("utterances"), dialog);
-    row->addWidget(label);
-    row->addWidget(box);
-    row->addWidget(unit);
-    column->addLayout(row);
 }
 
 } // namespace length

@@ -421,7 +421,7 @@ void FreqDialogTest::word_list_that_cannot_be_read()
 // without their marks and an unintelligible word.
 void FreqDialogTest::end_to_end_on_a_transcript()
 {
-    const QString family = QStringLiteral(TOLVI_SOURCE_DIR "/tests/length/data/family.cha");
+    const QString family = QStringLiteral(TOLVI_SOURCE_DIR "/tests/analyses/length/data/family.cha");
     h->choose_files({family});
 
     press_go();

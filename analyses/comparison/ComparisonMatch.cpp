@@ -1,0 +1,191 @@
+// The comparison match: reading the speaker's tiers, pairing their words,
+// and the result lines of a match table.
+
+#include "ComparisonMatch.h"
+
+#include "Normalize.h"
+#include "TextRules.h"
+#include "Words.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+namespace comparison {
+
+// ---- MatchTable ---------------------------------------------------------------
+
+void MatchTable::add(const QString &base, const QString &comparison)
+{
+    auto it = index_.constFind(base);
+    if (it == index_.cend()) {
+        it = index_.insert(base, bases_.size());
+        bases_.append(base);
+        rows_.append(Row());
+    }
+    Row &row = rows_[it.value()];
+    const auto at = row.index.constFind(comparison);
+    if (at == row.index.cend()) {
+        row.index.insert(comparison, row.pairs.size());
+        row.pairs.append({comparison, 1});
+    } else {
+        ++row.pairs[at.value()].second;
+    }
+}
+
+MatchTable::Pairs MatchTable::pairs(const QString &base) const
+{
+    const auto it = index_.constFind(base);
+    return it == index_.cend() ? Pairs() : rows_[it.value()].pairs;
+}
+
+// ---- Reading the tiers ------------------------------------------------------------
+
+namespace {
+
+// A tier of the chosen speaker: a line is that tier when it starts with
+// `prefix` ("*" and the speaker code, or "%" and the tier code; the speaker
+// test ignores case). Its label, the prefix with case, ":" and white space,
+// is removed from the start of the line before its words are taken. The
+// prefixes are plain text, so these tests are the anchored patterns "^\*CHI"
+// and "^\*CHI:\s+" without a regular-expression match per line.
+struct Tier {
+    QString prefix;
+    Qt::CaseSensitivity cs = Qt::CaseSensitive;
+
+    bool test(const QString &line) const { return line.startsWith(prefix, cs); }
+
+    // The text after the label, or the whole text when it has none.
+    QStringView text(QStringView line) const { return chat::after_label(line, prefix); }
+};
+
+// A filter searched in a word; its validity is checked when the pairing
+// first reaches it.
+struct Filter {
+    std::optional<QRegularExpression> re;
+    bool checked = false;
+
+    explicit Filter(const QString &text)
+    {
+        const QString pattern = chat::trimmed(text).toString();
+        if (!pattern.isEmpty())
+            re = rules::regex(pattern);
+    }
+
+    bool passes(const QString &word)
+    {
+        if (!re)
+            return true;
+        if (!checked) {
+            rules::require_valid(*re);
+            checked = true;
+        }
+        return rules::contains(*re, word);
+    }
+};
+
+// The words of a tier line: trimmed, its label removed, cleaned, split at
+// runs of white space. Empty pieces are not words.
+QStringList tier_words(const QString &line, const Tier &tier)
+{
+    const QStringView text = tier.text(chat::trimmed(line));
+    return chat::tokens(chat::normalize_line(chat::with_leading_blank(text)));
+}
+
+char16_t code_point_key(char16_t unit)
+{
+    // Surrogates (units of code points above U+FFFF) after every BMP unit.
+    if (unit >= 0xE000)
+        return static_cast<char16_t>(unit - 0x800);
+    if (unit >= 0xD800)
+        return static_cast<char16_t>(unit + 0x2000);
+    return unit;
+}
+
+} // namespace
+
+MatchTable match(const QStringList &lines, const MatchOptions &options)
+{
+    // Tests and filters made once for this input.
+    const QString speaker = u'*' + options.speaker;
+    const Tier speaker_tier{speaker, Qt::CaseInsensitive};
+    const auto tier = [&](const QString &code) { return Tier{code.isEmpty() ? speaker : u'%' + code}; };
+    const Tier base = tier(options.base_tier);
+    const Tier comparison = tier(options.comparison_tier);
+    Filter base_filter(options.base_filter);
+    Filter comparison_filter(options.comparison_filter);
+
+    MatchTable table;
+    QStringList base_words;
+    QStringList comparison_words;
+    bool speaking = false;
+
+    const auto evaluate = [&] {
+        if (base_words.isEmpty() || base_words.size() != comparison_words.size())
+            return;
+        for (qsizetype i = 0; i < base_words.size(); ++i) {
+            const QString &b = base_words[i];
+            if (chat::is_unintelligible(b))
+                continue;
+            const QString &c = comparison_words[i];
+            if (base_filter.passes(b) && comparison_filter.passes(c))
+                table.add(b, c);
+        }
+    };
+
+    for (const QString &line : lines) {
+        if (line.startsWith(u'*')) {
+            evaluate();
+            base_words.clear();
+            comparison_words.clear();
+            speaking = speaker_tier.test(line);
+        }
+        if (!speaking)
+            continue;
+        if (base.test(line))
+            base_words = tier_words(line, base);
+        else if (comparison.test(line))
+            comparison_words = tier_words(line, comparison);
+    }
+    evaluate();
+    return table;
+}
+
+bool code_point_less(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x != y)
+            return code_point_key(x) < code_point_key(y);
+    }
+    return a.size() < b.size();
+}
+
+QStringList result_lines(const MatchTable &table)
+{
+    std::vector<qsizetype> order(static_cast<std::size_t>(table.size()));
+    std::iota(order.begin(), order.end(), qsizetype{0});
+    const QStringList &bases = table.bases();
+    std::sort(order.begin(), order.end(), [&bases](qsizetype x, qsizetype y) {
+        return code_point_less(bases[x], bases[y]);
+    });
+
+    QStringList out;
+    for (const qsizetype index : order) {
+        out.append(bases[index]);
+        MatchTable::Pairs pairs = table.pairs_at(index);
+        // Most frequent first; equal counts keep the order of first pairing.
+        std::stable_sort(pairs.begin(), pairs.end(),
+                         [](const auto &x, const auto &y) { return x.second > y.second; });
+        for (const auto &[word, count] : pairs)
+            out.append(u'\t' + rules::Figure(count).text() + u' ' + word);
+    }
+    return out;
+}
+
+} // namespace comparison

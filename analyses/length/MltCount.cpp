@@ -1,0 +1,130 @@
+// The turn counting of the MLT analysis: which lines open, close and make a
+// turn of the speaker, and how a turn is measured in words or seconds.
+
+#include "MltCount.h"
+
+#include "LengthRules.h"
+#include "Normalize.h"
+#include "Words.h"
+
+#include <QList>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+
+// The seconds of the first time mark of a line: two runs of digits joined by
+// "_", start and end in milliseconds. None when the line has no time mark,
+// or when a run is too long for a 64-bit number (no real time is).
+std::optional<double> time_mark_seconds(const QString &line)
+{
+    static const QRegularExpression time_span = rules::regex(QStringLiteral("([0-9]+)_([0-9]+)"));
+    if (!line.contains(u'_'))
+        return std::nullopt;
+    const QRegularExpressionMatch m = time_span.match(line);
+    if (!m.hasMatch())
+        return std::nullopt;
+    bool start_ok = false;
+    bool end_ok = false;
+    const std::int64_t start = m.capturedView(1).toLongLong(&start_ok, 10);
+    const std::int64_t end = m.capturedView(2).toLongLong(&end_ok, 10);
+    if (!start_ok || !end_ok)
+        return std::nullopt;
+    // Both are at least 0, so the difference cannot overflow.
+    return static_cast<double>(end - start) / 1000.0;
+}
+
+// The words of a cleaned line that count: excluded words never, xxx, yyy
+// and www only when unintelligible words are counted.
+std::int64_t count_words(const QString &text, bool ignore_unint_words)
+{
+    std::int64_t count = 0;
+    length::for_each_piece(text, [&](QStringView word) {
+        if (word.isEmpty() || chat::is_excluded(word))
+            return;
+        if (ignore_unint_words && chat::is_unintelligible(word))
+            return;
+        ++count;
+    });
+    return count;
+}
+
+} // namespace
+
+length::MltFigures length::calc_mlt(const QStringList &lines, const MltOptions &o)
+{
+    const CodePattern speaker = speaker_line(o.main_tier);
+    const CodePattern label = counted_label(o.main_tier, o.sub_tier);
+    const QString own_main_line = QStringLiteral("*") + o.main_tier;
+
+    std::int64_t utt_num = 0;
+    bool in_tier = false;
+    std::int64_t mor_count = 0;
+    double ms = 0.0;
+    std::int64_t num_turns = 0;
+    std::int64_t num_morphs = 0;
+    double tot_ms = 0.0;
+    QList<std::int64_t> word_counts;
+    QList<double> second_counts;
+
+    const qsizetype last = lines.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const QString &line = lines[i];
+        bool left_out = false;
+        if (speaker.at_start(line)) {
+            ++utt_num;
+            // Left out or passed over: the line neither counts nor ends the
+            // turn that is open; only the end of the input still does.
+            if ((o.ignore_unint_utts && chat::has_unintelligible(line)) || utt_num <= o.skip) {
+                if (i < last)
+                    continue;
+                left_out = true;
+            } else if (past_maximum(utt_num, o.skip, o.max_utts)) {
+                break; // the open turn is dropped with the rest
+            } else {
+                in_tier = true;
+            }
+        }
+
+        QString cleaned;
+        bool counted = false;
+        if (!left_out && in_tier && label.at_start(line)) {
+            counted = true;
+            if (o.count_ms) {
+                if (const auto seconds = time_mark_seconds(line))
+                    ms += *seconds;
+            }
+            cleaned = drop_leading_tab(label.remove_all(chat::normalize_line(line)));
+            mor_count += count_words(cleaned, o.ignore_unint_words);
+        }
+
+        const QString &tested = counted ? cleaned : line;
+        const bool other_speaker = tested.startsWith(u'*') && !tested.startsWith(own_main_line);
+        if (other_speaker || i == last) {
+            if (in_tier && (mor_count > 0 || !o.ignore_no_words)) {
+                if (o.count_ms) {
+                    if (ms != 0.0) {
+                        ++num_turns;
+                        tot_ms += ms;
+                        second_counts.append(ms);
+                    }
+                } else {
+                    ++num_turns;
+                    num_morphs += mor_count;
+                    word_counts.append(mor_count);
+                }
+            }
+            ms = 0.0;
+            mor_count = 0;
+            in_tier = false;
+        }
+    }
+
+    if (o.count_ms) {
+        const rules::Figure total = num_turns > 0 ? rules::Figure(rules::round_half_even(tot_ms, 3))
+                                                  : rules::Figure(std::int64_t{0});
+        return MltFigures{total, num_turns, rules::stdev3(second_counts)};
+    }
+    return MltFigures{rules::Figure(num_morphs), num_turns, rules::stdev3(word_counts)};
+}

@@ -1,0 +1,132 @@
+// The utterance counting of the MLU analysis: which lines open, close and
+// make an utterance of the speaker, how each is cleaned and which of its
+// items count.
+
+#include "MluCount.h"
+
+#include "LengthRules.h"
+#include "Normalize.h"
+#include "Words.h"
+
+#include <QLatin1StringView>
+#include <QList>
+
+#include <algorithm>
+#include <iterator>
+#include <numeric>
+
+namespace {
+
+// An utterance line cleaned for counting: every cleaning step but the one
+// that removes special-form markers ("@c" stays part of its word), then the
+// label and a TAB left at the start.
+QString clean_line(const QString &line, const length::CodePattern &label)
+{
+    const QString text = chat::normalize_line(line, false, false);
+    return length::drop_leading_tab(label.remove_all(text));
+}
+
+// The items of a cleaned line that count: fillers, unintelligible items and
+// excluded items count nothing; an item with a grammatical suffix counts one
+// more.
+std::int64_t count_items(const QString &text)
+{
+    static const QLatin1StringView fillers[] = {
+        QLatin1StringView("co|hm"), QLatin1StringView("co|oh"), QLatin1StringView("co|uh"),
+        QLatin1StringView("co|ah"), QLatin1StringView("co|rah"), QLatin1StringView("hm"),
+        QLatin1StringView("oh"), QLatin1StringView("uh"), QLatin1StringView("ah"),
+        QLatin1StringView("rah"),
+    };
+    // "-PASTP" holds "-PAST", so it needs no entry of its own.
+    static const QLatin1StringView suffixes[] = {
+        QLatin1StringView("-PAST"), QLatin1StringView("-PRESP"), QLatin1StringView("-PL"),
+        QLatin1StringView("-3S"), QLatin1StringView("-CP"), QLatin1StringView("-SP"),
+        QLatin1StringView("-POSS"),
+    };
+
+    std::int64_t count = 0;
+    length::for_each_piece(text, [&](QStringView item) {
+        if (item.isEmpty() || chat::is_excluded(item) || chat::is_unintelligible(item))
+            return;
+        if (std::find(std::begin(fillers), std::end(fillers), item) != std::end(fillers))
+            return;
+        ++count;
+        if (item.contains(u'-')) {
+            for (QLatin1StringView suffix : suffixes) {
+                if (item.contains(suffix)) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    });
+    return count;
+}
+
+} // namespace
+
+length::MluFigures length::calc_mlu(const QStringList &lines, const MluOptions &o)
+{
+    const CodePattern speaker = speaker_line(o.main_tier);
+    const CodePattern label = counted_label(o.main_tier, o.sub_tier);
+    const QString own_main_line = QStringLiteral("*") + o.main_tier;
+
+    std::int64_t utt_num = 0;
+    bool in_tier = false;
+    std::int64_t num_utts = 0;
+    std::int64_t num_morphs = 0;
+    QList<std::int64_t> counts;
+    QList<std::int64_t> tops;
+
+    for (const QString &line : lines) {
+        if (speaker.at_start(line)) {
+            ++utt_num;
+            // Left out or passed over: the utterance closes and counts nothing.
+            if ((o.ignore_unint && chat::has_unintelligible(line)) || utt_num <= o.skip) {
+                in_tier = false;
+                continue;
+            }
+            if (past_maximum(utt_num, o.skip, o.max_utts))
+                break;
+            in_tier = true;
+        }
+
+        QString cleaned;
+        bool counted = false;
+        if (in_tier && label.at_start(line)) {
+            counted = true;
+            cleaned = clean_line(line, label);
+            const std::int64_t mor_count = count_items(cleaned);
+            if (mor_count > 0) {
+                if (o.top5) {
+                    if (tops.size() < 5) {
+                        tops.append(mor_count);
+                    } else {
+                        const auto smallest = std::min_element(tops.begin(), tops.end());
+                        if (mor_count > *smallest) {
+                            tops.erase(smallest);
+                            tops.append(mor_count);
+                        }
+                    }
+                } else {
+                    ++num_utts;
+                    num_morphs += mor_count;
+                    counts.append(mor_count);
+                }
+            }
+        }
+
+        // Another speaker's main line closes the speaker's utterance.
+        const QString &tested = counted ? cleaned : line;
+        if (tested.startsWith(u'*') && !tested.startsWith(own_main_line))
+            in_tier = false;
+    }
+
+    if (o.top5) {
+        if (tops.isEmpty())
+            return MluFigures{};
+        return MluFigures{std::accumulate(tops.begin(), tops.end(), std::int64_t{0}),
+                          static_cast<std::int64_t>(tops.size()), rules::stdev3(tops)};
+    }
+    return MluFigures{num_morphs, num_utts, rules::stdev3(counts)};
+}
