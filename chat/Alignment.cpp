@@ -1,0 +1,127 @@
+// Main-tier words aligned with %mor items: retraced material cut out by a
+// token walk that keeps every other character in place, then the shared
+// cleaning and the word rules.
+
+#include "Alignment.h"
+
+#include "Normalize.h"
+#include "TextRules.h"
+#include "Words.h"
+
+#include <QList>
+
+#include <utility>
+
+namespace chat {
+
+namespace {
+
+struct Span {
+    qsizetype begin;
+    qsizetype end; // one past the last character
+};
+
+bool is_retracing_code(QStringView token)
+{
+    return token == u"[/]" || token == u"[//]" || token == u"[///]" || token == u"[/-]"
+        || token == u"[/?]";
+}
+
+qsizetype leading(QStringView token, QChar c)
+{
+    qsizetype n = 0;
+    while (n < token.size() && token[n] == c)
+        ++n;
+    return n;
+}
+
+qsizetype trailing(QStringView token, QChar c)
+{
+    qsizetype n = 0;
+    while (n < token.size() && token[token.size() - 1 - n] == c)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+QString without_retracings(QStringView text)
+{
+    // Tokens: a bracketed code "[...]" is one token even with blanks inside;
+    // anything else runs to the next white space or "[".
+    QList<Span> kept; // the tokens still standing, left to right
+    QList<Span> cuts; // ranges to cut, left to right, not overlapping
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (rules::is_space(text[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        if (text[i] == u'[') {
+            const qsizetype close = text.indexOf(u']', i);
+            i = close < 0 ? n : close + 1;
+        } else {
+            while (i < n && !rules::is_space(text[i]) && text[i] != u'[')
+                ++i;
+        }
+        const QStringView token = text.sliced(start, i - start);
+        if (!is_retracing_code(token)) {
+            kept.append({start, i});
+            continue;
+        }
+        // Codes that belong to the retraced word or group go with it.
+        auto token_at = [&](const Span &s) { return text.sliced(s.begin, s.end - s.begin); };
+        while (!kept.isEmpty() && token_at(kept.last()).startsWith(u'['))
+            kept.removeLast();
+        // The retraced word, or the group that closes right before the
+        // code. Opening brackets of an enclosing group stay.
+        qsizetype from = start;
+        if (!kept.isEmpty()) {
+            qsizetype depth = 0;
+            do {
+                const QStringView t = token_at(kept.last());
+                if (!t.startsWith(u'['))
+                    depth += trailing(t, u'>') - leading(t, u'<');
+                from = kept.last().begin;
+                kept.removeLast();
+            } while (depth > 0 && !kept.isEmpty());
+            if (depth < 0) {
+                kept.append({from, from - depth});
+                from -= depth;
+            }
+        }
+        // A later cut that reaches back over earlier ones swallows them.
+        while (!cuts.isEmpty() && cuts.last().begin >= from)
+            cuts.removeLast();
+        cuts.append({from, i});
+    }
+    if (cuts.isEmpty())
+        return text.toString();
+    QString out;
+    out.reserve(n);
+    qsizetype at = 0;
+    for (const Span &c : std::as_const(cuts)) {
+        out += text.sliced(at, c.begin - at);
+        at = c.end;
+    }
+    out += text.sliced(at);
+    return out;
+}
+
+QStringList aligned_main_words(QStringView main_text)
+{
+    const QString cleaned = normalize_line(without_retracings(main_text), true);
+    QStringList words;
+    for_each_token(cleaned, [&words](QStringView w) {
+        if (is_unintelligible(w))
+            return;
+        if (is_excluded(w) && !(w.front() == u'0' && w.size() > 1))
+            return;
+        words.append(w.toString());
+    });
+    return words;
+}
+
+} // namespace chat

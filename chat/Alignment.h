@@ -1,0 +1,34 @@
+#pragma once
+// The main-tier words that line up one to one with the items of the
+// utterance's %mor tier.
+
+#include <QStringList>
+#include <QStringView>
+
+namespace chat {
+
+// The words of a main tier that have an item on the %mor tier, in order.
+//
+// `main_text` is the main tier's text after its label ("*CHI:" and the white
+// space behind it already taken off, for example by after_label), raw as it
+// was read: not normalised, its terminator, codes and a final line break may
+// still be there. The function does its own cleaning:
+//  1. Retraced material goes first, with its code: the word or the "<...>"
+//     group (groups may nest) before a retracing code "[/]", "[//]",
+//     "[///]", "[/-]" or "[/?]" — together with any other bracketed codes
+//     standing between them, such as "[*]" or "[>]" — and the code itself.
+//  2. The rest is cleaned by normalize_line with the replacement kept in
+//     place of the word (use_postcodes true), as the %mor tier analyses the
+//     replacement.
+//  3. Of its white-space pieces, the unintelligible markers "xxx", "yyy" and
+//     "www" and every piece that begins with &, *, -, $ or + are left out;
+//     an omitted word ("0" and at least one more character) stays as a
+//     placeholder, since the %mor tier has an item for it. A bare "0" (an
+//     action without words) has no item and is left out too.
+QStringList aligned_main_words(QStringView main_text);
+
+// The text with its retraced material and retracing codes cut out (step 1
+// above); everything else is kept as it stands, white space included.
+QString without_retracings(QStringView main_text);
+
+} // namespace chat
