@@ -117,11 +117,27 @@ QStringList aligned_main_words(QStringView main_text)
     for_each_token(cleaned, [&words](QStringView w) {
         if (is_unintelligible(w))
             return;
-        if (is_excluded(w) && !(w.front() == u'0' && w.size() > 1))
+        if (is_excluded(w) && !is_omitted_word(w))
             return;
         words.append(w.toString());
     });
     return words;
+}
+
+bool is_omitted_word(QStringView word)
+{
+    return word.size() > 1 && word.front() == u'0';
+}
+
+QStringList fit_to_items(const QStringList &words, qsizetype item_count)
+{
+    if (words.size() == item_count)
+        return words;
+    QStringList said;
+    for (const QString &w : words)
+        if (!is_omitted_word(w))
+            said.append(w);
+    return said.size() == item_count ? said : words;
 }
 
 } // namespace chat
