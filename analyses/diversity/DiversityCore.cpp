@@ -1,0 +1,439 @@
+// Token extraction, sampling and the run over one input for the
+// lexical-diversity analysis.
+//
+// The clean-up of a %mor item is a chain of pattern removals. Every pattern
+// is a literal text, or nearly one, so each removal is a scan of the item
+// here; fuzz/ReferenceDiversity.cpp holds the same chain as regular
+// expressions, and the fuzz target compares the two. Most items hold none
+// of "-", "&", "~" and "+", without which no pattern matches, and skip the
+// chain altogether.
+
+#include "DiversityCore.h"
+
+#include "Alignment.h"
+#include "Gallivet.h"
+#include "Normalize.h"
+#include "TextRules.h"
+#include "Words.h"
+
+#include <QHash>
+#include <QLatin1StringView>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace diversity {
+
+namespace {
+
+// Removes every match, scanning left to right; `match_at(text, i)` is the
+// length of the match that starts at i, 0 for none. True when it removed
+// anything.
+template <class Match>
+bool remove_all(QString &text, Match &&match_at)
+{
+    const QStringView view(text);
+    const qsizetype n = view.size();
+    QString out;
+    qsizetype kept = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype length = match_at(view, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        out += view.sliced(kept, i - kept);
+        i += length;
+        kept = i;
+    }
+    if (kept == 0)
+        return false;
+    out += view.sliced(kept);
+    text = std::move(out);
+    return true;
+}
+
+// The first of the literal alternatives that starts at i.
+qsizetype first_of(QStringView text, qsizetype i, std::initializer_list<QLatin1StringView> alternatives)
+{
+    const QStringView rest = text.sliced(i);
+    for (QLatin1StringView a : alternatives)
+        if (rest.startsWith(a))
+            return a.size();
+    return 0;
+}
+
+bool remove_literals(QString &text, std::initializer_list<QLatin1StringView> alternatives)
+{
+    return remove_all(text, [alternatives](QStringView t, qsizetype i) { return first_of(t, i, alternatives); });
+}
+
+using L = QLatin1StringView;
+
+// "\-PASTP|\-PAST|\-PRESP|\-PL|\-3S|\&PASTP|\&PAST|\&3S|\&ZERO|\&PRES|-DIM|&PL"
+void remove_stem_suffixes(QString &item)
+{
+    remove_literals(item, {L("-PASTP"), L("-PAST"), L("-PRESP"), L("-PL"), L("-3S"), L("&PASTP"), L("&PAST"),
+                           L("&3S"), L("&ZERO"), L("&PRES"), L("-DIM"), L("&PL")});
+}
+
+// "&d(n|v)-Y|\-PASTP|\-PAST|\-PRESP|\-PL|\-3S|\&ZERO"
+void remove_lemma_suffixes(QString &item)
+{
+    remove_literals(item, {L("&dn-Y"), L("&dv-Y"), L("-PASTP"), L("-PAST"), L("-PRESP"), L("-PL"), L("-3S"),
+                           L("&ZERO")});
+}
+
+// The clitic rules in their order; each adds its word once when it removed
+// anything.
+void take_clitics(QString &item, QStringList &extra)
+{
+    // "be": the clitic and the rest of its piece, up to the next clitic.
+    if (remove_all(item, [](QStringView t, qsizetype i) {
+            qsizetype n = first_of(t, i, {L("~cop|be"), L("~aux|be")});
+            if (n == 0)
+                return qsizetype(0);
+            while (i + n < t.size() && t[i + n] != u'~')
+                ++n;
+            return n;
+        }))
+        extra.append(QStringLiteral("be"));
+    if (remove_literals(item, {L("~neg|not")}))
+        extra.append(QStringLiteral("not"));
+    if (remove_literals(item, {L("~inf|to")}))
+        extra.append(QStringLiteral("to"));
+    if (remove_literals(item, {L("~aux|have")}))
+        extra.append(QStringLiteral("have"));
+    if (remove_literals(item, {L("~pro:obj|us")}))
+        extra.append(QStringLiteral("us"));
+    // "~mod\|will(&COND)?"
+    if (remove_all(item, [](QStringView t, qsizetype i) {
+            const qsizetype n = first_of(t, i, {L("~mod|will")});
+            return n == 0 ? 0 : n + first_of(t, i + n, {L("&COND")});
+        }))
+        extra.append(QStringLiteral("will"));
+    if (remove_literals(item, {L("~mod|genmod")}))
+        extra.append(QStringLiteral("will"));
+}
+
+// "\+[a-z]+\|": the joints of a compound.
+void join_compound(QString &item)
+{
+    remove_all(item, [](QStringView t, qsizetype i) {
+        if (t[i] != u'+')
+            return qsizetype(0);
+        qsizetype j = i + 1;
+        while (j < t.size() && t[j] >= u'a' && t[j] <= u'z')
+            ++j;
+        return j > i + 1 && j < t.size() && t[j] == u'|' ? j + 1 - i : qsizetype(0);
+    });
+}
+
+void remove_markers(QString &item)
+{
+    remove_literals(item, {L("&dadj-LY")});
+    remove_literals(item, {L("&dn-Y")});
+    remove_literals(item, {L("&13S")});
+    remove_literals(item, {L("&dv-AGT")});
+    remove_literals(item, {L("&CP"), L("&SP")});
+    remove_literals(item, {L("~poss|s")});
+}
+
+// "\&PASTP|\&PAST|\&3S|\&PRES|&PL|-DIM$"
+bool has_lemma_marker(const QString &item)
+{
+    return item.contains(L("&PAST")) || item.contains(L("&3S")) || item.contains(L("&PRES"))
+        || item.contains(L("&PL")) || item.endsWith(L("-DIM"));
+}
+
+// "^[^\|]+\|": everything up to the first "|", when something precedes it.
+void remove_part_of_speech(QString &item)
+{
+    const qsizetype bar = item.indexOf(u'|');
+    if (bar > 0)
+        item.remove(0, bar + 1);
+}
+
+bool is_marker_char(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// Cuts a suffix or fusion marker that the lists above leave: at the first
+// "&", or at the first "-" followed by a tag of capitals and digits that
+// runs to the end or to the next marker ("big-CP", "be&1S"). A hyphen
+// inside a name ("Mary-Ann") stays.
+void cut_marker(QString &item)
+{
+    qsizetype cut = item.indexOf(u'&');
+    const qsizetype n = cut < 0 ? item.size() : cut;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (item[i] != u'-')
+            continue;
+        qsizetype j = i + 1;
+        while (j < item.size() && is_marker_char(item[j]))
+            ++j;
+        if (j > i + 1 && (j == item.size() || item[j] == u'-' || item[j] == u'&')) {
+            cut = i;
+            break;
+        }
+    }
+    if (cut >= 0)
+        item.truncate(cut);
+}
+
+// Main-tier words whose items are not counted: markers and fillers, and
+// omitted words, which the speaker did not say.
+bool is_exempt(const QString &word)
+{
+    return chat::is_unintelligible(word) || word == L(",") || word == L("mm") || word == L("hm")
+        || chat::is_omitted_word(word);
+}
+
+// Every match of "LABEL\s*" removed ("\*CHI:\s*", "%mor:\s*").
+QString remove_label(const QString &text, QStringView label)
+{
+    qsizetype at = text.indexOf(label);
+    if (at < 0)
+        return text;
+    QString out;
+    qsizetype kept = 0;
+    while (at >= 0) {
+        out += QStringView(text).sliced(kept, at - kept);
+        qsizetype end = at + label.size();
+        while (end < text.size() && rules::is_space(text[end]))
+            ++end;
+        kept = end;
+        at = text.indexOf(label, end);
+    }
+    out += QStringView(text).sliced(kept);
+    return out;
+}
+
+} // namespace
+
+QStringList item_tokens(const QString &item, Mode use, const QString *main_word)
+{
+    if (!main_word || is_exempt(*main_word))
+        return {};
+    QString text = item;
+    QStringList extra;
+    bool took_main_word = false;
+    const bool plain = !text.contains(u'-') && !text.contains(u'&') && !text.contains(u'~') && !text.contains(u'+');
+    if (!plain) {
+        if (use == Mode::Stems)
+            remove_stem_suffixes(text);
+        else
+            remove_lemma_suffixes(text);
+        take_clitics(text, extra);
+        join_compound(text);
+        remove_markers(text);
+        if (use == Mode::Lemmas && has_lemma_marker(text)) {
+            text = *main_word;
+            took_main_word = true;
+        }
+    }
+    remove_part_of_speech(text);
+    if (!took_main_word)
+        cut_marker(text);
+    QStringList tokens;
+    if (!text.isEmpty())
+        tokens.append(text);
+    tokens.append(extra);
+    return tokens;
+}
+
+QStringList get_words(const QStringList &lines, const QString &main_tier, Mode use, const LineSink &out)
+{
+    const bool words_mode = use == Mode::Words;
+    const QString tier_label = u'*' + main_tier + u':';
+    const QString sub_label = words_mode ? tier_label : QStringLiteral("%mor:");
+    QStringList all_words;
+    QStringList main_words;
+    bool in_tier = false;
+    QStringList good_words;
+    QString gw;
+    for (const QString &line : lines) {
+        if (line.startsWith(tier_label)) {
+            in_tier = true;
+            if (!words_mode)
+                main_words = chat::aligned_main_words(remove_label(remove_label(line, tier_label), sub_label));
+        }
+        QString cleaned;
+        const bool counted = in_tier && line.startsWith(sub_label);
+        if (counted) {
+            cleaned = chat::normalize_line(remove_label(remove_label(line, tier_label), sub_label), !words_mode);
+            good_words.clear();
+            if (words_mode) {
+                chat::for_each_token(cleaned, [&](QStringView w) {
+                    if (chat::is_excluded(w) || chat::is_unintelligible(w) || w == u"?" || w == u"!" || w == u",")
+                        return;
+                    good_words.append(w.toString());
+                });
+            } else {
+                QStringList items;
+                chat::for_each_token(cleaned, [&](QStringView w) {
+                    if (!chat::is_excluded(w))
+                        items.append(w.toString());
+                });
+                const QStringList aligned = chat::fit_to_items(main_words, items.size());
+                for (qsizetype index = 0; index < items.size(); ++index)
+                    good_words.append(item_tokens(items[index], use, index < aligned.size() ? &aligned[index] : nullptr));
+            }
+            if (!good_words.isEmpty()) {
+                all_words.append(good_words);
+                gw.clear();
+                for (const QString &w : std::as_const(good_words))
+                    gw.append(w).append(u' ');
+                out(gw);
+            }
+        }
+        const QString &tested = counted ? cleaned : line;
+        if (tested.startsWith(u'*') && !tested.startsWith(tier_label))
+            in_tier = false;
+    }
+    return all_words;
+}
+
+// ---- Sampling ------------------------------------------------------------------
+
+GeneratorSource::GeneratorSource() : generator_(QRandomGenerator::securelySeeded()) {}
+
+GeneratorSource::GeneratorSource(quint32 seed) : generator_(seed) {}
+
+std::uint64_t GeneratorSource::below(std::uint64_t n)
+{
+    return generator_.bounded(quint64(n));
+}
+
+std::vector<std::int64_t> get_numbers(std::int64_t start, std::int64_t end, std::int64_t count,
+                                      RandomSource &random)
+{
+    // The range's size without overflow; a range of all 2^64 numbers is
+    // taken as one number shorter, its last number never drawn.
+    std::uint64_t size = end < start ? 0 : static_cast<std::uint64_t>(end) - static_cast<std::uint64_t>(start) + 1;
+    if (size == 0 && end >= start)
+        size = UINT64_MAX;
+    if (count > 0 && static_cast<std::uint64_t>(count) > size)
+        throw std::invalid_argument("Cannot generate more unique numbers than available in the range.");
+    std::vector<std::int64_t> chosen;
+    if (count <= 0)
+        return chosen;
+    chosen.reserve(static_cast<std::size_t>(count));
+    // Floyd's sampling: for j from range - count to range - 1, draw t in
+    // [0, j]; take t, or j when t is taken already. Every subset of `count`
+    // numbers comes out equally likely, with `count` draws.
+    const std::uint64_t first = size - static_cast<std::uint64_t>(count);
+    auto offset = [start](std::uint64_t k) {
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(start) + k);
+    };
+    if (count <= 64) {
+        std::vector<std::uint64_t> picked;
+        picked.reserve(static_cast<std::size_t>(count));
+        for (std::uint64_t j = first; j != size; ++j) {
+            const std::uint64_t t = random.below(j + 1);
+            const bool taken = std::find(picked.begin(), picked.end(), t) != picked.end();
+            picked.push_back(taken ? j : t);
+        }
+        for (std::uint64_t k : picked)
+            chosen.push_back(offset(k));
+    } else {
+        std::unordered_set<std::uint64_t> picked;
+        picked.reserve(static_cast<std::size_t>(count));
+        for (std::uint64_t j = first; j != size; ++j) {
+            const std::uint64_t t = random.below(j + 1);
+            const std::uint64_t k = picked.insert(t).second ? t : j;
+            if (k == j)
+                picked.insert(j);
+            chosen.push_back(offset(k));
+        }
+    }
+    return chosen;
+}
+
+Sampler::Sampler(const QStringList &tokens)
+{
+    QHash<QString, int> numbers;
+    numbers.reserve(tokens.size());
+    types_.reserve(static_cast<std::size_t>(tokens.size()));
+    for (const QString &t : tokens) {
+        const auto it = numbers.constFind(t);
+        if (it != numbers.cend()) {
+            types_.push_back(it.value());
+        } else {
+            const int n = static_cast<int>(numbers.size());
+            numbers.insert(t, n);
+            types_.push_back(n);
+        }
+    }
+    type_count_ = numbers.size();
+    seen_.assign(static_cast<std::size_t>(type_count_), 0);
+}
+
+QList<double> Sampler::calc_t(int num, RandomSource &random)
+{
+    const std::int64_t last = size() - 1;
+    QList<double> ratios;
+    ratios.reserve(samples_per_size);
+    for (int s = 0; s < samples_per_size; ++s) {
+        const std::vector<std::int64_t> positions = get_numbers(0, last, num, random);
+        if (++sample_ == 0) { // the stamps wrapped: start them afresh
+            std::fill(seen_.begin(), seen_.end(), 0u);
+            sample_ = 1;
+        }
+        int distinct = 0;
+        for (std::int64_t p : positions) {
+            unsigned &seen = seen_[static_cast<std::size_t>(types_[static_cast<std::size_t>(p)])];
+            if (seen != sample_) {
+                seen = sample_;
+                ++distinct;
+            }
+        }
+        ratios.append(static_cast<double>(distinct) / static_cast<double>(num));
+    }
+    return ratios;
+}
+
+// ---- The run --------------------------------------------------------------------
+
+QString too_few_words(const QString &name)
+{
+    return QStringLiteral("Transcript ") + name
+        + QStringLiteral(" does not contain enough words (50) to calculate diversity.");
+}
+
+QStringList run_input(const QStringList &lines, const QString &name, const Options &options,
+                      RandomSource &random, const LineSink &out, const LineSink &log)
+{
+    out(name);
+    const QStringList all_words = get_words(lines, options.main_tier, options.use, out);
+    if (all_words.size() < fewest_tokens) {
+        out(too_few_words(name));
+        return all_words;
+    }
+    Sampler sampler(all_words);
+    for (int repetition = 0; repetition < repetitions; ++repetition) {
+        Gallivet::Table data;
+        for (int n = smallest_sample; n <= largest_sample; ++n) {
+            const QList<double> ratios = sampler.calc_t(n, random);
+            data.emplace(double(n), std::vector<double>(ratios.cbegin(), ratios.cend()));
+        }
+        try {
+            Gallivet fitter(std::move(data));
+            fitter.compute_individual_Ds();
+            out(fitter.get_individual_Ds_table());
+            fitter.compute_best_fit_D();
+            out(fitter.print_best_fit_D());
+            out(QStringLiteral("\n"));
+        } catch (...) {
+            log(rules::error_text(std::current_exception()));
+        }
+    }
+    return all_words;
+}
+
+} // namespace diversity

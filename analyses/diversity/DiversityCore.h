@@ -1,0 +1,123 @@
+#pragma once
+// The counting core of the lexical-diversity analysis: one speaker's word,
+// stem or lemma tokens taken from normalised transcript lines, random
+// samples of 35 to 50 of them with their type-token ratios, and the run
+// over one input with its result lines (the fits themselves are Gallivet's).
+// No widgets: results go to a line sink, fit failures to a log sink.
+
+#include <QList>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace diversity {
+
+// What is counted: "stems" and "lemmas" read the speaker's %mor lines,
+// "words" the main lines.
+enum class Mode { Stems, Lemmas, Words };
+
+// One result line, or one record for the log.
+using LineSink = std::function<void(const QString &)>;
+
+// ---- Tokens ------------------------------------------------------------
+
+// The tokens of one %mor item under `use` (Stems or Lemmas): the item
+// cleared of its suffixes, clitics, compound joints and markers and of its
+// part of speech, followed by its clitic words ("be", "not", "to", "have",
+// "us", "will"). `main_word` is the main-tier word aligned with the item
+// (chat::aligned_main_words), null when the line has none at its place:
+// then, and when the word is an exempt one ("xxx", "yyy", "www", ",",
+// "mm", "hm" or an omitted word "0..."), the item gives nothing. In Lemmas
+// mode an item with a tense, number or diminutive marker becomes the main
+// word. A suffix or fusion marker that is left ("be&1S", "big-CP") is cut
+// off unless the main word was taken.
+QStringList item_tokens(const QString &item, Mode use, const QString *main_word);
+
+// The counted tokens of one input for the speaker `main_tier` ("CHI", ...),
+// utterance by utterance. For every counted line that kept a token, `out`
+// receives the line's tokens, each followed by one blank, as soon as the
+// line is done. `lines` are the input's lines as the frame normalised them.
+// In the %mor modes each %mor line of the speaker's block is aligned with
+// the block's main line; the main line itself is not counted.
+QStringList get_words(const QStringList &lines, const QString &main_tier, Mode use, const LineSink &out);
+
+// ---- Sampling ------------------------------------------------------------
+
+// A source of uniform whole numbers. The application draws from a securely
+// seeded generator; tests and the benchmark put in one with a seed.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // One of 0 .. n - 1, each equally likely (n >= 1).
+    virtual std::uint64_t below(std::uint64_t n) = 0;
+};
+
+// A QRandomGenerator: securely seeded by default, or from a seed.
+class GeneratorSource : public RandomSource {
+public:
+    GeneratorSource();
+    explicit GeneratorSource(quint32 seed);
+    std::uint64_t below(std::uint64_t n) override;
+
+private:
+    QRandomGenerator generator_;
+};
+
+// `count` distinct whole numbers from start to end (both included), every
+// subset of that size equally likely; their order means nothing. Throws
+// std::invalid_argument "Cannot generate more unique numbers than available
+// in the range." when the range holds fewer than `count` numbers.
+std::vector<std::int64_t> get_numbers(std::int64_t start, std::int64_t end, std::int64_t count,
+                                      RandomSource &random);
+
+// The tokens of one input, ready to be sampled: each text is a type number.
+class Sampler {
+public:
+    explicit Sampler(const QStringList &tokens);
+
+    qsizetype size() const { return static_cast<qsizetype>(types_.size()); }
+    qsizetype type_count() const { return type_count_; }
+
+    // Ratios of 100 samples of `num` positions each (1 <= num <= size()):
+    // distinct texts (exactly equal code point by code point) over num.
+    QList<double> calc_t(int num, RandomSource &random);
+
+private:
+    std::vector<int> types_;
+    qsizetype type_count_ = 0;
+    std::vector<unsigned> seen_; // per type: the sample that last saw it
+    unsigned sample_ = 0;
+};
+
+// ---- The run over one input ------------------------------------------------
+
+inline constexpr int fewest_tokens = 50;
+inline constexpr int smallest_sample = 35;
+inline constexpr int largest_sample = 50;
+inline constexpr int samples_per_size = 100;
+inline constexpr int repetitions = 3;
+
+struct Options {
+    QString main_tier = QStringLiteral("CHI");
+    Mode use = Mode::Stems;
+};
+
+// One input: its name, its token lines, then either the line that reports
+// too few tokens, or three fits, each its summary table, its best-fit text
+// and a line feed, every one a call of `out`. A fit that fails (the fitter,
+// or `out` while the fit writes) sends the failure's text to `log` and the
+// next fit follows; any other failure passes to the caller. Returns the
+// tokens.
+QStringList run_input(const QStringList &lines, const QString &name, const Options &options,
+                      RandomSource &random, const LineSink &out, const LineSink &log);
+
+// "Transcript NAME does not contain enough words (50) to calculate
+// diversity."
+QString too_few_words(const QString &name);
+
+} // namespace diversity
