@@ -307,6 +307,14 @@ GeneratorSource::GeneratorSource(quint32 seed) : generator_(seed) {}
 
 std::uint64_t GeneratorSource::below(std::uint64_t n)
 {
+    // bounded() cannot make its mask for a bound above 2^63.
+    if (n > (std::uint64_t(1) << 63)) {
+        std::uint64_t v;
+        do
+            v = generator_.generate64();
+        while (v >= n);
+        return v;
+    }
     return generator_.bounded(quint64(n));
 }
 
