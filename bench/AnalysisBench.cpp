@@ -5,14 +5,18 @@
 // decoding and splitting the same files into lines in the same process.
 //
 //   tolvi-bench ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]...
-//               [--out FILE] FOLDER
+//               [--seed N] [--out FILE] FOLDER
 //
-// ANALYSIS is mlu, mlt, lengths or comparison. --set gives a widget of the
+// ANALYSIS is mlu, mlt, lengths, comparison or diversity. --set gives a widget of the
 // dialog a value: a check box or radio button 1 or 0, a line edit its text,
 // a combo box an entry's text, a speaker or tier code, or an index
 // (--set words_button=1, --set max_box=12, --set sub_tier2_combo=pho). The
 // dialogs start as a user finds them, except that the comparison match
 // compares the main line with %mor (equal tiers would pair nothing).
+// Lexical diversity draws random samples: before every run its source is
+// seeded again with --seed (a seed drawn at start and printed when none is
+// given), so the runs of one invocation, and two invocations with the same
+// seed, give the same results; it also times one input's three fits.
 // The results file of the last run is kept at --out (else in a temporary
 // folder); each run prints the SHA-256 of its results so that runs before
 // and after a change can be compared for identical results.
@@ -43,6 +47,10 @@
 #include "LengthsDialog.h"
 #include "ModelDialog.h"
 #endif
+#ifdef TOLVI_BENCH_HAVE_DIVERSITY
+#include "DiversityDialog.h"
+#include "Gallivet.h"
+#endif
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -55,6 +63,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -67,6 +76,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,7 +209,48 @@ std::string widget_names(const Widgets &w)
 struct Analysis {
     std::unique_ptr<Wendrel> dialog;
     Widgets widgets;
+    std::function<void(quint32 seed)> seed; // analyses that draw random numbers
 };
+
+#ifdef TOLVI_BENCH_HAVE_DIVERSITY
+// One input's fitting as a run does it (3 x 16 x 100 samples of a
+// 1,000-token input, the fitter's passes and its texts), timed over
+// `rounds` inputs; milliseconds per input, and per fit alone.
+void time_fits(quint32 seed, int rounds)
+{
+    QStringList tokens;
+    for (int i = 0; i < 1000; ++i)
+        tokens.append(QStringLiteral("t") + QString::number((i * 7919) % 300));
+    diversity::Sampler sampler(tokens);
+    diversity::GeneratorSource random(seed);
+    std::vector<double> whole, fits;
+    qsizetype text = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        double fitting = 0;
+        for (int repetition = 0; repetition < diversity::repetitions; ++repetition) {
+            Gallivet::Table data;
+            for (int n = diversity::smallest_sample; n <= diversity::largest_sample; ++n) {
+                const QList<double> ratios = sampler.calc_t(n, random);
+                data.emplace(double(n), std::vector<double>(ratios.cbegin(), ratios.cend()));
+            }
+            QElapsedTimer fit_timer;
+            fit_timer.start();
+            Gallivet fitter(std::move(data));
+            fitter.compute_individual_Ds();
+            text += fitter.get_individual_Ds_table().size();
+            fitter.compute_best_fit_D();
+            text += fitter.print_best_fit_D().size();
+            fitting += static_cast<double>(fit_timer.nsecsElapsed()) / 1e6;
+        }
+        whole.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        fits.push_back(fitting / diversity::repetitions);
+    }
+    std::printf("D fits: one input's sampling and three fits %.2f ms (median of %d), one fit alone %.2f ms  (%lld)\n",
+                median(whole), rounds, median(fits), static_cast<long long>(text));
+}
+#endif
 
 Analysis make_analysis(const std::string &name, Controller *controller)
 {
@@ -248,6 +299,17 @@ Analysis make_analysis(const std::string &name, Controller *controller)
         d->sub_tier2_combo->setCurrentIndex(static_cast<int>(d->sub_tiers.indexOf(QStringLiteral("mor"))));
     }
 #endif
+#ifdef TOLVI_BENCH_HAVE_DIVERSITY
+    if (name == "diversity") {
+        auto *d = new DiversityDialog(controller);
+        a.dialog.reset(d);
+        a.widgets.buttons = {{"stems_button", d->stems_button}, {"words_button", d->words_button},
+                             {"lemmas_button", d->lemmas_button}};
+        a.widgets.combos = {{"tier_combo", d->tier_combo}};
+        a.widgets.speaker = d->tier_combo;
+        a.seed = [d](quint32 seed) { d->random_source = std::make_unique<diversity::GeneratorSource>(seed); };
+    }
+#endif
     (void)controller;
     if (a.dialog)
         a.widgets.speaker_codes = a.dialog->tiers;
@@ -257,8 +319,8 @@ Analysis make_analysis(const std::string &name, Controller *controller)
 int usage(const char *argv0)
 {
     std::fprintf(stderr,
-                 "usage: %s ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]... [--out FILE] FOLDER\n"
-                 "ANALYSIS: mlu, mlt, lengths or comparison (those built into this program:%s%s%s)\n",
+                 "usage: %s ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]... [--seed N] [--out FILE] FOLDER\n"
+                 "ANALYSIS: mlu, mlt, lengths, comparison or diversity (those built into this program:%s%s%s%s)\n",
                  argv0,
 #ifdef TOLVI_BENCH_HAVE_MLU
                  " mlu",
@@ -271,7 +333,12 @@ int usage(const char *argv0)
                  "",
 #endif
 #ifdef TOLVI_BENCH_HAVE_APP
-                 " lengths comparison"
+                 " lengths comparison",
+#else
+                 "",
+#endif
+#ifdef TOLVI_BENCH_HAVE_DIVERSITY
+                 " diversity"
 #else
                  ""
 #endif
@@ -290,6 +357,7 @@ int main(int argc, char **argv)
     const std::string analysis_name = args[1].toStdString();
     int runs = 5;
     QString speaker, out_path, folder;
+    std::optional<quint32> seed;
     std::vector<std::pair<std::string, QString>> settings;
     for (qsizetype i = 2; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -298,6 +366,11 @@ int main(int argc, char **argv)
             runs = args[++i].toInt();
         } else if (arg == QLatin1String("--speaker") && has_value) {
             speaker = args[++i];
+        } else if (arg == QLatin1String("--seed") && has_value) {
+            bool number = false;
+            seed = args[++i].toUInt(&number);
+            if (!number)
+                return usage(argv[0]);
         } else if (arg == QLatin1String("--out") && has_value) {
             out_path = QFileInfo(args[++i]).absoluteFilePath();
         } else if (arg == QLatin1String("--set") && has_value) {
@@ -362,6 +435,11 @@ int main(int argc, char **argv)
         }
     }
 
+    if (analysis.seed && !seed) {
+        seed = QRandomGenerator::global()->generate();
+        std::printf("seed %u (drawn; give --seed to repeat these results)\n", *seed);
+    }
+
     auto files = std::make_shared<FileList>();
     for (const QString &p : paths)
         files->set(p, p);
@@ -391,6 +469,8 @@ int main(int argc, char **argv)
                     static_cast<long long>(lines));
 
         const qsizetype log_before = controller.logger.records().size();
+        if (analysis.seed)
+            analysis.seed(*seed);
         const Sample a = measure([&] {
             if (dialog->go_button)
                 dialog->go_button->click();
@@ -440,6 +520,10 @@ int main(int argc, char **argv)
                 static_cast<double>(largest) / MiB);
     std::printf("peak of the %s: +%.1f MiB over the process's size before the first file was read\n",
                 can_reset ? "last run" : "process", static_cast<double>(status_bytes("VmHWM") - baseline) / MiB);
+#ifdef TOLVI_BENCH_HAVE_DIVERSITY
+    if (analysis_name == "diversity")
+        time_fits(*seed, 200);
+#endif
     prompts::hooks() = {};
     return 0;
 }

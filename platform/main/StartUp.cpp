@@ -5,6 +5,7 @@
 #include "Brevin.h"
 #include "Console.h"
 #include "Controller.h"
+#include "DiversityDialog.h"
 #include "FindBar.h"
 #include "HelpDialog.h"
 #include "IPAMapDialog.h"
@@ -55,6 +56,7 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     auto *mlt = new MLTDialog(&controller, window);
     auto *lengths = new LengthsDialog(&controller, window);
     auto *model = new ModelDialog(&controller, window);
+    auto *diversity = new DiversityDialog(&controller, window);
     auto ipa = std::make_unique<IPAMapDialog>(&controller);
     auto *about = new Brevin(window);
 
@@ -63,6 +65,7 @@ extern "C" __attribute__((visibility("default"))) int tolvi_main()
     window->add_action(analyses, QStringLiteral("Mean Length of Turn..."), [mlt] { present(mlt); }, true);
     window->add_action(analyses, QStringLiteral("Lengths..."), [lengths] { present(lengths); }, true);
     window->add_action(analyses, QStringLiteral("Comparison Match..."), [model] { present(model); }, true);
+    window->add_action(analyses, QStringLiteral("Lexical Diversity..."), [diversity] { present(diversity); }, true);
     window->add_action(QStringLiteral("Tools"), QStringLiteral("IPA Map..."), [&ipa] { present(ipa.get()); }, true);
     // The Help menu does what the analyses' Help buttons do.
     window->add_action(QStringLiteral("Help"), QStringLiteral("Contents"), [&controller] {
