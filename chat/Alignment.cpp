@@ -8,6 +8,7 @@
 #include "TextRules.h"
 #include "Words.h"
 
+#include <QLatin1StringView>
 #include <QList>
 
 #include <utility>
@@ -47,6 +48,8 @@ qsizetype trailing(QStringView token, QChar c)
 
 QString without_retracings(QStringView text)
 {
+    if (!text.contains(QLatin1StringView("[/")))
+        return text.toString();
     // Tokens: a bracketed code "[...]" is one token even with blanks inside;
     // anything else runs to the next white space or "[".
     QList<Span> kept; // the tokens still standing, left to right

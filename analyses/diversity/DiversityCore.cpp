@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QLatin1StringView>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdint>
@@ -62,14 +63,33 @@ qsizetype first_of(QStringView text, qsizetype i, std::initializer_list<QLatin1S
 {
     const QStringView rest = text.sliced(i);
     for (QLatin1StringView a : alternatives)
-        if (rest.startsWith(a))
+        if (rest.front() == QLatin1Char(a.front()) && rest.startsWith(a))
             return a.size();
     return 0;
 }
 
 bool remove_literals(QString &text, std::initializer_list<QLatin1StringView> alternatives)
 {
+    // Only the first characters of the alternatives can start a match.
+    char16_t firsts[2] = {};
+    int nfirsts = 0;
+    for (QLatin1StringView a : alternatives) {
+        const char16_t c = a.front().unicode();
+        if (std::find(firsts, firsts + nfirsts, c) == firsts + nfirsts) {
+            if (nfirsts == 2)
+                return remove_all(text, [alternatives](QStringView t, qsizetype i) { return first_of(t, i, alternatives); });
+            firsts[nfirsts++] = c;
+        }
+    }
+    if (!text.contains(QChar(firsts[0])) && (nfirsts < 2 || !text.contains(QChar(firsts[1]))))
+        return false;
     return remove_all(text, [alternatives](QStringView t, qsizetype i) { return first_of(t, i, alternatives); });
+}
+
+// `text` begins with `prefix`.
+inline bool starts_with(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
 }
 
 using L = QLatin1StringView;
@@ -214,36 +234,76 @@ QString remove_label(const QString &text, QStringView label)
     return out;
 }
 
+// A line without every match of "FIRST\s*" and then of "SECOND\s*". Most
+// lines start with one of the labels and hold neither again, which one
+// search for their first characters shows.
+QString remove_labels(const QString &line, QStringView first, QStringView second)
+{
+    const QStringView label = starts_with(line, first) ? first : starts_with(line, second) ? second : QStringView();
+    if (label.isEmpty())
+        return remove_label(remove_label(line, first), second);
+    qsizetype end = label.size();
+    while (end < line.size() && rules::is_space(line[end]))
+        ++end;
+    const QStringView rest = QStringView(line).sliced(end);
+    if (rest.contains(first.front()) || rest.contains(second.front()))
+        return remove_label(remove_label(line, first), second);
+    return rest.toString();
+}
+
 } // namespace
 
-QStringList item_tokens(const QString &item, Mode use, const QString *main_word)
+namespace {
+
+// item_tokens, appended to `tokens`.
+void append_item_tokens(QStringView item, Mode use, const QString *main_word, QStringList &tokens)
 {
     if (!main_word || is_exempt(*main_word))
-        return {};
-    QString text = item;
+        return;
+    bool plain = true;
+    for (const QChar c : item) {
+        if (c == u'-' || c == u'&' || c == u'~' || c == u'+') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) { // no pattern can match: only the part of speech goes
+        const qsizetype bar = item.indexOf(u'|');
+        const QStringView rest = bar > 0 ? item.sliced(bar + 1) : item;
+        if (!rest.isEmpty())
+            tokens.append(rest.toString());
+        return;
+    }
+    QString text = item.toString();
     QStringList extra;
     bool took_main_word = false;
-    const bool plain = !text.contains(u'-') && !text.contains(u'&') && !text.contains(u'~') && !text.contains(u'+');
-    if (!plain) {
-        if (use == Mode::Stems)
-            remove_stem_suffixes(text);
-        else
-            remove_lemma_suffixes(text);
+    if (use == Mode::Stems)
+        remove_stem_suffixes(text);
+    else
+        remove_lemma_suffixes(text);
+    if (text.contains(u'~'))
         take_clitics(text, extra);
+    if (text.contains(u'+'))
         join_compound(text);
-        remove_markers(text);
-        if (use == Mode::Lemmas && has_lemma_marker(text)) {
-            text = *main_word;
-            took_main_word = true;
-        }
+    remove_markers(text);
+    if (use == Mode::Lemmas && has_lemma_marker(text)) {
+        text = *main_word;
+        took_main_word = true;
     }
     remove_part_of_speech(text);
     if (!took_main_word)
         cut_marker(text);
-    QStringList tokens;
     if (!text.isEmpty())
         tokens.append(text);
     tokens.append(extra);
+}
+
+} // namespace
+
+QStringList item_tokens(const QString &item, Mode use, const QString *main_word)
+{
+    QStringList tokens;
+    append_item_tokens(item, use, main_word, tokens);
     return tokens;
 }
 
@@ -256,17 +316,19 @@ QStringList get_words(const QStringList &lines, const QString &main_tier, Mode u
     QStringList main_words;
     bool in_tier = false;
     QStringList good_words;
+    std::vector<QStringView> items;
     QString gw;
     for (const QString &line : lines) {
-        if (line.startsWith(tier_label)) {
+        const bool main_line = starts_with(line, tier_label);
+        if (main_line) {
             in_tier = true;
             if (!words_mode)
-                main_words = chat::aligned_main_words(remove_label(remove_label(line, tier_label), sub_label));
+                main_words = chat::aligned_main_words(remove_labels(line, tier_label, sub_label));
         }
         QString cleaned;
-        const bool counted = in_tier && line.startsWith(sub_label);
+        const bool counted = in_tier && (words_mode ? main_line : starts_with(line, sub_label));
         if (counted) {
-            cleaned = chat::normalize_line(remove_label(remove_label(line, tier_label), sub_label), !words_mode);
+            cleaned = chat::normalize_line(remove_labels(line, tier_label, sub_label), !words_mode);
             good_words.clear();
             if (words_mode) {
                 chat::for_each_token(cleaned, [&](QStringView w) {
@@ -275,14 +337,16 @@ QStringList get_words(const QStringList &lines, const QString &main_tier, Mode u
                     good_words.append(w.toString());
                 });
             } else {
-                QStringList items;
+                items.clear();
                 chat::for_each_token(cleaned, [&](QStringView w) {
                     if (!chat::is_excluded(w))
-                        items.append(w.toString());
+                        items.push_back(w);
                 });
-                const QStringList aligned = chat::fit_to_items(main_words, items.size());
-                for (qsizetype index = 0; index < items.size(); ++index)
-                    good_words.append(item_tokens(items[index], use, index < aligned.size() ? &aligned[index] : nullptr));
+                const qsizetype count = static_cast<qsizetype>(items.size());
+                const QStringList aligned = chat::fit_to_items(main_words, count);
+                for (qsizetype index = 0; index < count; ++index)
+                    append_item_tokens(items[static_cast<std::size_t>(index)], use,
+                                       index < aligned.size() ? &aligned[index] : nullptr, good_words);
             }
             if (!good_words.isEmpty()) {
                 all_words.append(good_words);
@@ -293,7 +357,7 @@ QStringList get_words(const QStringList &lines, const QString &main_tier, Mode u
             }
         }
         const QString &tested = counted ? cleaned : line;
-        if (tested.startsWith(u'*') && !tested.startsWith(tier_label))
+        if (tested.startsWith(u'*') && !starts_with(tested, tier_label))
             in_tier = false;
     }
     return all_words;
@@ -301,21 +365,56 @@ QStringList get_words(const QStringList &lines, const QString &main_tier, Mode u
 
 // ---- Sampling ------------------------------------------------------------------
 
-GeneratorSource::GeneratorSource() : generator_(QRandomGenerator::securelySeeded()) {}
+GeneratorSource::GeneratorSource()
+{
+    // Any state but all zeros; the system source makes that one unlikely
+    // beyond concern, and the loop rules it out.
+    do
+        QRandomGenerator::system()->fillRange(state_);
+    while (!(state_[0] | state_[1] | state_[2] | state_[3]));
+}
 
-GeneratorSource::GeneratorSource(quint32 seed) : generator_(seed) {}
+GeneratorSource::GeneratorSource(quint32 seed)
+{
+    std::uint64_t x = seed;
+    for (std::uint64_t &word : state_) {
+        x += 0x9e3779b97f4a7c15u;
+        std::uint64_t z = x;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        word = z ^ (z >> 31);
+    }
+}
+
+std::uint64_t GeneratorSource::next()
+{
+    auto rotl = [](std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); };
+    const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
+    const std::uint64_t t = state_[1] << 17;
+    state_[2] ^= state_[0];
+    state_[3] ^= state_[1];
+    state_[1] ^= state_[2];
+    state_[0] ^= state_[3];
+    state_[2] ^= t;
+    state_[3] = rotl(state_[3], 45);
+    return result;
+}
 
 std::uint64_t GeneratorSource::below(std::uint64_t n)
 {
-    // bounded() cannot make its mask for a bound above 2^63.
-    if (n > (std::uint64_t(1) << 63)) {
-        std::uint64_t v;
-        do
-            v = generator_.generate64();
-        while (v >= n);
-        return v;
+    // Lemire's method: the high half of a 128-bit product, with the few
+    // low halves that would favour some results drawn again.
+    __extension__ using uint128 = unsigned __int128;
+    uint128 product = uint128(next()) * n;
+    auto low = static_cast<std::uint64_t>(product);
+    if (low < n) {
+        const std::uint64_t threshold = (0 - n) % n;
+        while (low < threshold) {
+            product = uint128(next()) * n;
+            low = static_cast<std::uint64_t>(product);
+        }
     }
-    return generator_.bounded(quint64(n));
+    return static_cast<std::uint64_t>(product >> 64);
 }
 
 std::vector<std::int64_t> get_numbers(std::int64_t start, std::int64_t end, std::int64_t count,
@@ -384,18 +483,28 @@ Sampler::Sampler(const QStringList &tokens)
 
 QList<double> Sampler::calc_t(int num, RandomSource &random)
 {
-    const std::int64_t last = size() - 1;
+    const std::uint64_t n = types_.size();
+    if (num < 1 || static_cast<std::uint64_t>(num) > n)
+        throw std::invalid_argument("Cannot generate more unique numbers than available in the range.");
+    if (drawn_.size() != n)
+        drawn_.assign(n, 0);
     QList<double> ratios;
     ratios.reserve(samples_per_size);
     for (int s = 0; s < samples_per_size; ++s) {
-        const std::vector<std::int64_t> positions = get_numbers(0, last, num, random);
         if (++sample_ == 0) { // the stamps wrapped: start them afresh
             std::fill(seen_.begin(), seen_.end(), 0u);
+            std::fill(drawn_.begin(), drawn_.end(), 0u);
             sample_ = 1;
         }
+        // Floyd's sampling as in get_numbers, the positions taken marked
+        // in place of a search.
         int distinct = 0;
-        for (std::int64_t p : positions) {
-            unsigned &seen = seen_[static_cast<std::size_t>(types_[static_cast<std::size_t>(p)])];
+        for (std::uint64_t j = n - static_cast<std::uint64_t>(num); j != n; ++j) {
+            std::uint64_t p = random.below(j + 1);
+            if (drawn_[p] == sample_)
+                p = j;
+            drawn_[p] = sample_;
+            unsigned &seen = seen_[static_cast<std::size_t>(types_[p])];
             if (seen != sample_) {
                 seen = sample_;
                 ++distinct;

@@ -6,7 +6,6 @@
 // No widgets: results go to a line sink, fit failures to a log sink.
 
 #include <QList>
-#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 
@@ -57,7 +56,8 @@ public:
     virtual std::uint64_t below(std::uint64_t n) = 0;
 };
 
-// A QRandomGenerator: securely seeded by default, or from a seed.
+// The generator xoshiro256**: seeded from the system's secure source by
+// default, or from a seed (spread over its 256 bits by splitmix64).
 class GeneratorSource : public RandomSource {
 public:
     GeneratorSource();
@@ -65,7 +65,8 @@ public:
     std::uint64_t below(std::uint64_t n) override;
 
 private:
-    QRandomGenerator generator_;
+    std::uint64_t next();
+    std::uint64_t state_[4];
 };
 
 // `count` distinct whole numbers from start to end (both included), every
@@ -90,7 +91,8 @@ public:
 private:
     std::vector<int> types_;
     qsizetype type_count_ = 0;
-    std::vector<unsigned> seen_; // per type: the sample that last saw it
+    std::vector<unsigned> seen_;   // per type: the sample that last counted it
+    std::vector<unsigned> drawn_;  // per position: the sample that last drew it
     unsigned sample_ = 0;
 };
 

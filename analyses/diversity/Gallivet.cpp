@@ -7,8 +7,10 @@
 
 #include "TextRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <limits>
 
 using gallivet::ArithmeticError;
@@ -41,18 +43,81 @@ double golden_section(const Fn &g, double a, double b, double tol, int max_iter)
     return (a + b) / 2.0;
 }
 
-// Sum of squared residuals of one N's ratios at D.
-double squared_error(const std::vector<double> &ratios, double D, double N)
+// The per-size searches of the summary table, side by side. Each takes
+// exactly the steps of golden_section over its own error function (the
+// model evaluated at c, then at d; each sum in list order), so each ends
+// where it would alone; run together, the sums of the different sizes
+// overlap instead of waiting on one another.
+struct RowSearch {
+    double N = 0;
+    const std::vector<double> *ratios = nullptr;
+    double a = 0, b = 0, c = 0, d = 0;
+    bool active = true;
+    bool value_error = false;     // the row reads "(no D)"
+    std::exception_ptr failure;   // any other failure: the table's own
+    double model_c = 0, model_d = 0, error_c = 0, error_d = 0;
+};
+
+void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, int max_iter)
 {
-    if (ratios.empty())
-        return 0.0;
-    const double model = Gallivet::T_model(D, N);
-    double error = 0.0;
-    for (double T : ratios) {
-        const double r = T - model;
-        error += r * r;
+    const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
+    std::size_t longest = 0;
+    for (RowSearch &r : rows) {
+        r.a = a;
+        r.b = b;
+        r.c = b - (b - a) / gr;
+        r.d = a + (b - a) / gr;
+        longest = std::max(longest, r.ratios->size());
     }
-    return error;
+    std::vector<RowSearch *> active;
+    for (int i = 0; i < max_iter; ++i) {
+        active.clear();
+        for (RowSearch &r : rows) {
+            if (r.active && std::abs(r.b - r.a) < tol)
+                r.active = false;
+            if (!r.active)
+                continue;
+            try {
+                r.model_c = Gallivet::T_model(r.c, r.N);
+                r.model_d = Gallivet::T_model(r.d, r.N);
+            } catch (const ValueError &) {
+                r.value_error = true;
+                r.active = false;
+                continue;
+            } catch (...) {
+                r.failure = std::current_exception();
+                r.active = false;
+                continue;
+            }
+            r.error_c = 0.0;
+            r.error_d = 0.0;
+            active.push_back(&r);
+        }
+        if (active.empty())
+            break;
+        for (std::size_t j = 0; j < longest; ++j) {
+            for (RowSearch *r : active) {
+                if (j >= r->ratios->size())
+                    continue;
+                const double T = (*r->ratios)[j];
+                const double rc = T - r->model_c;
+                const double rd = T - r->model_d;
+                r->error_c += rc * rc;
+                r->error_d += rd * rd;
+            }
+        }
+        for (RowSearch *r : active) {
+            if (r->error_c < r->error_d) {
+                r->b = r->d;
+                r->d = r->c;
+                r->c = r->b - (r->b - r->a) / gr;
+            } else {
+                r->a = r->c;
+                r->c = r->d;
+                r->d = r->a + (r->b - r->a) / gr;
+            }
+        }
+    }
 }
 
 QString right(const QString &text, qsizetype width)
@@ -87,11 +152,16 @@ double Gallivet::T_model(double D, double N)
     return x * r;
 }
 
-double Gallivet::solve_for_D(double T, double N, double D_min, double D_max, double tol, int max_iter)
+namespace {
+
+// The bisection, with the missing bracket as an answer rather than a
+// failure: the per-ratio pass meets it for every ratio the model cannot
+// reach, and an exception each time would cost more than the bisection.
+std::optional<double> bisect(double T, double N, double D_min, double D_max, double tol, int max_iter)
 {
     auto residual = [T, N](double D) -> std::optional<double> {
         try {
-            return T_model(D, N) - T;
+            return Gallivet::T_model(D, N) - T;
         } catch (const std::exception &e) {
             std::printf("%s\n", e.what());
             std::fflush(stdout);
@@ -109,7 +179,7 @@ double Gallivet::solve_for_D(double T, double N, double D_min, double D_max, dou
     const std::optional<double> rb = residual(b);
     double fa = value(ra);
     if (fa * value(rb) > 0)
-        throw ValueError("Bisection range does not bracket a root");
+        return std::nullopt;
     for (int i = 0; i < max_iter; ++i) {
         const double c = (a + b) / 2.0;
         const double fc = value(residual(c));
@@ -125,6 +195,16 @@ double Gallivet::solve_for_D(double T, double N, double D_min, double D_max, dou
     return (a + b) / 2.0;
 }
 
+} // namespace
+
+double Gallivet::solve_for_D(double T, double N, double D_min, double D_max, double tol, int max_iter)
+{
+    const std::optional<double> D = bisect(T, N, D_min, D_max, tol, max_iter);
+    if (!D)
+        throw ValueError("Bisection range does not bracket a root");
+    return *D;
+}
+
 void Gallivet::compute_individual_Ds()
 {
     individual_Ds.clear();
@@ -133,12 +213,9 @@ void Gallivet::compute_individual_Ds()
         // in a run); each is inverted once.
         std::map<double, std::optional<double>> solved;
         for (double T : ratios) {
-            auto invert = [T, N = N]() -> std::optional<double> {
-                try {
-                    return solve_for_D(T, N);
-                } catch (const ValueError &) {
-                    return std::nullopt;
-                }
+            // solve_for_D's value error, as no value.
+            auto invert = [T, N = N] {
+                return bisect(T, N, D_min, D_max, bisection_tol, max_iter);
             };
             if (std::isnan(T)) { // no place in an ordered map
                 individual_Ds.push_back({N, T, invert()});
@@ -175,7 +252,48 @@ double Gallivet::golden_section_search_for_N(const std::function<double(double)>
 
 double Gallivet::golden_section_search(double a, double b, double tol, int max_iter) const
 {
-    return golden_section([this](double D) { return total_squared_error(D); }, a, b, tol, max_iter);
+    // golden_section over total_squared_error, the two sums of an
+    // iteration taken side by side: the model values at c for every size,
+    // then those at d (failing as the two calls would, in their order),
+    // then both sums, each in the table's order.
+    std::vector<double> model_c(data.size()), model_d(data.size());
+    auto models = [this](double D, std::vector<double> &out) {
+        std::size_t k = 0;
+        for (const auto &[N, ratios] : data)
+            out[k++] = ratios.empty() ? 0.0 : T_model(D, N);
+    };
+    const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
+    double c = b - (b - a) / gr;
+    double d = a + (b - a) / gr;
+    for (int i = 0; i < max_iter; ++i) {
+        if (std::abs(b - a) < tol)
+            break;
+        models(c, model_c);
+        models(d, model_d);
+        double fc = 0.0;
+        double fd = 0.0;
+        std::size_t k = 0;
+        for (const auto &entry : data) {
+            const double mc = model_c[k];
+            const double md = model_d[k++];
+            for (double T : entry.second) {
+                const double rc = T - mc;
+                const double rd = T - md;
+                fc += rc * rc;
+                fd += rd * rd;
+            }
+        }
+        if (fc < fd) {
+            b = d;
+            d = c;
+            c = b - (b - a) / gr;
+        } else {
+            a = c;
+            c = d;
+            d = a + (b - a) / gr;
+        }
+    }
+    return (a + b) / 2.0;
 }
 
 double Gallivet::compute_best_fit_D()
@@ -197,22 +315,29 @@ QString Gallivet::get_individual_Ds_table() const
         + right(QStringLiteral("\u03C3(T)"), 10) + u' ' + right(QStringLiteral("Best-fit D"), 20);
     QStringList lines{QStringLiteral("Summary per N (least-squares fitted D):"), header,
                       QString(header.size(), u'-')};
+    // Rows for the sizes with ratios, in ascending order; every row's D
+    // is searched with the per-size error function (the sum of squared
+    // residuals of its ratios), all rows side by side.
+    std::vector<RowSearch> rows;
+    QStringList cells;
     for (const auto &[N, ratios] : data) {
         if (ratios.empty())
             continue;
         const auto [mean, sd] = _mean_std(ratios);
-        const double n = N;
-        const std::vector<double> &list = ratios;
-        const auto error_fn = [&list, n](double D) { return squared_error(list, D, n); };
-        const QString cells = right(size_text(N), 4) + u' ' + right(rules::fixed(mean, 3), 10) + u' '
-            + right(rules::fixed(sd, 3), 10) + u' ';
-        QString last;
-        try {
-            last = rules::fixed(golden_section(error_fn, search_a, search_b, search_tol, max_iter), 3);
-        } catch (const ValueError &) {
-            last = QStringLiteral("(no D)");
-        }
-        lines.append(cells + right(last, 14));
+        cells.append(right(size_text(N), 4) + u' ' + right(rules::fixed(mean, 3), 10) + u' '
+                     + right(rules::fixed(sd, 3), 10) + u' ');
+        RowSearch row;
+        row.N = N;
+        row.ratios = &ratios;
+        rows.push_back(row);
+    }
+    search_rows(rows, search_a, search_b, search_tol, max_iter);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const RowSearch &row = rows[k];
+        if (row.failure)
+            std::rethrow_exception(row.failure);
+        const QString last = row.value_error ? QStringLiteral("(no D)") : rules::fixed((row.a + row.b) / 2.0, 3);
+        lines.append(cells[static_cast<qsizetype>(k)] + right(last, 14));
     }
     return lines.join(u'\n');
 }
