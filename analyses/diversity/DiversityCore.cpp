@@ -386,37 +386,6 @@ GeneratorSource::GeneratorSource(quint32 seed)
     }
 }
 
-std::uint64_t GeneratorSource::next()
-{
-    auto rotl = [](std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); };
-    const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
-    const std::uint64_t t = state_[1] << 17;
-    state_[2] ^= state_[0];
-    state_[3] ^= state_[1];
-    state_[1] ^= state_[2];
-    state_[0] ^= state_[3];
-    state_[2] ^= t;
-    state_[3] = rotl(state_[3], 45);
-    return result;
-}
-
-std::uint64_t GeneratorSource::below(std::uint64_t n)
-{
-    // Lemire's method: the high half of a 128-bit product, with the few
-    // low halves that would favour some results drawn again.
-    __extension__ using uint128 = unsigned __int128;
-    uint128 product = uint128(next()) * n;
-    auto low = static_cast<std::uint64_t>(product);
-    if (low < n) {
-        const std::uint64_t threshold = (0 - n) % n;
-        while (low < threshold) {
-            product = uint128(next()) * n;
-            low = static_cast<std::uint64_t>(product);
-        }
-    }
-    return static_cast<std::uint64_t>(product >> 64);
-}
-
 std::vector<std::int64_t> get_numbers(std::int64_t start, std::int64_t end, std::int64_t count,
                                       RandomSource &random)
 {
@@ -466,45 +435,50 @@ Sampler::Sampler(const QStringList &tokens)
 {
     QHash<QString, int> numbers;
     numbers.reserve(tokens.size());
-    types_.reserve(static_cast<std::size_t>(tokens.size()));
+    positions_.reserve(static_cast<std::size_t>(tokens.size()));
     for (const QString &t : tokens) {
         const auto it = numbers.constFind(t);
-        if (it != numbers.cend()) {
-            types_.push_back(it.value());
-        } else {
-            const int n = static_cast<int>(numbers.size());
-            numbers.insert(t, n);
-            types_.push_back(n);
-        }
+        const int type = it != numbers.cend() ? it.value() : static_cast<int>(numbers.size());
+        if (it == numbers.cend())
+            numbers.insert(t, type);
+        positions_.push_back({type, 0});
     }
-    type_count_ = numbers.size();
-    seen_.assign(static_cast<std::size_t>(type_count_), 0);
+    seen_.assign(static_cast<std::size_t>(numbers.size()), 0);
 }
 
 QList<double> Sampler::calc_t(int num, RandomSource &random)
 {
-    const std::uint64_t n = types_.size();
-    if (num < 1 || static_cast<std::uint64_t>(num) > n)
+    if (num < 1 || static_cast<std::uint64_t>(num) > positions_.size())
         throw std::invalid_argument("Cannot generate more unique numbers than available in the range.");
-    if (drawn_.size() != n)
-        drawn_.assign(n, 0);
+    // The application's own source is called directly, not through the
+    // interface: a run draws some 200,000 numbers per input.
+    if (auto *own = dynamic_cast<GeneratorSource *>(&random))
+        return draw(num, *own);
+    return draw(num, random);
+}
+
+template <class Source>
+QList<double> Sampler::draw(int num, Source &random)
+{
+    const std::uint64_t n = positions_.size();
     QList<double> ratios;
     ratios.reserve(samples_per_size);
     for (int s = 0; s < samples_per_size; ++s) {
         if (++sample_ == 0) { // the stamps wrapped: start them afresh
             std::fill(seen_.begin(), seen_.end(), 0u);
-            std::fill(drawn_.begin(), drawn_.end(), 0u);
+            for (Position &p : positions_)
+                p.drawn = 0;
             sample_ = 1;
         }
         // Floyd's sampling as in get_numbers, the positions taken marked
         // in place of a search.
         int distinct = 0;
         for (std::uint64_t j = n - static_cast<std::uint64_t>(num); j != n; ++j) {
-            std::uint64_t p = random.below(j + 1);
-            if (drawn_[p] == sample_)
-                p = j;
-            drawn_[p] = sample_;
-            unsigned &seen = seen_[static_cast<std::size_t>(types_[p])];
+            Position *p = &positions_[random.below(j + 1)];
+            if (p->drawn == sample_)
+                p = &positions_[j];
+            p->drawn = sample_;
+            unsigned &seen = seen_[static_cast<std::size_t>(p->type)];
             if (seen != sample_) {
                 seen = sample_;
                 ++distinct;

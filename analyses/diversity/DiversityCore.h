@@ -58,14 +58,42 @@ public:
 
 // The generator xoshiro256**: seeded from the system's secure source by
 // default, or from a seed (spread over its 256 bits by splitmix64).
-class GeneratorSource : public RandomSource {
+class GeneratorSource final : public RandomSource {
 public:
     GeneratorSource();
     explicit GeneratorSource(quint32 seed);
-    std::uint64_t below(std::uint64_t n) override;
+    std::uint64_t below(std::uint64_t n) override
+    {
+        // Lemire's method: the high half of a 128-bit product, with the few
+        // low halves that would favour some results drawn again.
+        __extension__ using uint128 = unsigned __int128;
+        uint128 product = uint128(next()) * n;
+        auto low = static_cast<std::uint64_t>(product);
+        if (low < n) {
+            const std::uint64_t threshold = (0 - n) % n;
+            while (low < threshold) {
+                product = uint128(next()) * n;
+                low = static_cast<std::uint64_t>(product);
+            }
+        }
+        return static_cast<std::uint64_t>(product >> 64);
+    }
 
 private:
-    std::uint64_t next();
+    std::uint64_t next()
+    {
+        auto rotl = [](std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); };
+        const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
+        const std::uint64_t t = state_[1] << 17;
+        state_[2] ^= state_[0];
+        state_[3] ^= state_[1];
+        state_[1] ^= state_[2];
+        state_[0] ^= state_[3];
+        state_[2] ^= t;
+        state_[3] = rotl(state_[3], 45);
+        return result;
+    }
+
     std::uint64_t state_[4];
 };
 
@@ -81,18 +109,23 @@ class Sampler {
 public:
     explicit Sampler(const QStringList &tokens);
 
-    qsizetype size() const { return static_cast<qsizetype>(types_.size()); }
-    qsizetype type_count() const { return type_count_; }
+    qsizetype size() const { return static_cast<qsizetype>(positions_.size()); }
+    qsizetype type_count() const { return static_cast<qsizetype>(seen_.size()); }
 
     // Ratios of 100 samples of `num` positions each (1 <= num <= size()):
     // distinct texts (exactly equal code point by code point) over num.
     QList<double> calc_t(int num, RandomSource &random);
 
 private:
-    std::vector<int> types_;
-    qsizetype type_count_ = 0;
-    std::vector<unsigned> seen_;   // per type: the sample that last counted it
-    std::vector<unsigned> drawn_;  // per position: the sample that last drew it
+    template <class Source>
+    QList<double> draw(int num, Source &random);
+
+    struct Position {
+        int type;
+        unsigned drawn; // the sample that last drew it
+    };
+    std::vector<Position> positions_;
+    std::vector<unsigned> seen_; // per type: the sample that last counted it
     unsigned sample_ = 0;
 };
 
