@@ -61,9 +61,11 @@ bool remove_all(QString &text, Match &&match_at)
 // The first of the literal alternatives that starts at i.
 qsizetype first_of(QStringView text, qsizetype i, std::initializer_list<QLatin1StringView> alternatives)
 {
+    if (i >= text.size())
+        return 0;
     const QStringView rest = text.sliced(i);
     for (QLatin1StringView a : alternatives)
-        if (rest.front() == QLatin1Char(a.front()) && rest.startsWith(a))
+        if (rest.front() == a.front() && rest.startsWith(a))
             return a.size();
     return 0;
 }

@@ -85,6 +85,7 @@ void TestDiversityCore::items_data()
     QTest::newRow("plural, lemmas") << "n|child&PL" << Le << "children" << QStringList{"children"};
     QTest::newRow("be keeps a later not") << "pro|it~cop|be&3S~neg|not" << S << "it's" << QStringList{"it", "be", "not"};
     QTest::newRow("will with COND") << "pro:sub|I~mod|will&COND" << S << "I'd" << QStringList{"I", "will"};
+    QTest::newRow("will at the end") << "pro|I~mod|will" << S << "I'll" << QStringList{"I", "will"};
     QTest::newRow("genmod is will") << "pro|I~mod|genmod" << S << "I'll" << QStringList{"I", "will"};
     QTest::newRow("not") << "mod|can~neg|not" << S << "can't" << QStringList{"can", "not"};
     QTest::newRow("to") << "v|want~inf|to" << S << "wanna" << QStringList{"want", "to"};
