@@ -1,7 +1,10 @@
 // The D model, its bisection, the golden-section searches and the texts of
 // a fit. The model value of one D and N is the same for every ratio of N,
-// so the sums work it out once per N; the results are those of evaluating
-// it per ratio.
+// so the sums work it out once per N, and sums that do not depend on one
+// another (the two of an iteration, those of the table's sample sizes) are
+// taken side by side; every sum keeps its own order, so the results are
+// those of the plain steps to the last bit (the fuzz target "gallivet"
+// compares them).
 
 #include "Gallivet.h"
 
@@ -18,7 +21,7 @@ using gallivet::ValueError;
 
 namespace {
 
-// The search of both golden-section operations over any callable.
+// The plain search over any function (golden_section_search_for_N).
 template <class Fn>
 double golden_section(const Fn &g, double a, double b, double tol, int max_iter)
 {
