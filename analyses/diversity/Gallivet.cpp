@@ -21,6 +21,26 @@ using gallivet::ValueError;
 
 namespace {
 
+// T_model, inside this file without the call through the library's symbol
+// table, so that the loops can have it inline.
+inline double model(double D, double N)
+{
+    if (D <= 0)
+        return std::numeric_limits<double>::infinity();
+    if (N == 0)
+        throw ArithmeticError("division by zero: the sample size is 0");
+    const double x = D / N;
+    if (x == 0)
+        throw ArithmeticError("division by zero: D / N is 0");
+    const double q = 2.0 / x;
+    const double u = 1.0 + q;
+    if (u < 0)
+        throw ValueError("square root of a negative number");
+    const double s = std::sqrt(u);
+    const double r = s - 1.0;
+    return x * r;
+}
+
 // The plain search over any function (golden_section_search_for_N).
 template <class Fn>
 double golden_section(const Fn &g, double a, double b, double tol, int max_iter)
@@ -81,8 +101,8 @@ void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, i
             if (!r.active)
                 continue;
             try {
-                r.model_c = Gallivet::T_model(r.c, r.N);
-                r.model_d = Gallivet::T_model(r.d, r.N);
+                r.model_c = model(r.c, r.N);
+                r.model_d = model(r.d, r.N);
             } catch (const ValueError &) {
                 r.value_error = true;
                 r.active = false;
@@ -139,20 +159,7 @@ Gallivet::Gallivet(Table table) : data(std::move(table)) {}
 
 double Gallivet::T_model(double D, double N)
 {
-    if (D <= 0)
-        return std::numeric_limits<double>::infinity();
-    if (N == 0)
-        throw ArithmeticError("division by zero: the sample size is 0");
-    const double x = D / N;
-    if (x == 0)
-        throw ArithmeticError("division by zero: D / N is 0");
-    const double q = 2.0 / x;
-    const double u = 1.0 + q;
-    if (u < 0)
-        throw ValueError("square root of a negative number");
-    const double s = std::sqrt(u);
-    const double r = s - 1.0;
-    return x * r;
+    return model(D, N);
 }
 
 namespace {
@@ -164,7 +171,7 @@ std::optional<double> bisect(double T, double N, double D_min, double D_max, dou
 {
     auto residual = [T, N](double D) -> std::optional<double> {
         try {
-            return Gallivet::T_model(D, N) - T;
+            return model(D, N) - T;
         } catch (const std::exception &e) {
             std::printf("%s\n", e.what());
             std::fflush(stdout);
@@ -238,9 +245,9 @@ double Gallivet::total_squared_error(double D) const
     for (const auto &[N, ratios] : data) {
         if (ratios.empty())
             continue;
-        const double model = T_model(D, N);
+        const double m = model(D, N);
         for (double T : ratios) {
-            const double r = T - model;
+            const double r = T - m;
             error += r * r;
         }
     }
@@ -263,7 +270,7 @@ double Gallivet::golden_section_search(double a, double b, double tol, int max_i
     auto models = [this](double D, std::vector<double> &out) {
         std::size_t k = 0;
         for (const auto &[N, ratios] : data)
-            out[k++] = ratios.empty() ? 0.0 : T_model(D, N);
+            out[k++] = ratios.empty() ? 0.0 : model(D, N);
     };
     const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
     double c = b - (b - a) / gr;
