@@ -316,6 +316,9 @@ QStringList get_words(const QStringList &lines, const QString &main_tier, Mode u
     const QString sub_label = words_mode ? tier_label : QStringLiteral("%mor:");
     QStringList all_words;
     QStringList main_words;
+    // The speaker's latest main line, whose words are worked out when a
+    // %mor line first needs them (many main lines have no %mor line).
+    const QString *main_line_text = nullptr;
     bool in_tier = false;
     QStringList good_words;
     std::vector<QStringView> items;
@@ -324,8 +327,7 @@ QStringList get_words(const QStringList &lines, const QString &main_tier, Mode u
         const bool main_line = starts_with(line, tier_label);
         if (main_line) {
             in_tier = true;
-            if (!words_mode)
-                main_words = chat::aligned_main_words(remove_labels(line, tier_label, sub_label));
+            main_line_text = &line;
         }
         QString cleaned;
         const bool counted = in_tier && (words_mode ? main_line : starts_with(line, sub_label));
@@ -344,6 +346,10 @@ QStringList get_words(const QStringList &lines, const QString &main_tier, Mode u
                     if (!chat::is_excluded(w))
                         items.push_back(w);
                 });
+                if (main_line_text) {
+                    main_words = chat::aligned_main_words(remove_labels(*main_line_text, tier_label, sub_label));
+                    main_line_text = nullptr;
+                }
                 const qsizetype count = static_cast<qsizetype>(items.size());
                 const QStringList aligned = chat::fit_to_items(main_words, count);
                 for (qsizetype index = 0; index < count; ++index)
