@@ -5,6 +5,7 @@
 #include "Analyses.h"
 
 #include "BrownDialog.h"
+#include "DiversityDialog.h"
 #include "FilterDialog.h"
 #include "FreqDialog.h"
 #include "LengthsDialog.h"
@@ -104,6 +105,20 @@ const std::vector<app::Analysis> &app::analyses()
          [](Wendrel *w) {
              auto *d = static_cast<LexDialog *>(w);
              return NamedWidgets{{{QStringLiteral("tier_combo"), d->tier_combo}}, d->tier_combo, {}, {}};
+         }},
+        {QStringLiteral("Diversity"), QStringLiteral("diversity"), QStringLiteral("Lexical Diversity..."),
+         QStringLiteral("div"), make<DiversityDialog>,
+         [](Wendrel *w) {
+             auto *d = static_cast<DiversityDialog *>(w);
+             NamedWidgets named{{{QStringLiteral("stems_button"), d->stems_button},
+                                 {QStringLiteral("words_button"), d->words_button},
+                                 {QStringLiteral("lemmas_button"), d->lemmas_button},
+                                 {QStringLiteral("tier_combo"), d->tier_combo}},
+                                d->tier_combo, {}, {}};
+             named.seed = [d](quint32 seed) {
+                 d->random_source = std::make_unique<diversity::GeneratorSource>(seed);
+             };
+             return named;
          }},
         // No options of its own: always the child's morphemes.
         {QStringLiteral("Brown"), QStringLiteral("brown"), QStringLiteral("Brown's Morphemes..."),

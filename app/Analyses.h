@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct NamedWidgets {
     // The button that asks for a word-list file, for an analysis that reads
     // one (tolvi-bench --word-list presses it once).
     QAbstractButton *word_list_button = nullptr;
+    // Seeds the dialog's random source, for an analysis that draws random
+    // samples (tolvi-bench --seed).
+    std::function<void(quint32 seed)> seed = nullptr;
 };
 
 struct Analysis {

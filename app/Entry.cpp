@@ -17,7 +17,7 @@ namespace {
 // is already present when its own row comes.
 constexpr std::string_view load_order[] = {
     "main", "MLU", "Sorvane", "MLT", "Max", "Brevin", "Oskerin", "Help", "Find",
-    "Filter", "IPA", "Lexical", "Brown", "Frequency", "Wendrel", "Controller", "Styles",
+    "Filter", "IPA", "Lexical", "Brown", "Frequency", "Wendrel", "Controller", "Styles", "Diversity", "Gallivet",
 };
 
 std::string program_dir()

@@ -5,7 +5,7 @@
 // decoding and splitting the same files into lines in the same process.
 //
 //   tolvi-bench ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]...
-//               [--word-list FILE] [--out FILE] FOLDER
+//               [--word-list FILE] [--seed N] [--out FILE] FOLDER
 //   tolvi-bench --list
 //
 // ANALYSIS is the short name of a row of the table of analyses
@@ -19,6 +19,11 @@
 // --word-list FILE answers the word-list file dialog of an analysis that
 // reads one (freq) with FILE: its "Choose..." is pressed once, before the
 // runs; --set words_box=1 then counts only its words.
+// An analysis that draws random samples (diversity) has its source seeded
+// again with --seed before every run (a seed drawn at start and printed when
+// none is given), so the runs of one invocation, and two invocations with
+// the same seed, give the same results; diversity also times one input's
+// three fits.
 // The results file of the last run is kept at --out (else in a temporary
 // folder, named for the dialog's output kind: results.txt, or results.csv
 // for comma-separated rows); each run prints the SHA-256 of its results so
@@ -35,7 +40,9 @@
 
 #include "Analyses.h"
 #include "Controller.h"
+#include "DiversityCore.h"
 #include "FileList.h"
+#include "Gallivet.h"
 #include "MainWindow.h"
 #include "Prompts.h"
 #include "TextRules.h"
@@ -52,6 +59,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -62,6 +70,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -182,6 +191,44 @@ QString widget_names(const app::NamedWidgets &w)
     return names.join(QStringLiteral(", "));
 }
 
+// One input's fitting as a diversity run does it (3 x 16 x 100 samples of a
+// 1,000-token input, the fitter's passes and its texts), timed over
+// `rounds` inputs; milliseconds per input, and per fit alone.
+void time_fits(quint32 seed, int rounds)
+{
+    QStringList tokens;
+    for (int i = 0; i < 1000; ++i)
+        tokens.append(QStringLiteral("t") + QString::number((i * 7919) % 300));
+    diversity::Sampler sampler(tokens);
+    diversity::GeneratorSource random(seed);
+    std::vector<double> whole, fits;
+    qsizetype text = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        double fitting = 0;
+        for (int repetition = 0; repetition < diversity::repetitions; ++repetition) {
+            Gallivet::Table data;
+            for (int n = diversity::smallest_sample; n <= diversity::largest_sample; ++n) {
+                const QList<double> ratios = sampler.calc_t(n, random);
+                data.emplace(double(n), std::vector<double>(ratios.cbegin(), ratios.cend()));
+            }
+            QElapsedTimer fit_timer;
+            fit_timer.start();
+            Gallivet fitter(std::move(data));
+            fitter.compute_individual_Ds();
+            text += fitter.get_individual_Ds_table().size();
+            fitter.compute_best_fit_D();
+            text += fitter.print_best_fit_D().size();
+            fitting += static_cast<double>(fit_timer.nsecsElapsed()) / 1e6;
+        }
+        whole.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        fits.push_back(fitting / diversity::repetitions);
+    }
+    std::printf("D fits: one input's sampling and three fits %.2f ms (median of %d), one fit alone %.2f ms  (%lld)\n",
+                median(whole), rounds, median(fits), static_cast<long long>(text));
+}
+
 const app::Analysis *find_analysis(const QString &name)
 {
     for (const app::Analysis &a : app::analyses())
@@ -197,7 +244,7 @@ int usage(const char *argv0)
         names.append(a.name);
     std::fprintf(stderr,
                  "usage: %s ANALYSIS [--runs N] [--speaker CODE] [--set WIDGET=VALUE]... [--word-list FILE]\n"
-                 "       [--out FILE] FOLDER\n"
+                 "       [--seed N] [--out FILE] FOLDER\n"
                  "ANALYSIS: %s\n",
                  argv0, qPrintable(names.join(QStringLiteral(", "))));
     return 2;
@@ -219,6 +266,7 @@ int main(int argc, char **argv)
     const QString analysis_name = args[1];
     int runs = 5;
     QString speaker, out_path, folder, word_list;
+    std::optional<quint32> seed;
     std::vector<std::pair<QString, QString>> settings;
     for (qsizetype i = 2; i < args.size(); ++i) {
         const QString &arg = args[i];
@@ -227,6 +275,11 @@ int main(int argc, char **argv)
             runs = args[++i].toInt();
         } else if (arg == QLatin1String("--speaker") && has_value) {
             speaker = args[++i];
+        } else if (arg == QLatin1String("--seed") && has_value) {
+            bool number = false;
+            seed = args[++i].toUInt(&number);
+            if (!number)
+                return usage(argv[0]);
         } else if (arg == QLatin1String("--word-list") && has_value) {
             word_list = QFileInfo(args[++i]).absoluteFilePath();
         } else if (arg == QLatin1String("--out") && has_value) {
@@ -313,6 +366,11 @@ int main(int argc, char **argv)
         }
     }
 
+    if (widgets.seed && !seed) {
+        seed = QRandomGenerator::global()->generate();
+        std::printf("seed %u (drawn; give --seed to repeat these results)\n", *seed);
+    }
+
     auto files = std::make_shared<FileList>();
     for (const QString &p : paths)
         files->set(p, p);
@@ -342,6 +400,8 @@ int main(int argc, char **argv)
                     static_cast<long long>(lines));
 
         const qsizetype log_before = controller.logger.records().size();
+        if (widgets.seed)
+            widgets.seed(*seed);
         const Sample a = measure([&] {
             if (dialog->go_button)
                 dialog->go_button->click();
@@ -391,6 +451,8 @@ int main(int argc, char **argv)
                 static_cast<double>(largest) / MiB);
     std::printf("peak of the %s: +%.1f MiB over the process's size before the first file was read\n",
                 can_reset ? "last run" : "process", static_cast<double>(status_bytes("VmHWM") - baseline) / MiB);
+    if (analysis_name == QLatin1String("diversity"))
+        time_fits(*seed, 200);
     prompts::hooks() = {};
     return 0;
 }

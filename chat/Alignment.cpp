@@ -8,6 +8,7 @@
 #include "TextRules.h"
 #include "Words.h"
 
+#include <QLatin1StringView>
 #include <QList>
 
 #include <utility>
@@ -47,6 +48,8 @@ qsizetype trailing(QStringView token, QChar c)
 
 QString without_retracings(QStringView text)
 {
+    if (!text.contains(QLatin1StringView("[/")))
+        return text.toString();
     // Tokens: a bracketed code "[...]" is one token even with blanks inside;
     // anything else runs to the next white space or "[".
     QList<Span> kept; // the tokens still standing, left to right
@@ -117,11 +120,27 @@ QStringList aligned_main_words(QStringView main_text)
     for_each_token(cleaned, [&words](QStringView w) {
         if (is_unintelligible(w))
             return;
-        if (is_excluded(w) && !(w.front() == u'0' && w.size() > 1))
+        if (is_excluded(w) && !is_omitted_word(w))
             return;
         words.append(w.toString());
     });
     return words;
+}
+
+bool is_omitted_word(QStringView word)
+{
+    return word.size() > 1 && word.front() == u'0';
+}
+
+QStringList fit_to_items(const QStringList &words, qsizetype item_count)
+{
+    if (words.size() == item_count)
+        return words;
+    QStringList said;
+    for (const QString &w : words)
+        if (!is_omitted_word(w))
+            said.append(w);
+    return said.size() == item_count ? said : words;
 }
 
 } // namespace chat

@@ -27,6 +27,15 @@ namespace chat {
 //     action without words) has no item and is left out too.
 QStringList aligned_main_words(QStringView main_text);
 
+// An omitted word: "0" and at least one more character.
+bool is_omitted_word(QStringView word);
+
+// The aligned words to read against a %mor line of `item_count` items:
+// `words` itself; or, when `words` has another number of words and
+// leaving out its omitted words gives exactly `item_count`, the list
+// without them (a %mor tier without items for omitted words).
+QStringList fit_to_items(const QStringList &words, qsizetype item_count);
+
 // The text with its retraced material and retracing codes cut out (step 1
 // above); everything else is kept as it stands, white space included.
 QString without_retracings(QStringView main_text);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -75,6 +76,17 @@ QString shortest(double value)
         out += std::to_string(mag);
     }
     return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString fixed(double value, int places)
+{
+    if (!std::isfinite(value))
+        return shortest(value);
+    // to_chars with a precision works on the exact binary value and breaks
+    // exact ties to even. The largest double has 309 integer digits.
+    char buf[1100];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, std::clamp(places, 0, 700));
+    return QString::fromLatin1(buf, res.ptr - buf);
 }
 
 double round_half_even(double value, int places)

@@ -27,6 +27,12 @@ QString shortest(double value);
 // an exact tie going to the even last digit (2.0625 -> 2.062 at 3 places).
 double round_half_even(double value, int places);
 
+// Fixed-point text with exactly `places` digits after the point (none and
+// no point for 0 places): the decimal nearest to the exact value of the
+// double, an exact tie going to the even last digit ("64.000", "0.050").
+// "nan", "inf" and "-inf" as shortest writes them.
+QString fixed(double value, int places);
+
 // A result figure that is either a whole number ("0", "12") or a real
 // number written in the shortest form ("0.0", "2.5").
 struct Figure {

@@ -77,6 +77,17 @@ sets=(
   "comparison|grammar-match|--set sub_tier2_combo=Grammar --set sub2_search_box=SUBJ"
   "comparison|speaker-MOT|--speaker MOT"
   "comparison|speaker-MOT-grammar|--speaker MOT --set sub_tier1_combo=Morpheme --set sub_tier2_combo=Grammar"
+  "freq|default|"
+  "freq|morphemes|--set morph_button=1"
+  "freq|lemmas|--set lemmas_button=1"
+  "freq|alphabetical-MOT|--set alpha_button=1 --speaker MOT"
+  "freq|pattern-top5|--set pat_box=1 --set pat_edit=^[a-m] --set top_box=5"
+  "lexical|default|"
+  "lexical|speaker-MOT|--speaker MOT"
+  "brown|default|"
+  "filter|default|"
+  "filter|speaker-only|--set sub_tier1_combo=0 --set sub1_search_box= --set sub_tier2_combo=0"
+  "filter|all-main-text|--set all_button=1 --set main_search_box=the"
 )
 
 out=$(mktemp)

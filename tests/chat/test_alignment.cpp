@@ -10,6 +10,8 @@ class TestAlignment : public QObject {
 private slots:
     void words_data();
     void words();
+    void fit_to_items_data();
+    void fit_to_items();
     void retracings_keep_the_rest_data();
     void retracings_keep_the_rest();
 };
@@ -56,6 +58,27 @@ void TestAlignment::words()
     QFETCH(QString, main);
     QFETCH(QStringList, words);
     QCOMPARE(chat::aligned_main_words(main), words);
+}
+
+void TestAlignment::fit_to_items_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QStringList>("fitted");
+    const QStringList words{"okay", "0is", "cat"};
+    QTest::newRow("an item for the omitted word") << words << 3 << words;
+    QTest::newRow("no item for it") << words << 2 << QStringList{"okay", "cat"};
+    QTest::newRow("neither count fits: unchanged") << words << 1 << words;
+    QTest::newRow("nothing omitted") << QStringList{"a", "b"} << 1 << QStringList{"a", "b"};
+    QTest::newRow("bare 0 is no omitted word") << QStringList{"0", "a"} << 1 << QStringList{"0", "a"};
+}
+
+void TestAlignment::fit_to_items()
+{
+    QFETCH(QStringList, words);
+    QFETCH(int, items);
+    QFETCH(QStringList, fitted);
+    QCOMPARE(chat::fit_to_items(words, items), fitted);
 }
 
 void TestAlignment::retracings_keep_the_rest_data()

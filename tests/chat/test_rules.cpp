@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 class TestRules : public QObject {
@@ -16,6 +17,8 @@ private slots:
     void shortest();
     void rounding_data();
     void rounding();
+    void fixed_data();
+    void fixed();
     void stdev();
     void figures();
     void regex_conventions();
@@ -83,6 +86,31 @@ void TestRules::rounding()
     QFETCH(int, places);
     QFETCH(QString, text);
     QCOMPARE(rules::shortest(rules::round_half_even(value, places)), text);
+}
+
+void TestRules::fixed_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 64.0 << 3 << "64.000";
+    QTest::newRow("nearest to the exact value") << 0.0005 << 3 << "0.001"; // stored above 0.0005
+    QTest::newRow("exact tie to even, down") << 2.0625 << 3 << "2.062";
+    QTest::newRow("exact tie to even, up") << 0.375 << 2 << "0.38";
+    QTest::newRow("below a tie") << 1.0005 << 3 << "1.000"; // stored below 1.0005
+    QTest::newRow("negative") << -0.05 << 3 << "-0.050";
+    QTest::newRow("no places") << 2.5 << 0 << "2";
+    QTest::newRow("large") << 1e20 << 3 << "100000000000000000000.000";
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 3 << "inf";
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 3 << "nan";
+}
+
+void TestRules::fixed()
+{
+    QFETCH(double, value);
+    QFETCH(int, places);
+    QFETCH(QString, text);
+    QCOMPARE(rules::fixed(value, places), text);
 }
 
 void TestRules::stdev()

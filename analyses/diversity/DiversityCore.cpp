@@ -1,0 +1,538 @@
+// Token extraction, sampling and the run over one input for the
+// lexical-diversity analysis.
+//
+// The clean-up of a %mor item is a chain of pattern removals. Every pattern
+// is a literal text, or nearly one, so each removal is a scan of the item
+// here; fuzz/ReferenceDiversity.cpp holds the same chain as regular
+// expressions, and the fuzz target compares the two. Most items hold none
+// of "-", "&", "~" and "+", without which no pattern matches, and skip the
+// chain altogether.
+
+#include "DiversityCore.h"
+
+#include "Alignment.h"
+#include "Gallivet.h"
+#include "Normalize.h"
+#include "TextRules.h"
+#include "Words.h"
+
+#include <QHash>
+#include <QLatin1StringView>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace diversity {
+
+namespace {
+
+// Removes every match, scanning left to right; `match_at(text, i)` is the
+// length of the match that starts at i, 0 for none. True when it removed
+// anything.
+template <class Match>
+bool remove_all(QString &text, Match &&match_at)
+{
+    const QStringView view(text);
+    const qsizetype n = view.size();
+    QString out;
+    qsizetype kept = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype length = match_at(view, i);
+        if (length == 0) {
+            ++i;
+            continue;
+        }
+        out += view.sliced(kept, i - kept);
+        i += length;
+        kept = i;
+    }
+    if (kept == 0)
+        return false;
+    out += view.sliced(kept);
+    text = std::move(out);
+    return true;
+}
+
+// The first of the literal alternatives that starts at i.
+qsizetype first_of(QStringView text, qsizetype i, std::initializer_list<QLatin1StringView> alternatives)
+{
+    if (i >= text.size())
+        return 0;
+    const QStringView rest = text.sliced(i);
+    for (QLatin1StringView a : alternatives)
+        if (rest.front() == a.front() && rest.startsWith(a))
+            return a.size();
+    return 0;
+}
+
+bool remove_literals(QString &text, std::initializer_list<QLatin1StringView> alternatives)
+{
+    // Only the first characters of the alternatives can start a match.
+    char16_t firsts[2] = {};
+    int nfirsts = 0;
+    for (QLatin1StringView a : alternatives) {
+        const char16_t c = a.front().unicode();
+        if (std::find(firsts, firsts + nfirsts, c) == firsts + nfirsts) {
+            if (nfirsts == 2)
+                return remove_all(text, [alternatives](QStringView t, qsizetype i) { return first_of(t, i, alternatives); });
+            firsts[nfirsts++] = c;
+        }
+    }
+    if (!text.contains(QChar(firsts[0])) && (nfirsts < 2 || !text.contains(QChar(firsts[1]))))
+        return false;
+    return remove_all(text, [alternatives](QStringView t, qsizetype i) { return first_of(t, i, alternatives); });
+}
+
+// `text` begins with `prefix`.
+inline bool starts_with(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
+}
+
+using L = QLatin1StringView;
+
+// "\-PASTP|\-PAST|\-PRESP|\-PL|\-3S|\&PASTP|\&PAST|\&3S|\&ZERO|\&PRES|-DIM|&PL"
+void remove_stem_suffixes(QString &item)
+{
+    remove_literals(item, {L("-PASTP"), L("-PAST"), L("-PRESP"), L("-PL"), L("-3S"), L("&PASTP"), L("&PAST"),
+                           L("&3S"), L("&ZERO"), L("&PRES"), L("-DIM"), L("&PL")});
+}
+
+// "&d(n|v)-Y|\-PASTP|\-PAST|\-PRESP|\-PL|\-3S|\&ZERO"
+void remove_lemma_suffixes(QString &item)
+{
+    remove_literals(item, {L("&dn-Y"), L("&dv-Y"), L("-PASTP"), L("-PAST"), L("-PRESP"), L("-PL"), L("-3S"),
+                           L("&ZERO")});
+}
+
+// The clitic rules in their order; each adds its word once when it removed
+// anything.
+void take_clitics(QString &item, QStringList &extra)
+{
+    // "be": the clitic and the rest of its piece, up to the next clitic.
+    if (remove_all(item, [](QStringView t, qsizetype i) {
+            qsizetype n = first_of(t, i, {L("~cop|be"), L("~aux|be")});
+            if (n == 0)
+                return qsizetype(0);
+            while (i + n < t.size() && t[i + n] != u'~')
+                ++n;
+            return n;
+        }))
+        extra.append(QStringLiteral("be"));
+    if (remove_literals(item, {L("~neg|not")}))
+        extra.append(QStringLiteral("not"));
+    if (remove_literals(item, {L("~inf|to")}))
+        extra.append(QStringLiteral("to"));
+    if (remove_literals(item, {L("~aux|have")}))
+        extra.append(QStringLiteral("have"));
+    if (remove_literals(item, {L("~pro:obj|us")}))
+        extra.append(QStringLiteral("us"));
+    // "~mod\|will(&COND)?"
+    if (remove_all(item, [](QStringView t, qsizetype i) {
+            const qsizetype n = first_of(t, i, {L("~mod|will")});
+            return n == 0 ? 0 : n + first_of(t, i + n, {L("&COND")});
+        }))
+        extra.append(QStringLiteral("will"));
+    if (remove_literals(item, {L("~mod|genmod")}))
+        extra.append(QStringLiteral("will"));
+}
+
+// "\+[a-z]+\|": the joints of a compound.
+void join_compound(QString &item)
+{
+    remove_all(item, [](QStringView t, qsizetype i) {
+        if (t[i] != u'+')
+            return qsizetype(0);
+        qsizetype j = i + 1;
+        while (j < t.size() && t[j] >= u'a' && t[j] <= u'z')
+            ++j;
+        return j > i + 1 && j < t.size() && t[j] == u'|' ? j + 1 - i : qsizetype(0);
+    });
+}
+
+void remove_markers(QString &item)
+{
+    remove_literals(item, {L("&dadj-LY")});
+    remove_literals(item, {L("&dn-Y")});
+    remove_literals(item, {L("&13S")});
+    remove_literals(item, {L("&dv-AGT")});
+    remove_literals(item, {L("&CP"), L("&SP")});
+    remove_literals(item, {L("~poss|s")});
+}
+
+// "\&PASTP|\&PAST|\&3S|\&PRES|&PL|-DIM$"
+bool has_lemma_marker(const QString &item)
+{
+    return item.contains(L("&PAST")) || item.contains(L("&3S")) || item.contains(L("&PRES"))
+        || item.contains(L("&PL")) || item.endsWith(L("-DIM"));
+}
+
+// "^[^\|]+\|": everything up to the first "|", when something precedes it.
+void remove_part_of_speech(QString &item)
+{
+    const qsizetype bar = item.indexOf(u'|');
+    if (bar > 0)
+        item.remove(0, bar + 1);
+}
+
+bool is_marker_char(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// Cuts a suffix or fusion marker that the lists above leave: at the first
+// "&", or at the first "-" followed by a tag of capitals and digits that
+// runs to the end or to the next marker ("big-CP", "be&1S"). A hyphen
+// inside a name ("Mary-Ann") stays.
+void cut_marker(QString &item)
+{
+    qsizetype cut = item.indexOf(u'&');
+    const qsizetype n = cut < 0 ? item.size() : cut;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (item[i] != u'-')
+            continue;
+        qsizetype j = i + 1;
+        while (j < item.size() && is_marker_char(item[j]))
+            ++j;
+        if (j > i + 1 && (j == item.size() || item[j] == u'-' || item[j] == u'&')) {
+            cut = i;
+            break;
+        }
+    }
+    if (cut >= 0)
+        item.truncate(cut);
+}
+
+// Main-tier words whose items are not counted: markers and fillers, and
+// omitted words, which the speaker did not say.
+bool is_exempt(const QString &word)
+{
+    return chat::is_unintelligible(word) || word == L(",") || word == L("mm") || word == L("hm")
+        || chat::is_omitted_word(word);
+}
+
+// Every match of "LABEL\s*" removed ("\*CHI:\s*", "%mor:\s*").
+QString remove_label(const QString &text, QStringView label)
+{
+    qsizetype at = text.indexOf(label);
+    if (at < 0)
+        return text;
+    QString out;
+    qsizetype kept = 0;
+    while (at >= 0) {
+        out += QStringView(text).sliced(kept, at - kept);
+        qsizetype end = at + label.size();
+        while (end < text.size() && rules::is_space(text[end]))
+            ++end;
+        kept = end;
+        at = text.indexOf(label, end);
+    }
+    out += QStringView(text).sliced(kept);
+    return out;
+}
+
+// A line without every match of "FIRST\s*" and then of "SECOND\s*". Most
+// lines start with one of the labels and hold neither again, which one
+// search for their first characters shows.
+QString remove_labels(const QString &line, QStringView first, QStringView second)
+{
+    const QStringView label = starts_with(line, first) ? first : starts_with(line, second) ? second : QStringView();
+    if (label.isEmpty())
+        return remove_label(remove_label(line, first), second);
+    qsizetype end = label.size();
+    while (end < line.size() && rules::is_space(line[end]))
+        ++end;
+    const QStringView rest = QStringView(line).sliced(end);
+    if (rest.contains(first.front()) || rest.contains(second.front()))
+        return remove_label(remove_label(line, first), second);
+    return rest.toString();
+}
+
+} // namespace
+
+namespace {
+
+// item_tokens, appended to `tokens`.
+void append_item_tokens(QStringView item, Mode use, const QString *main_word, QStringList &tokens)
+{
+    if (!main_word || is_exempt(*main_word))
+        return;
+    bool plain = true;
+    for (const QChar c : item) {
+        if (c == u'-' || c == u'&' || c == u'~' || c == u'+') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) { // no pattern can match: only the part of speech goes
+        const qsizetype bar = item.indexOf(u'|');
+        const QStringView rest = bar > 0 ? item.sliced(bar + 1) : item;
+        if (!rest.isEmpty())
+            tokens.append(rest.toString());
+        return;
+    }
+    QString text = item.toString();
+    QStringList extra;
+    bool took_main_word = false;
+    if (use == Mode::Stems)
+        remove_stem_suffixes(text);
+    else
+        remove_lemma_suffixes(text);
+    if (text.contains(u'~'))
+        take_clitics(text, extra);
+    if (text.contains(u'+'))
+        join_compound(text);
+    remove_markers(text);
+    if (use == Mode::Lemmas && has_lemma_marker(text)) {
+        text = *main_word;
+        took_main_word = true;
+    }
+    remove_part_of_speech(text);
+    if (!took_main_word)
+        cut_marker(text);
+    if (!text.isEmpty())
+        tokens.append(text);
+    tokens.append(extra);
+}
+
+} // namespace
+
+QStringList item_tokens(const QString &item, Mode use, const QString *main_word)
+{
+    QStringList tokens;
+    append_item_tokens(item, use, main_word, tokens);
+    return tokens;
+}
+
+QStringList get_words(const QStringList &lines, const QString &main_tier, Mode use, const LineSink &out)
+{
+    const bool words_mode = use == Mode::Words;
+    const QString tier_label = u'*' + main_tier + u':';
+    const QString sub_label = words_mode ? tier_label : QStringLiteral("%mor:");
+    QStringList all_words;
+    QStringList main_words;
+    // The speaker's latest main line, whose words are worked out when a
+    // %mor line first needs them (many main lines have no %mor line).
+    const QString *main_line_text = nullptr;
+    bool in_tier = false;
+    QStringList good_words;
+    std::vector<QStringView> items;
+    QString gw;
+    for (const QString &line : lines) {
+        const bool main_line = starts_with(line, tier_label);
+        if (main_line) {
+            in_tier = true;
+            main_line_text = &line;
+        }
+        QString cleaned;
+        const bool counted = in_tier && (words_mode ? main_line : starts_with(line, sub_label));
+        if (counted) {
+            cleaned = chat::normalize_line(remove_labels(line, tier_label, sub_label), !words_mode);
+            good_words.clear();
+            if (words_mode) {
+                chat::for_each_token(cleaned, [&](QStringView w) {
+                    if (chat::is_excluded(w) || chat::is_unintelligible(w) || w == u"?" || w == u"!" || w == u",")
+                        return;
+                    good_words.append(w.toString());
+                });
+            } else {
+                items.clear();
+                chat::for_each_token(cleaned, [&](QStringView w) {
+                    if (!chat::is_excluded(w))
+                        items.push_back(w);
+                });
+                if (main_line_text) {
+                    main_words = chat::aligned_main_words(remove_labels(*main_line_text, tier_label, sub_label));
+                    main_line_text = nullptr;
+                }
+                const qsizetype count = static_cast<qsizetype>(items.size());
+                const QStringList aligned = chat::fit_to_items(main_words, count);
+                for (qsizetype index = 0; index < count; ++index)
+                    append_item_tokens(items[static_cast<std::size_t>(index)], use,
+                                       index < aligned.size() ? &aligned[index] : nullptr, good_words);
+            }
+            if (!good_words.isEmpty()) {
+                all_words.append(good_words);
+                gw.clear();
+                for (const QString &w : std::as_const(good_words))
+                    gw.append(w).append(u' ');
+                out(gw);
+            }
+        }
+        const QString &tested = counted ? cleaned : line;
+        if (tested.startsWith(u'*') && !starts_with(tested, tier_label))
+            in_tier = false;
+    }
+    return all_words;
+}
+
+// ---- Sampling ------------------------------------------------------------------
+
+GeneratorSource::GeneratorSource()
+{
+    // Any state but all zeros; the system source makes that one unlikely
+    // beyond concern, and the loop rules it out.
+    do
+        QRandomGenerator::system()->fillRange(state_);
+    while (!(state_[0] | state_[1] | state_[2] | state_[3]));
+}
+
+GeneratorSource::GeneratorSource(quint32 seed)
+{
+    std::uint64_t x = seed;
+    for (std::uint64_t &word : state_) {
+        x += 0x9e3779b97f4a7c15u;
+        std::uint64_t z = x;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        word = z ^ (z >> 31);
+    }
+}
+
+std::vector<std::int64_t> get_numbers(std::int64_t start, std::int64_t end, std::int64_t count,
+                                      RandomSource &random)
+{
+    // The range's size without overflow; a range of all 2^64 numbers is
+    // taken as one number shorter, its last number never drawn.
+    std::uint64_t size = end < start ? 0 : static_cast<std::uint64_t>(end) - static_cast<std::uint64_t>(start) + 1;
+    if (size == 0 && end >= start)
+        size = UINT64_MAX;
+    if (count > 0 && static_cast<std::uint64_t>(count) > size)
+        throw std::invalid_argument("Cannot generate more unique numbers than available in the range.");
+    std::vector<std::int64_t> chosen;
+    if (count <= 0)
+        return chosen;
+    chosen.reserve(static_cast<std::size_t>(count));
+    // Floyd's sampling: for j from range - count to range - 1, draw t in
+    // [0, j]; take t, or j when t is taken already. Every subset of `count`
+    // numbers comes out equally likely, with `count` draws.
+    const std::uint64_t first = size - static_cast<std::uint64_t>(count);
+    auto offset = [start](std::uint64_t k) {
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(start) + k);
+    };
+    if (count <= 64) {
+        std::vector<std::uint64_t> picked;
+        picked.reserve(static_cast<std::size_t>(count));
+        for (std::uint64_t j = first; j != size; ++j) {
+            const std::uint64_t t = random.below(j + 1);
+            const bool taken = std::find(picked.begin(), picked.end(), t) != picked.end();
+            picked.push_back(taken ? j : t);
+        }
+        for (std::uint64_t k : picked)
+            chosen.push_back(offset(k));
+    } else {
+        std::unordered_set<std::uint64_t> picked;
+        picked.reserve(static_cast<std::size_t>(count));
+        for (std::uint64_t j = first; j != size; ++j) {
+            const std::uint64_t t = random.below(j + 1);
+            const std::uint64_t k = picked.insert(t).second ? t : j;
+            if (k == j)
+                picked.insert(j);
+            chosen.push_back(offset(k));
+        }
+    }
+    return chosen;
+}
+
+Sampler::Sampler(const QStringList &tokens)
+{
+    QHash<QString, int> numbers;
+    numbers.reserve(tokens.size());
+    positions_.reserve(static_cast<std::size_t>(tokens.size()));
+    for (const QString &t : tokens) {
+        const auto it = numbers.constFind(t);
+        const int type = it != numbers.cend() ? it.value() : static_cast<int>(numbers.size());
+        if (it == numbers.cend())
+            numbers.insert(t, type);
+        positions_.push_back({type, 0});
+    }
+    seen_.assign(static_cast<std::size_t>(numbers.size()), 0);
+}
+
+QList<double> Sampler::calc_t(int num, RandomSource &random)
+{
+    if (num < 1 || static_cast<std::uint64_t>(num) > positions_.size())
+        throw std::invalid_argument("Cannot generate more unique numbers than available in the range.");
+    // The application's own source is called directly, not through the
+    // interface: a run draws some 200,000 numbers per input.
+    if (auto *own = dynamic_cast<GeneratorSource *>(&random))
+        return draw(num, *own);
+    return draw(num, random);
+}
+
+template <class Source>
+QList<double> Sampler::draw(int num, Source &random)
+{
+    const std::uint64_t n = positions_.size();
+    QList<double> ratios;
+    ratios.reserve(samples_per_size);
+    for (int s = 0; s < samples_per_size; ++s) {
+        if (++sample_ == 0) { // the stamps wrapped: start them afresh
+            std::fill(seen_.begin(), seen_.end(), 0u);
+            for (Position &p : positions_)
+                p.drawn = 0;
+            sample_ = 1;
+        }
+        // Floyd's sampling as in get_numbers, the positions taken marked
+        // in place of a search.
+        int distinct = 0;
+        for (std::uint64_t j = n - static_cast<std::uint64_t>(num); j != n; ++j) {
+            Position *p = &positions_[random.below(j + 1)];
+            if (p->drawn == sample_)
+                p = &positions_[j];
+            p->drawn = sample_;
+            unsigned &seen = seen_[static_cast<std::size_t>(p->type)];
+            if (seen != sample_) {
+                seen = sample_;
+                ++distinct;
+            }
+        }
+        ratios.append(static_cast<double>(distinct) / static_cast<double>(num));
+    }
+    return ratios;
+}
+
+// ---- The run --------------------------------------------------------------------
+
+QString too_few_words(const QString &name)
+{
+    return QStringLiteral("Transcript ") + name
+        + QStringLiteral(" does not contain enough words (50) to calculate diversity.");
+}
+
+QStringList run_input(const QStringList &lines, const QString &name, const Options &options,
+                      RandomSource &random, const LineSink &out, const LineSink &log)
+{
+    out(name);
+    const QStringList all_words = get_words(lines, options.main_tier, options.use, out);
+    if (all_words.size() < fewest_tokens) {
+        out(too_few_words(name));
+        return all_words;
+    }
+    Sampler sampler(all_words);
+    for (int repetition = 0; repetition < repetitions; ++repetition) {
+        Gallivet::Table data;
+        for (int n = smallest_sample; n <= largest_sample; ++n) {
+            const QList<double> ratios = sampler.calc_t(n, random);
+            data.emplace(double(n), std::vector<double>(ratios.cbegin(), ratios.cend()));
+        }
+        try {
+            Gallivet fitter(std::move(data));
+            fitter.compute_individual_Ds();
+            out(fitter.get_individual_Ds_table());
+            fitter.compute_best_fit_D();
+            out(fitter.print_best_fit_D());
+            out(QStringLiteral("\n"));
+        } catch (...) {
+            log(rules::error_text(std::current_exception()));
+        }
+    }
+    return all_words;
+}
+
+} // namespace diversity

@@ -1,0 +1,158 @@
+#pragma once
+// The counting core of the lexical-diversity analysis: one speaker's word,
+// stem or lemma tokens taken from normalised transcript lines, random
+// samples of 35 to 50 of them with their type-token ratios, and the run
+// over one input with its result lines (the fits themselves are Gallivet's).
+// No widgets: results go to a line sink, fit failures to a log sink.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace diversity {
+
+// What is counted: "stems" and "lemmas" read the speaker's %mor lines,
+// "words" the main lines.
+enum class Mode { Stems, Lemmas, Words };
+
+// One result line, or one record for the log.
+using LineSink = std::function<void(const QString &)>;
+
+// ---- Tokens ------------------------------------------------------------
+
+// The tokens of one %mor item under `use` (Stems or Lemmas): the item
+// cleared of its suffixes, clitics, compound joints and markers and of its
+// part of speech, followed by its clitic words ("be", "not", "to", "have",
+// "us", "will"). `main_word` is the main-tier word aligned with the item
+// (chat::aligned_main_words), null when the line has none at its place:
+// then, and when the word is an exempt one ("xxx", "yyy", "www", ",",
+// "mm", "hm" or an omitted word "0..."), the item gives nothing. In Lemmas
+// mode an item with a tense, number or diminutive marker becomes the main
+// word. A suffix or fusion marker that is left ("be&1S", "big-CP") is cut
+// off unless the main word was taken.
+QStringList item_tokens(const QString &item, Mode use, const QString *main_word);
+
+// The counted tokens of one input for the speaker `main_tier` ("CHI", ...),
+// utterance by utterance. For every counted line that kept a token, `out`
+// receives the line's tokens, each followed by one blank, as soon as the
+// line is done. `lines` are the input's lines as the frame normalised them.
+// In the %mor modes each %mor line of the speaker's block is aligned with
+// the block's main line; the main line itself is not counted.
+QStringList get_words(const QStringList &lines, const QString &main_tier, Mode use, const LineSink &out);
+
+// ---- Sampling ------------------------------------------------------------
+
+// A source of uniform whole numbers. The application draws from a securely
+// seeded generator; tests and the benchmark put in one with a seed.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    // One of 0 .. n - 1, each equally likely (n >= 1).
+    virtual std::uint64_t below(std::uint64_t n) = 0;
+};
+
+// The generator xoshiro256**: seeded from the system's secure source by
+// default, or from a seed (spread over its 256 bits by splitmix64).
+class GeneratorSource final : public RandomSource {
+public:
+    GeneratorSource();
+    explicit GeneratorSource(quint32 seed);
+    std::uint64_t below(std::uint64_t n) override
+    {
+        // Lemire's method: the high half of a 128-bit product, with the few
+        // low halves that would favour some results drawn again.
+        __extension__ using uint128 = unsigned __int128;
+        uint128 product = uint128(next()) * n;
+        auto low = static_cast<std::uint64_t>(product);
+        if (low < n) {
+            const std::uint64_t threshold = (0 - n) % n;
+            while (low < threshold) {
+                product = uint128(next()) * n;
+                low = static_cast<std::uint64_t>(product);
+            }
+        }
+        return static_cast<std::uint64_t>(product >> 64);
+    }
+
+private:
+    std::uint64_t next()
+    {
+        auto rotl = [](std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); };
+        const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
+        const std::uint64_t t = state_[1] << 17;
+        state_[2] ^= state_[0];
+        state_[3] ^= state_[1];
+        state_[1] ^= state_[2];
+        state_[0] ^= state_[3];
+        state_[2] ^= t;
+        state_[3] = rotl(state_[3], 45);
+        return result;
+    }
+
+    std::uint64_t state_[4];
+};
+
+// `count` distinct whole numbers from start to end (both included), every
+// subset of that size equally likely; their order means nothing. Throws
+// std::invalid_argument "Cannot generate more unique numbers than available
+// in the range." when the range holds fewer than `count` numbers.
+std::vector<std::int64_t> get_numbers(std::int64_t start, std::int64_t end, std::int64_t count,
+                                      RandomSource &random);
+
+// The tokens of one input, ready to be sampled: each text is a type number.
+class Sampler {
+public:
+    explicit Sampler(const QStringList &tokens);
+
+    qsizetype size() const { return static_cast<qsizetype>(positions_.size()); }
+    qsizetype type_count() const { return static_cast<qsizetype>(seen_.size()); }
+
+    // Ratios of 100 samples of `num` positions each (1 <= num <= size()):
+    // distinct texts (exactly equal code point by code point) over num.
+    QList<double> calc_t(int num, RandomSource &random);
+
+private:
+    template <class Source>
+    QList<double> draw(int num, Source &random);
+
+    struct Position {
+        int type;
+        unsigned drawn; // the sample that last drew it
+    };
+    std::vector<Position> positions_;
+    std::vector<unsigned> seen_; // per type: the sample that last counted it
+    unsigned sample_ = 0;
+};
+
+// ---- The run over one input ------------------------------------------------
+
+inline constexpr int fewest_tokens = 50;
+inline constexpr int smallest_sample = 35;
+inline constexpr int largest_sample = 50;
+inline constexpr int samples_per_size = 100;
+inline constexpr int repetitions = 3;
+
+struct Options {
+    QString main_tier = QStringLiteral("CHI");
+    Mode use = Mode::Stems;
+};
+
+// One input: its name, its token lines, then either the line that reports
+// too few tokens, or three fits, each its summary table, its best-fit text
+// and a line feed, every one a call of `out`. A fit that fails (the fitter,
+// or `out` while the fit writes) sends the failure's text to `log` and the
+// next fit follows; any other failure passes to the caller. Returns the
+// tokens.
+QStringList run_input(const QStringList &lines, const QString &name, const Options &options,
+                      RandomSource &random, const LineSink &out, const LineSink &log);
+
+// "Transcript NAME does not contain enough words (50) to calculate
+// diversity."
+QString too_few_words(const QString &name);
+
+} // namespace diversity

@@ -1,0 +1,372 @@
+// The D model, its bisection, the golden-section searches and the texts of
+// a fit. The model value of one D and N is the same for every ratio of N,
+// so the sums work it out once per N, and sums that do not depend on one
+// another (the two of an iteration, those of the table's sample sizes) are
+// taken side by side; every sum keeps its own order, so the results are
+// those of the plain steps to the last bit (the fuzz target "gallivet"
+// compares them).
+
+#include "Gallivet.h"
+
+#include "TextRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <limits>
+
+using gallivet::ArithmeticError;
+using gallivet::ValueError;
+
+namespace {
+
+// T_model, inside this file without the call through the library's symbol
+// table, so that the loops can have it inline.
+inline double model(double D, double N)
+{
+    if (D <= 0)
+        return std::numeric_limits<double>::infinity();
+    if (N == 0)
+        throw ArithmeticError("division by zero: the sample size is 0");
+    const double x = D / N;
+    if (x == 0)
+        throw ArithmeticError("division by zero: D / N is 0");
+    const double q = 2.0 / x;
+    const double u = 1.0 + q;
+    if (u < 0)
+        throw ValueError("square root of a negative number");
+    const double s = std::sqrt(u);
+    const double r = s - 1.0;
+    return x * r;
+}
+
+// The plain search over any function (golden_section_search_for_N).
+template <class Fn>
+double golden_section(const Fn &g, double a, double b, double tol, int max_iter)
+{
+    const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
+    double c = b - (b - a) / gr;
+    double d = a + (b - a) / gr;
+    for (int i = 0; i < max_iter; ++i) {
+        if (std::abs(b - a) < tol)
+            break;
+        const double fc = g(c);
+        const double fd = g(d);
+        if (fc < fd) {
+            b = d;
+            d = c;
+            c = b - (b - a) / gr;
+        } else { // also when the two cannot be ordered
+            a = c;
+            c = d;
+            d = a + (b - a) / gr;
+        }
+    }
+    return (a + b) / 2.0;
+}
+
+// The per-size searches of the summary table, side by side. Each takes
+// exactly the steps of golden_section over its own error function (the
+// model evaluated at c, then at d; each sum in list order), so each ends
+// where it would alone; run together, the sums of the different sizes
+// overlap instead of waiting on one another.
+struct RowSearch {
+    double N = 0;
+    const std::vector<double> *ratios = nullptr;
+    double a = 0, b = 0, c = 0, d = 0;
+    bool active = true;
+    bool value_error = false;     // the row reads "(no D)"
+    std::exception_ptr failure;   // any other failure: the table's own
+    double model_c = 0, model_d = 0, error_c = 0, error_d = 0;
+};
+
+void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, int max_iter)
+{
+    const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
+    std::size_t longest = 0;
+    for (RowSearch &r : rows) {
+        r.a = a;
+        r.b = b;
+        r.c = b - (b - a) / gr;
+        r.d = a + (b - a) / gr;
+        longest = std::max(longest, r.ratios->size());
+    }
+    std::vector<RowSearch *> active;
+    for (int i = 0; i < max_iter; ++i) {
+        active.clear();
+        for (RowSearch &r : rows) {
+            if (r.active && std::abs(r.b - r.a) < tol)
+                r.active = false;
+            if (!r.active)
+                continue;
+            try {
+                r.model_c = model(r.c, r.N);
+                r.model_d = model(r.d, r.N);
+            } catch (const ValueError &) {
+                r.value_error = true;
+                r.active = false;
+                continue;
+            } catch (...) {
+                r.failure = std::current_exception();
+                r.active = false;
+                continue;
+            }
+            r.error_c = 0.0;
+            r.error_d = 0.0;
+            active.push_back(&r);
+        }
+        if (active.empty())
+            break;
+        for (std::size_t j = 0; j < longest; ++j) {
+            for (RowSearch *r : active) {
+                if (j >= r->ratios->size())
+                    continue;
+                const double T = (*r->ratios)[j];
+                const double rc = T - r->model_c;
+                const double rd = T - r->model_d;
+                r->error_c += rc * rc;
+                r->error_d += rd * rd;
+            }
+        }
+        for (RowSearch *r : active) {
+            if (r->error_c < r->error_d) {
+                r->b = r->d;
+                r->d = r->c;
+                r->c = r->b - (r->b - r->a) / gr;
+            } else {
+                r->a = r->c;
+                r->c = r->d;
+                r->d = r->a + (r->b - r->a) / gr;
+            }
+        }
+    }
+}
+
+QString right(const QString &text, qsizetype width)
+{
+    return text.rightJustified(width, u' ');
+}
+
+QString size_text(double N)
+{
+    return N == std::trunc(N) ? rules::fixed(N, 0) : rules::shortest(N);
+}
+
+} // namespace
+
+Gallivet::Gallivet(Table table) : data(std::move(table)) {}
+
+double Gallivet::T_model(double D, double N)
+{
+    return model(D, N);
+}
+
+namespace {
+
+// The bisection, with the missing bracket as an answer rather than a
+// failure: the per-ratio pass meets it for every ratio the model cannot
+// reach, and an exception each time would cost more than the bisection.
+std::optional<double> bisect(double T, double N, double D_min, double D_max, double tol, int max_iter)
+{
+    auto residual = [T, N](double D) -> std::optional<double> {
+        try {
+            return model(D, N) - T;
+        } catch (const std::exception &e) {
+            std::printf("%s\n", e.what());
+            std::fflush(stdout);
+            return std::nullopt;
+        }
+    };
+    auto value = [](const std::optional<double> &r) {
+        if (!r)
+            throw ArithmeticError("the model has no value for this sample size, so the residual has none");
+        return *r;
+    };
+    double a = D_min;
+    double b = D_max;
+    const std::optional<double> ra = residual(a);
+    const std::optional<double> rb = residual(b);
+    double fa = value(ra);
+    if (fa * value(rb) > 0)
+        return std::nullopt;
+    for (int i = 0; i < max_iter; ++i) {
+        const double c = (a + b) / 2.0;
+        const double fc = value(residual(c));
+        if (std::abs(fc) < tol)
+            return c;
+        if (fa * fc < 0) {
+            b = c;
+        } else {
+            a = c;
+            fa = fc;
+        }
+    }
+    return (a + b) / 2.0;
+}
+
+} // namespace
+
+double Gallivet::solve_for_D(double T, double N, double D_min, double D_max, double tol, int max_iter)
+{
+    const std::optional<double> D = bisect(T, N, D_min, D_max, tol, max_iter);
+    if (!D)
+        throw ValueError("Bisection range does not bracket a root");
+    return *D;
+}
+
+void Gallivet::compute_individual_Ds()
+{
+    individual_Ds.clear();
+    for (const auto &[N, ratios] : data) {
+        // The ratios of one N are few distinct values (multiples of 1 / N
+        // in a run); each is inverted once.
+        std::map<double, std::optional<double>> solved;
+        for (double T : ratios) {
+            // solve_for_D's value error, as no value.
+            auto invert = [T, N = N] {
+                return bisect(T, N, D_min, D_max, bisection_tol, max_iter);
+            };
+            if (std::isnan(T)) { // no place in an ordered map
+                individual_Ds.push_back({N, T, invert()});
+                continue;
+            }
+            auto found = solved.find(T);
+            if (found == solved.end())
+                found = solved.emplace(T, invert()).first;
+            individual_Ds.push_back({N, T, found->second});
+        }
+    }
+}
+
+double Gallivet::total_squared_error(double D) const
+{
+    double error = 0.0;
+    for (const auto &[N, ratios] : data) {
+        if (ratios.empty())
+            continue;
+        const double m = model(D, N);
+        for (double T : ratios) {
+            const double r = T - m;
+            error += r * r;
+        }
+    }
+    return error;
+}
+
+double Gallivet::golden_section_search_for_N(const std::function<double(double)> &error_fn, double a,
+                                             double b, double tol, int max_iter)
+{
+    return golden_section(error_fn, a, b, tol, max_iter);
+}
+
+double Gallivet::golden_section_search(double a, double b, double tol, int max_iter) const
+{
+    // golden_section over total_squared_error, the two sums of an
+    // iteration taken side by side: the model values at c for every size,
+    // then those at d (failing as the two calls would, in their order),
+    // then both sums, each in the table's order.
+    std::vector<double> model_c(data.size()), model_d(data.size());
+    auto models = [this](double D, std::vector<double> &out) {
+        std::size_t k = 0;
+        for (const auto &[N, ratios] : data)
+            out[k++] = ratios.empty() ? 0.0 : model(D, N);
+    };
+    const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
+    double c = b - (b - a) / gr;
+    double d = a + (b - a) / gr;
+    for (int i = 0; i < max_iter; ++i) {
+        if (std::abs(b - a) < tol)
+            break;
+        models(c, model_c);
+        models(d, model_d);
+        double fc = 0.0;
+        double fd = 0.0;
+        std::size_t k = 0;
+        for (const auto &entry : data) {
+            const double mc = model_c[k];
+            const double md = model_d[k++];
+            for (double T : entry.second) {
+                const double rc = T - mc;
+                const double rd = T - md;
+                fc += rc * rc;
+                fd += rd * rd;
+            }
+        }
+        if (fc < fd) {
+            b = d;
+            d = c;
+            c = b - (b - a) / gr;
+        } else {
+            a = c;
+            c = d;
+            d = a + (b - a) / gr;
+        }
+    }
+    return (a + b) / 2.0;
+}
+
+double Gallivet::compute_best_fit_D()
+{
+    best_D = golden_section_search();
+    return *best_D;
+}
+
+QString Gallivet::print_best_fit_D()
+{
+    if (!best_D)
+        compute_best_fit_D();
+    return QStringLiteral("\nBest-fit D = ") + rules::fixed(*best_D, 3);
+}
+
+QString Gallivet::get_individual_Ds_table() const
+{
+    const QString header = right(QStringLiteral("N"), 4) + u' ' + right(QStringLiteral("TTR (avg)"), 10) + u' '
+        + right(QStringLiteral("\u03C3(T)"), 10) + u' ' + right(QStringLiteral("Best-fit D"), 20);
+    QStringList lines{QStringLiteral("Summary per N (least-squares fitted D):"), header,
+                      QString(header.size(), u'-')};
+    // Rows for the sizes with ratios, in ascending order; every row's D
+    // is searched with the per-size error function (the sum of squared
+    // residuals of its ratios), all rows side by side.
+    std::vector<RowSearch> rows;
+    QStringList cells;
+    for (const auto &[N, ratios] : data) {
+        if (ratios.empty())
+            continue;
+        const auto [mean, sd] = _mean_std(ratios);
+        cells.append(right(size_text(N), 4) + u' ' + right(rules::fixed(mean, 3), 10) + u' '
+                     + right(rules::fixed(sd, 3), 10) + u' ');
+        RowSearch row;
+        row.N = N;
+        row.ratios = &ratios;
+        rows.push_back(row);
+    }
+    search_rows(rows, search_a, search_b, search_tol, max_iter);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const RowSearch &row = rows[k];
+        if (row.failure)
+            std::rethrow_exception(row.failure);
+        const QString last = row.value_error ? QStringLiteral("(no D)") : rules::fixed((row.a + row.b) / 2.0, 3);
+        lines.append(cells[static_cast<qsizetype>(k)] + right(last, 14));
+    }
+    return lines.join(u'\n');
+}
+
+std::pair<double, double> Gallivet::_mean_std(const std::vector<double> &values)
+{
+    const std::size_t n = values.size();
+    if (n == 0)
+        throw ArithmeticError("division by zero: the mean of no values");
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    const double mean = sum / static_cast<double>(n);
+    double variance = 0.0;
+    if (n > 1) {
+        double squares = 0.0;
+        for (double v : values)
+            squares += (v - mean) * (v - mean);
+        variance = squares / static_cast<double>(n - 1);
+    }
+    return {mean, std::sqrt(variance)};
+}

@@ -1,0 +1,365 @@
+// The counting core of the lexical-diversity analysis: the tokens of %mor
+// items and of whole inputs, the drawing of sample positions, the ratios of
+// samples, and the run over one input with an injected random source.
+
+#include "DiversityCore.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+#include <stdexcept>
+
+using diversity::Mode;
+
+Q_DECLARE_METATYPE(diversity::Mode)
+
+namespace {
+
+// Lines as the frame hands them over: each ends with its line break.
+QStringList file_lines(const QString &text)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString &l : lines)
+        l += u'\n';
+    return lines;
+}
+
+struct Recorded {
+    QStringList out;
+    QStringList log;
+    diversity::LineSink out_sink() { return [this](const QString &t) { out.append(t); }; }
+    diversity::LineSink log_sink() { return [this](const QString &t) { log.append(t); }; }
+};
+
+// `count` tokens "w0", "w1", ... as main lines of CHI, five to a line.
+QString words_input(int count, int distinct)
+{
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        if (i % 5 == 0)
+            text += (i ? QStringLiteral(" .\n") : QString()) + QStringLiteral("*CHI:\t");
+        else
+            text += u' ';
+        text += u'w' + QString::number(i % distinct);
+    }
+    return text + QStringLiteral(" .");
+}
+
+} // namespace
+
+class TestDiversityCore : public QObject {
+    Q_OBJECT
+private slots:
+    void items_data();
+    void items();
+    void words_data();
+    void words();
+    void numbers_data();
+    void numbers();
+    void numbers_are_uniform();
+    void ratios();
+    void too_few_tokens();
+    void fits();
+    void failed_fit_is_logged();
+};
+
+void TestDiversityCore::items_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<Mode>("use");
+    QTest::addColumn<QString>("main");
+    QTest::addColumn<QStringList>("tokens");
+    const Mode S = Mode::Stems;
+    const Mode Le = Mode::Lemmas;
+    QTest::newRow("clitic be") << "pro|she~aux|be&3S" << S << "she's" << QStringList{"she", "be"};
+    QTest::newRow("suffix") << "part|go-PRESP" << S << "going" << QStringList{"go"};
+    QTest::newRow("past, stems") << "v|go&PAST" << S << "went" << QStringList{"go"};
+    QTest::newRow("past, lemmas: the main word") << "v|go&PAST" << Le << "went" << QStringList{"went"};
+    QTest::newRow("diminutive, stems") << "n|dog-DIM" << S << "doggie" << QStringList{"dog"};
+    QTest::newRow("diminutive, lemmas") << "n|dog-DIM" << Le << "doggie" << QStringList{"doggie"};
+    QTest::newRow("plural, stems") << "n|child&PL" << S << "children" << QStringList{"child"};
+    QTest::newRow("plural, lemmas") << "n|child&PL" << Le << "children" << QStringList{"children"};
+    QTest::newRow("be keeps a later not") << "pro|it~cop|be&3S~neg|not" << S << "it's" << QStringList{"it", "be", "not"};
+    QTest::newRow("will with COND") << "pro:sub|I~mod|will&COND" << S << "I'd" << QStringList{"I", "will"};
+    QTest::newRow("will at the end") << "pro|I~mod|will" << S << "I'll" << QStringList{"I", "will"};
+    QTest::newRow("genmod is will") << "pro|I~mod|genmod" << S << "I'll" << QStringList{"I", "will"};
+    QTest::newRow("not") << "mod|can~neg|not" << S << "can't" << QStringList{"can", "not"};
+    QTest::newRow("to") << "v|want~inf|to" << S << "wanna" << QStringList{"want", "to"};
+    QTest::newRow("clitic words in rule order") << "v|let~pro:obj|us~aux|have" << S << "x"
+                                                << QStringList{"let", "have", "us"};
+    QTest::newRow("compound") << "n|+n|birth+n|day" << S << "birthday" << QStringList{"birthday"};
+    QTest::newRow("derived adverb") << "adv|quick&dadj-LY" << S << "quickly" << QStringList{"quick"};
+    QTest::newRow("possessive") << "n|Mommy~poss|s" << S << "Mommy's" << QStringList{"Mommy"};
+    QTest::newRow("fusion left: cut") << "v|be&1S" << S << "am" << QStringList{"be"};
+    QTest::newRow("fusion left, lemmas: cut") << "v|be&1S" << Le << "am" << QStringList{"be"};
+    QTest::newRow("suffix left: cut") << "adj|big-CP" << S << "bigger" << QStringList{"big"};
+    QTest::newRow("duplication: cut") << "on|choo&DUP" << Le << "choochoo" << QStringList{"choo"};
+    QTest::newRow("hyphen in a name stays") << "n:prop|Mary-Ann" << S << "Mary-Ann" << QStringList{"Mary-Ann"};
+    QTest::newRow("lemma taken whole") << "n|foot&PL-POSS" << Le << "feet's" << QStringList{"feet's"};
+    QTest::newRow("no part of speech") << "okay" << S << "okay" << QStringList{"okay"};
+    QTest::newRow("bar first stays") << "|x" << S << "x" << QStringList{"|x"};
+    QTest::newRow("emptied item, clitic kept") << "v|&PAST~neg|not" << S << "x" << QStringList{"not"};
+    QTest::newRow("exempt mm") << "co|mm" << S << "mm" << QStringList{};
+    QTest::newRow("exempt hm") << "co|hm" << S << "hm" << QStringList{};
+    QTest::newRow("exempt comma") << "co|no" << S << "," << QStringList{};
+    QTest::newRow("omitted word") << "v|be&3S" << S << "0is" << QStringList{};
+    QTest::newRow("exempt drops clitics too") << "pro|it~cop|be&3S" << S << "xxx" << QStringList{};
+}
+
+void TestDiversityCore::items()
+{
+    QFETCH(QString, item);
+    QFETCH(Mode, use);
+    QFETCH(QString, main);
+    QFETCH(QStringList, tokens);
+    QCOMPARE(diversity::item_tokens(item, use, &main), tokens);
+    QCOMPARE(diversity::item_tokens(item, use, nullptr), QStringList{});
+}
+
+void TestDiversityCore::words_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<Mode>("use");
+    QTest::addColumn<QStringList>("lines"); // the result lines
+    const Mode S = Mode::Stems;
+    const Mode W = Mode::Words;
+    const Mode Le = Mode::Lemmas;
+    QTest::newRow("words") << "*CHI:\tI want cookie ." << W << QStringList{"I want cookie "};
+    QTest::newRow("words: comma and markers are no tokens")
+        << "*CHI:\tno , xxx want it ." << W << QStringList{"no want it "};
+    QTest::newRow("words: replacement leaves no empty token") << "*CHI:\tI goed [: went] ." << W
+                                                              << QStringList{"I goed "};
+    QTest::newRow("words: trailing off") << "*CHI:\tI want +..." << W << QStringList{"I want "};
+    QTest::newRow("words: excluded pieces") << "*CHI:\t&=laughs 0is &-uh -um $x +< ok .\n*CHI:\t0 ." << W
+                                            << QStringList{"ok "};
+    QTest::newRow("words: other speakers") << "*MOT:\thi .\n*CHI:\tbye ." << W << QStringList{"bye "};
+    QTest::newRow("stems") << "*CHI:\tshe's going .\n%mor:\tpro|she~aux|be&3S part|go-PRESP ." << S
+                           << QStringList{"she be go "};
+    QTest::newRow("lemmas") << "*CHI:\tshe's going .\n%mor:\tpro|she~aux|be&3S part|go-PRESP ." << Le
+                            << QStringList{"she be go "};
+    QTest::newRow("stems: past") << "*CHI:\tI went .\n%mor:\tpro:sub|I v|go&PAST ." << S << QStringList{"I go "};
+    QTest::newRow("lemmas: past") << "*CHI:\tI went .\n%mor:\tpro:sub|I v|go&PAST ." << Le
+                                  << QStringList{"I went "};
+    QTest::newRow("comma on both tiers")
+        << "*CHI:\tno , I want it .\n%mor:\tco|no cm|cm pro:sub|I v|want pro:obj|it ." << S
+        << QStringList{"no I want it "};
+    QTest::newRow("unintelligible and retracing: aligned")
+        << "*CHI:\t<I want> [/] xxx I want cakes .\n%mor:\tpro:sub|I v|want n|cake-PL ." << S
+        << QStringList{"I want cake "};
+    QTest::newRow("lemma after a retraced word")
+        << "*CHI:\tI [/] I went .\n%mor:\tpro:sub|I v|go&PAST ." << Le << QStringList{"I went "};
+    QTest::newRow("omitted word with an item") << "*CHI:\tokay 0is cat .\n%mor:\tco|okay cop|be&3S n|cat ." << S
+                                               << QStringList{"okay cat "};
+    QTest::newRow("omitted word without an item") << "*CHI:\tokay 0is cat .\n%mor:\tco|okay n|cat ." << S
+                                                  << QStringList{"okay cat "};
+    QTest::newRow("mm at its place") << "*CHI:\tmm I do .\n%mor:\tco|mm pro|I v|do ." << S
+                                     << QStringList{"I do "};
+    QTest::newRow("item without a word: dropped") << "*CHI:\tgo .\n%mor:\tv|go adv|now ." << S
+                                                  << QStringList{"go "};
+    QTest::newRow("gra between, block goes on")
+        << "*CHI:\tgo .\n%gra:\t1|0|ROOT\n%mor:\tv|go ." << S << QStringList{"go "};
+    QTest::newRow("mor before the speaker's line") << "%mor:\tv|go .\n*CHI:\tgo ." << S << QStringList{};
+    QTest::newRow("mor after another speaker")
+        << "*CHI:\tgo .\n*MOT:\tno .\n%mor:\tco|no ." << S << QStringList{};
+    QTest::newRow("each mor line against the block's main line")
+        << "*CHI:\tgo now .\n%mor:\tv|go .\n%mor:\tv|run adv|now ." << S << QStringList{"go ", "run now "};
+    QTest::newRow("no mor lines") << "*CHI:\tI want it ." << S << QStringList{};
+    QTest::newRow("empty input") << "" << W << QStringList{};
+}
+
+void TestDiversityCore::words()
+{
+    QFETCH(QString, input);
+    QFETCH(Mode, use);
+    QFETCH(QStringList, lines);
+    QStringList written;
+    const QStringList tokens = diversity::get_words(file_lines(input), QStringLiteral("CHI"), use,
+                                                    [&written](const QString &l) { written.append(l); });
+    QCOMPARE(written, lines);
+    QCOMPARE(tokens, lines.join(QString()).split(u' ', Qt::SkipEmptyParts));
+}
+
+void TestDiversityCore::numbers_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QList<qint64>>("all"); // every number, when the count takes them all
+    QTest::newRow("the whole range") << qint64(0) << qint64(9) << qint64(10) << QList<qint64>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QTest::newRow("one of one") << qint64(5) << qint64(5) << qint64(1) << QList<qint64>{5};
+    QTest::newRow("none") << qint64(3) << qint64(7) << qint64(0) << QList<qint64>{};
+    QTest::newRow("50 of 50") << qint64(0) << qint64(49) << qint64(50) << QList<qint64>{};
+    QTest::newRow("50 of many") << qint64(0) << qint64(99999) << qint64(50) << QList<qint64>{};
+    QTest::newRow("many of many") << qint64(-100) << qint64(899) << qint64(700) << QList<qint64>{};
+    QTest::newRow("the widest range") << std::numeric_limits<qint64>::min() << std::numeric_limits<qint64>::max()
+                                      << qint64(3) << QList<qint64>{};
+}
+
+void TestDiversityCore::numbers()
+{
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    QFETCH(qint64, count);
+    QFETCH(QList<qint64>, all);
+    diversity::GeneratorSource random(7);
+    for (int round = 0; round < 50; ++round) {
+        const std::vector<std::int64_t> got = diversity::get_numbers(start, end, count, random);
+        QCOMPARE(qint64(got.size()), count);
+        const std::set<std::int64_t> distinct(got.begin(), got.end());
+        QCOMPARE(qint64(distinct.size()), count);
+        QVERIFY(std::all_of(got.begin(), got.end(), [&](std::int64_t n) { return n >= start && n <= end; }));
+        if (!all.isEmpty())
+            QCOMPARE(QList<qint64>(distinct.begin(), distinct.end()), all);
+    }
+    if (start != std::numeric_limits<qint64>::min()) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, diversity::get_numbers(start, end, end - start + 2, random));
+        try {
+            diversity::get_numbers(0, 9, 11, random);
+        } catch (const std::invalid_argument &e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QStringLiteral("Cannot generate more unique numbers than available in the range."));
+        }
+    }
+}
+
+void TestDiversityCore::numbers_are_uniform()
+{
+    // Each of the 10 pairs of 0..4, and each single number, equally often.
+    diversity::GeneratorSource random(11);
+    std::map<std::pair<std::int64_t, std::int64_t>, int> pairs;
+    const int draws = 20000;
+    for (int i = 0; i < draws; ++i) {
+        auto got = diversity::get_numbers(0, 4, 2, random);
+        std::sort(got.begin(), got.end());
+        ++pairs[{got[0], got[1]}];
+    }
+    QCOMPARE(pairs.size(), std::size_t(10));
+    for (const auto &[pair, n] : pairs)
+        QVERIFY2(std::abs(n - draws / 10) < draws / 10 / 8, qPrintable(QString::number(n)));
+}
+
+void TestDiversityCore::ratios()
+{
+    diversity::GeneratorSource random(3);
+    QStringList tokens;
+    for (int i = 0; i < 120; ++i)
+        tokens << QStringLiteral("t%1").arg(i % 40);
+    diversity::Sampler sampler(tokens);
+    QCOMPARE(sampler.type_count(), 40);
+    for (int n : {1, 35, 50, 120}) {
+        const QList<double> got = sampler.calc_t(n, random);
+        QCOMPARE(got.size(), 100);
+        for (double r : got) {
+            const double types = r * n;
+            QVERIFY(std::abs(types - std::round(types)) < 1e-9);
+            QVERIFY(types >= 1 && types <= std::min(n, 40));
+        }
+        if (n == 120)
+            QVERIFY(std::all_of(got.begin(), got.end(), [](double r) { return r == 40.0 / 120; }));
+    }
+    // One text: 1 / N; all different: 1.0; letter case makes a type.
+    diversity::Sampler same(QStringList(60, QStringLiteral("a")));
+    QVERIFY(std::ranges::all_of(same.calc_t(35, random), [](double r) { return r == 1.0 / 35; }));
+    QStringList cases;
+    for (int i = 0; i < 60; ++i)
+        cases << (i % 2 ? QStringLiteral("A") : QStringLiteral("a"));
+    QVERIFY(std::ranges::all_of(diversity::Sampler(cases).calc_t(50, random), [](double r) { return r == 2.0 / 50; }));
+}
+
+void TestDiversityCore::too_few_tokens()
+{
+    Recorded r;
+    diversity::GeneratorSource random(1);
+    const QStringList tokens = diversity::run_input(file_lines(words_input(49, 49)), QStringLiteral("Input tab"),
+                                                    {QStringLiteral("CHI"), Mode::Words}, random, r.out_sink(),
+                                                    r.log_sink());
+    QCOMPARE(tokens.size(), 49);
+    QCOMPARE(r.out.size(), 1 + 10 + 1);
+    QCOMPARE(r.out.first(), QStringLiteral("Input tab"));
+    QCOMPARE(r.out[1], QStringLiteral("w0 w1 w2 w3 w4 "));
+    QCOMPARE(r.out.last(),
+             QStringLiteral("Transcript Input tab does not contain enough words (50) to calculate diversity."));
+    QVERIFY(r.log.isEmpty());
+}
+
+void TestDiversityCore::fits()
+{
+    // 50 tokens, all different: every ratio is 1.0, beyond the model's
+    // reach at 250, so each fit lands on the bound.
+    Recorded r;
+    diversity::GeneratorSource random(5);
+    const QStringList lines = file_lines(words_input(50, 50));
+    diversity::run_input(lines, QStringLiteral("a.cha"), {QStringLiteral("CHI"), Mode::Words}, random,
+                         r.out_sink(), r.log_sink());
+    QVERIFY(r.log.isEmpty());
+    QCOMPARE(r.out.size(), 1 + 10 + 3 * 3);
+    for (int fit = 0; fit < 3; ++fit) {
+        const QStringList table = r.out[11 + 3 * fit].split(u'\n');
+        QCOMPARE(table.size(), 3 + 16);
+        QCOMPARE(table[3], QStringLiteral("  35      1.000      0.000        250.000"));
+        QCOMPARE(table[18], QStringLiteral("  50      1.000      0.000        250.000"));
+        QCOMPARE(r.out[12 + 3 * fit], QStringLiteral("\nBest-fit D = 250.000"));
+        QCOMPARE(r.out[13 + 3 * fit], QStringLiteral("\n"));
+    }
+
+    // 60 tokens of 20 types: the sizes 35 to 50 in order, ratios spread
+    // (the row of 50 of 60 is no longer fixed); the same seed gives the
+    // same results, another seed other ones.
+    auto run = [](quint32 seed) {
+        Recorded rec;
+        diversity::GeneratorSource source(seed);
+        diversity::run_input(file_lines(words_input(60, 20)), QStringLiteral("b.cha"), {QStringLiteral("CHI"), Mode::Words},
+                             source, rec.out_sink(), rec.log_sink());
+        return rec.out;
+    };
+    const QStringList first = run(9);
+    QCOMPARE(first, run(9));
+    QVERIFY(first != run(10));
+    const QStringList table = first[13].split(u'\n');
+    static const QRegularExpression row(QStringLiteral(R"(^  (\d\d)      0\.\d{3}      0\.\d{3} +\d+\.\d{3}$)"));
+    for (int n = 35; n <= 50; ++n) {
+        const auto m = row.match(table[n - 32]);
+        QVERIFY2(m.hasMatch(), qPrintable(table[n - 32]));
+        QCOMPARE(m.captured(1).toInt(), n);
+        QCOMPARE(table[n - 32].size(), 41);
+    }
+    QVERIFY(first[14].startsWith(QLatin1String("\nBest-fit D = ")));
+}
+
+void TestDiversityCore::failed_fit_is_logged()
+{
+    // The second fit's table cannot be written: its text goes to the log,
+    // nothing more of that fit is written, and the third fit follows.
+    Recorded r;
+    int tables = 0;
+    diversity::GeneratorSource random(2);
+    diversity::run_input(
+        file_lines(words_input(50, 50)), QStringLiteral("a.cha"), {QStringLiteral("CHI"), Mode::Words}, random,
+        [&](const QString &t) {
+            if (t.startsWith(QLatin1String("Summary")) && ++tables == 2)
+                throw std::runtime_error("disk full");
+            r.out.append(t);
+        },
+        r.log_sink());
+    QCOMPARE(r.log, QStringList{QStringLiteral("disk full")});
+    QCOMPARE(r.out.size(), 1 + 10 + 2 * 3);
+    QVERIFY(r.out[14].startsWith(QLatin1String("Summary")));
+    QCOMPARE(r.out[16], QStringLiteral("\n"));
+
+    // A failure while the tokens are written is not caught here.
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             diversity::run_input(file_lines(words_input(50, 50)), QStringLiteral("a.cha"),
+                                                  {QStringLiteral("CHI"), Mode::Words}, random,
+                                                  [](const QString &t) {
+                                                      if (t.startsWith(u'w'))
+                                                          throw std::runtime_error("disk full");
+                                                  },
+                                                  r.log_sink()));
+}
+
+QTEST_APPLESS_MAIN(TestDiversityCore)
+#include "test_diversity_core.moc"
