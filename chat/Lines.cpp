@@ -32,6 +32,27 @@ inline std::uint64_t load8(const unsigned char *p)
     return v;
 }
 
+// Four bytes in the low half of v to four 16-bit units, the first lowest.
+inline std::uint64_t spread(std::uint64_t v)
+{
+    v &= 0xFFFFFFFFULL;
+    v = (v | (v << 16)) & 0x0000FFFF0000FFFFULL;
+    return (v | (v << 8)) & 0x00FF00FF00FF00FFULL;
+}
+
+// Eight ASCII bytes to eight UTF-16 units; v holds them as load8 gives
+// them.
+inline void widen(std::uint64_t v, const unsigned char *in, char16_t *out)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t units[2] = {spread(v), spread(v >> 32)};
+        std::memcpy(out, units, sizeof units);
+    } else {
+        for (int k = 0; k < 8; ++k)
+            out[k] = in[k];
+    }
+}
+
 } // namespace
 
 namespace chat {
@@ -45,6 +66,9 @@ Lines Lines::decode(QByteArrayView bytes, const QString &source)
     Lines lines;
     // A character never takes more UTF-16 units than UTF-8 bytes.
     lines.text_.resize(n - i);
+    // Room for lines of 32 bytes on average (transcripts have about 40),
+    // so that the list rarely has to move.
+    lines.spans_.reserve(static_cast<std::size_t>(n / 32 + 1));
     auto *out = reinterpret_cast<char16_t *>(lines.text_.data());
     qsizetype o = 0;          // units written
     qsizetype line_start = 0; // where the line being decoded starts
@@ -60,8 +84,7 @@ Lines Lines::decode(QByteArrayView bytes, const QString &source)
         if (i + 8 <= n) {
             const std::uint64_t v = load8(p + i);
             if (!(v & high_bits) && !zero_bytes(v ^ (each_byte * '\r'))) {
-                for (int k = 0; k < 8; ++k)
-                    out[o + k] = p[i + k];
+                widen(v, p + i, out + o);
                 for (std::uint64_t lf = zero_bytes(v ^ (each_byte * '\n')); lf; lf &= lf - 1)
                     end_line(o + std::countr_zero(lf) / 8 + 1);
                 i += 8;
