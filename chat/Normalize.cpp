@@ -16,9 +16,9 @@
 
 #include <QRegularExpression>
 
-#include <utility>
-
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -94,34 +94,42 @@ private:
 };
 
 // Builds the text that is left when ranges are cut out, left to right,
-// without copying when nothing is cut.
+// in the other buffer of the work, without copying when nothing is cut.
 class Cutter {
 public:
     explicit Cutter(Work &work) : work_(work), text_(work.text()) {}
     void cut(qsizetype from, qsizetype to) // [from, to)
     {
-        QString &out = work_.other();
-        if (!started_) {
-            out.truncate(0);
-            out.reserve(text_.size());
-            started_ = true;
+        if (!out_) {
+            QString &other = work_.other();
+            other.resize(text_.size());
+            out_ = other.data();
         }
-        out += QStringView(text_).mid(kept_, from - kept_);
+        keep(from);
         kept_ = to;
     }
     void finish()
     {
-        if (!started_)
+        if (!out_)
             return;
-        work_.other() += QStringView(text_).mid(kept_);
+        keep(text_.size());
+        work_.other().truncate(written_);
         work_.swap();
     }
 
 private:
+    // The text from the end of the last cut up to `to`.
+    void keep(qsizetype to)
+    {
+        std::copy(text_.constData() + kept_, text_.constData() + to, out_ + written_);
+        written_ += to - kept_;
+    }
+
     Work &work_;
     const QString &text_;
+    QChar *out_ = nullptr;
     qsizetype kept_ = 0;
-    bool started_ = false;
+    qsizetype written_ = 0;
 };
 
 // 1: "\s+[\.\?!]\s*$". Only white space may follow the terminator, so it is
@@ -378,8 +386,9 @@ void let_go_if_large(QString &spare)
 void take_result(Work &work, QString &out)
 {
     if (&work.text() != &out) {
-        out.truncate(0);
-        out += work.text();
+        const QString &result = work.text();
+        out.resize(result.size());
+        std::copy(result.begin(), result.end(), out.data());
     }
 }
 
@@ -473,8 +482,8 @@ chat::Lines chat::normalize_lines(Lines lines)
 
 void chat::normalize_line(QStringView line, QString &out, bool use_postcodes)
 {
-    out.truncate(0);
-    out += line;
+    out.resize(line.size());
+    std::copy(line.begin(), line.end(), out.data());
     const unsigned found = scan(line);
     QString &spare = spare_buffer();
     Work work(out, spare);
