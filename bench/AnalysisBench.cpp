@@ -43,9 +43,9 @@
 #include "DiversityCore.h"
 #include "FileList.h"
 #include "Gallivet.h"
+#include "Lines.h"
 #include "MainWindow.h"
 #include "Prompts.h"
-#include "TextRules.h"
 #include "Wendrel.h"
 
 #include <QAbstractButton>
@@ -134,14 +134,13 @@ double median(std::vector<double> v)
 // ---- The floor ---------------------------------------------------------------
 
 // What every run must do at least: read each file, decode it and split it
-// into lines; the lines of one file are let go before the next is read.
+// into lines (views into its decoded text, as the frame makes them); the
+// lines of one file are let go before the next is read.
 qsizetype floor_pass(const QStringList &paths)
 {
     qsizetype lines = 0;
-    for (const QString &path : paths) {
-        const QString text = rules::decode_utf8(rules::read_file(path), path);
-        lines += rules::split_lines_keep_ends(text).size();
-    }
+    for (const QString &path : paths)
+        lines += chat::Lines::read(path).size();
     return lines;
 }
 

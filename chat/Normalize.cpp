@@ -16,7 +16,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -75,33 +77,59 @@ inline bool is_terminator(QChar ch)
     return ch == u'.' || ch == u'?' || ch == u'!';
 }
 
+// The line being cleaned. A step that cuts ranges out reads the current
+// text and writes what is left into the other buffer, which then becomes
+// the current one; a step that only shortens or drops characters works in
+// place. Both buffers keep their capacity from line to line.
+class Work {
+public:
+    Work(QString &first, QString &second) : current_(&first), other_(&second) {}
+    QString &text() { return *current_; }
+    QString &other() { return *other_; }
+    void swap() { std::swap(current_, other_); }
+
+private:
+    QString *current_;
+    QString *other_;
+};
+
 // Builds the text that is left when ranges are cut out, left to right,
-// without copying when nothing is cut.
+// in the other buffer of the work, without copying when nothing is cut.
 class Cutter {
 public:
-    explicit Cutter(const QString &text) : text_(text) {}
+    explicit Cutter(Work &work) : work_(work), text_(work.text()) {}
     void cut(qsizetype from, qsizetype to) // [from, to)
     {
-        if (!started_) {
-            out_.reserve(text_.size());
-            started_ = true;
+        if (!out_) {
+            QString &other = work_.other();
+            other.resize(text_.size());
+            out_ = other.data();
         }
-        out_ += QStringView(text_).mid(kept_, from - kept_);
+        keep(from);
         kept_ = to;
     }
-    void finish(QString &target)
+    void finish()
     {
-        if (!started_)
+        if (!out_)
             return;
-        out_ += QStringView(text_).mid(kept_);
-        target = std::move(out_);
+        keep(text_.size());
+        work_.other().truncate(written_);
+        work_.swap();
     }
 
 private:
+    // The text from the end of the last cut up to `to`.
+    void keep(qsizetype to)
+    {
+        std::copy(text_.constData() + kept_, text_.constData() + to, out_ + written_);
+        written_ += to - kept_;
+    }
+
+    Work &work_;
     const QString &text_;
-    QString out_;
+    QChar *out_ = nullptr;
     qsizetype kept_ = 0;
-    bool started_ = false;
+    qsizetype written_ = 0;
 };
 
 // 1: "\s+[\.\?!]\s*$". Only white space may follow the terminator, so it is
@@ -156,11 +184,12 @@ void strip_terminator_and_rest(QString &s)
 // "\[" + opener + "[^\]]*\]" (steps 3 with the flag false, 4, 5, 6), or with
 // no opener "\[[^\]]*\]" (step 11): from each "[" (and opener) to the next
 // "]".
-void remove_codes(QString &s, char16_t opener)
+void remove_codes(Work &work, char16_t opener)
 {
+    const QString &s = work.text();
     const qsizetype n = s.size();
     const qsizetype head = opener ? 2 : 1;
-    Cutter cutter(s);
+    Cutter cutter(work);
     qsizetype i = s.indexOf(QLatin1Char('['));
     while (i >= 0) {
         if (opener && (i + 1 >= n || s.at(i + 1) != opener)) {
@@ -173,13 +202,14 @@ void remove_codes(QString &s, char16_t opener)
         cutter.cut(i, close + 1);
         i = s.indexOf(QLatin1Char('['), close + 1);
     }
-    cutter.finish(s);
+    cutter.finish();
 }
 
 // 8: "\x15.*": from each U+0015 up to the next line break (not included).
-void remove_time_marks(QString &s)
+void remove_time_marks(Work &work)
 {
-    Cutter cutter(s);
+    const QString &s = work.text();
+    Cutter cutter(work);
     qsizetype i = s.indexOf(QChar(0x15));
     while (i >= 0) {
         const qsizetype end = s.indexOf(QLatin1Char('\n'), i + 1);
@@ -190,15 +220,16 @@ void remove_time_marks(QString &s)
         cutter.cut(i, end);
         i = s.indexOf(QChar(0x15), end + 1);
     }
-    cutter.finish(s);
+    cutter.finish();
 }
 
 // 9: "@[^ ]+": an "@" with the run of characters other than the blank after
 // it, when that run is not empty.
-void remove_markers(QString &s)
+void remove_markers(Work &work)
 {
+    const QString &s = work.text();
     const qsizetype n = s.size();
-    Cutter cutter(s);
+    Cutter cutter(work);
     qsizetype i = s.indexOf(QLatin1Char('@'));
     while (i >= 0) {
         qsizetype j = i + 1;
@@ -211,14 +242,15 @@ void remove_markers(QString &s)
             i = s.indexOf(QLatin1Char('@'), i + 1);
         }
     }
-    cutter.finish(s);
+    cutter.finish();
 }
 
 // 10: "\([.:0-9]+\)".
-void remove_pauses(QString &s)
+void remove_pauses(Work &work)
 {
+    const QString &s = work.text();
     const qsizetype n = s.size();
-    Cutter cutter(s);
+    Cutter cutter(work);
     qsizetype i = s.indexOf(QLatin1Char('('));
     while (i >= 0) {
         qsizetype j = i + 1;
@@ -235,7 +267,7 @@ void remove_pauses(QString &s)
             i = s.indexOf(QLatin1Char('('), i + 1);
         }
     }
-    cutter.finish(s);
+    cutter.finish();
 }
 
 // Whether a token may start at i (nothing but white space before it) and
@@ -251,11 +283,12 @@ inline bool token_ends(const QString &s, qsizetype j)
 }
 
 // 12: "(?<!\S)(?:\+|&=)\S*": a token that begins with "+" or "&=".
-void remove_plus_tokens(QString &s)
+void remove_plus_tokens(Work &work)
 {
+    const QString &s = work.text();
     const qsizetype n = s.size();
     const QChar *d = s.constData();
-    Cutter cutter(s);
+    Cutter cutter(work);
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
         if (c != u'+' && c != u'&')
@@ -268,7 +301,7 @@ void remove_plus_tokens(QString &s)
         cutter.cut(i, j);
         i = j;
     }
-    cutter.finish(s);
+    cutter.finish();
 }
 
 // 13: "(?<!\S)(?:,|‡|„|cm\|cm|beg\|beg|end\|end|[0-9]+\|[0-9]+\|(?:PUNCT|LP))(?!\S)":
@@ -276,8 +309,9 @@ void remove_plus_tokens(QString &s)
 // %mor items, and the %gra items of a terminator (relation PUNCT) or a comma
 // (relation LP). Each item has one character that marks it ("," "‡" "„", or
 // its first "|"); whole tokens never overlap.
-void remove_punctuation_tokens(QString &s)
+void remove_punctuation_tokens(Work &work)
 {
+    const QString &s = work.text();
     const qsizetype n = s.size();
     const QChar *d = s.constData();
     const auto is_digit = [](QChar ch) { return ch >= u'0' && ch <= u'9'; };
@@ -312,7 +346,7 @@ void remove_punctuation_tokens(QString &s)
         }
         return false;
     };
-    Cutter cutter(s);
+    Cutter cutter(work);
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
         if (c == u',' || c == 0x2021 || c == 0x201E) {
@@ -336,7 +370,7 @@ void remove_punctuation_tokens(QString &s)
             }
         }
     }
-    cutter.finish(s);
+    cutter.finish();
 }
 
 // Removes every character of `set` (the character classes of steps 7, 14).
@@ -351,18 +385,42 @@ void remove_chars(QString &text, std::initializer_list<char16_t> set)
 }
 
 // Steps 10 to 14, given which characters the line holds.
-void markup_steps(QString &s, unsigned found)
+void markup_steps(Work &work, unsigned found)
 {
     if (found & HasParen)
-        remove_pauses(s); // 10
+        remove_pauses(work); // 10
     if (found & HasBracket)
-        remove_codes(s, 0); // 11
+        remove_codes(work, 0); // 11
     if (found & HasPlusAmp)
-        remove_plus_tokens(s); // 12
+        remove_plus_tokens(work); // 12
     if (found & HasPunctItem)
-        remove_punctuation_tokens(s); // 13
+        remove_punctuation_tokens(work); // 13
     if (found & HasScopeMark)
-        remove_chars(s, {u'<', u'>', 0x201C, 0x201D, u'^'}); // 14
+        remove_chars(work.text(), {u'<', u'>', 0x201C, 0x201D, u'^'}); // 14
+}
+
+// The second buffer of the cleaning steps, kept from call to call; one that
+// a very long line made large is let go afterwards.
+QString &spare_buffer()
+{
+    thread_local QString spare;
+    return spare;
+}
+
+void let_go_if_large(QString &spare)
+{
+    if (spare.capacity() > 64 * 1024)
+        spare = QString();
+}
+
+// Puts the cleaned text into `out` when it ended up in the other buffer.
+void take_result(Work &work, QString &out)
+{
+    if (&work.text() != &out) {
+        const QString &result = work.text();
+        out.resize(result.size());
+        std::copy(result.begin(), result.end(), out.data());
+    }
 }
 
 } // namespace
@@ -395,42 +453,115 @@ QStringList chat::normalize_lines(const QStringList &lines)
     return result;
 }
 
-QString chat::normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms)
+namespace {
+
+// Capacity for `more` characters after the text, growing it by at least
+// half so that many appends stay linear.
+void make_room(QString &text, qsizetype more)
 {
-    QString s = line;
-    const unsigned found = scan(s);
+    const qsizetype needed = text.size() + more;
+    if (needed > text.capacity())
+        text.reserve(qMax(needed, text.capacity() + text.capacity() / 2));
+}
+
+} // namespace
+
+chat::Lines chat::normalize_lines(Lines lines)
+{
+    // The same walk as above, on the spans: a kept span is moved down to
+    // its place in the result. A continuation that directly follows the
+    // text of the line it joins (a file line with nothing dropped between
+    // them) joins in place: its TAB becomes the blank and the line's span
+    // grows over it. Any other join copies the line to the end of the text,
+    // once, and goes on there.
+    QString &text = lines.text_;
+    std::vector<Lines::Span> &spans = lines.spans_;
+    std::size_t kept = 0;
+    enum class Last { Nothing, Kept, Header } last = Last::Nothing;
+    for (const Lines::Span line : spans) {
+        const QChar first = line.size ? text.at(line.from) : QChar();
+        if (first == u'@') {
+            last = Last::Header;
+        } else if (first == u'\t') {
+            if (last != Last::Kept)
+                continue;
+            Lines::Span &target = spans[kept - 1];
+            const qsizetype target_end = target.from + target.size;
+            if (target_end == line.from) {
+                text[line.from] = u' ';
+            } else {
+                // Room first: a part of the text appended to the text itself
+                // must not move on the way.
+                make_room(text, target.size + line.size);
+                if (target_end != text.size()) {
+                    const qsizetype copy = text.size();
+                    text.append(QStringView(text).mid(target.from, target.size));
+                    target.from = copy;
+                }
+                text.append(u' ');
+                text.append(QStringView(text).mid(line.from + 1, line.size - 1));
+            }
+            target.size += line.size;
+        } else {
+            spans[kept++] = line;
+            last = Last::Kept;
+        }
+    }
+    spans.resize(kept);
+    return lines;
+}
+
+void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bool remove_special_forms)
+{
+    out.resize(line.size());
+    std::copy(line.begin(), line.end(), out.data());
+    const unsigned found = scan(line);
+    QString &spare = spare_buffer();
+    Work work(out, spare);
 
     if (found & HasTerminator) {
-        strip_final_terminator(s);    // 1
-        strip_terminator_and_rest(s); // 2
+        strip_final_terminator(work.text());    // 1
+        strip_terminator_and_rest(work.text()); // 2
     }
     if (found & HasBracket) {
         // 3: replacement codes
         if (!use_postcodes) {
-            remove_codes(s, u':');
-        } else if (s.contains(QLatin1String("[:"))) {
+            remove_codes(work, u':');
+        } else if (work.text().contains(QLatin1String("[:"))) {
             static const QRegularExpression re = rules::regex(QStringLiteral(R"([^\s]+\s+\[:([^\]]*)\])"));
-            s.replace(re, QStringLiteral("\\1"));
+            work.text().replace(re, QStringLiteral("\\1"));
         }
-        remove_codes(s, u'='); // 4: explanations
-        remove_codes(s, u'?'); // 5: best guesses
-        remove_codes(s, u'*'); // 6: error codes
+        remove_codes(work, u'='); // 4: explanations
+        remove_codes(work, u'?'); // 5: best guesses
+        remove_codes(work, u'*'); // 6: error codes
     }
     if (found & HasAngleQuote)
-        remove_chars(s, {0x2039, 0x203A}); // 7
+        remove_chars(work.text(), {0x2039, 0x203A}); // 7
     if (found & HasTimeMark)
-        remove_time_marks(s); // 8
+        remove_time_marks(work); // 8
     if (remove_special_forms && (found & HasAt))
-        remove_markers(s); // 9
-    markup_steps(s, found);
-    return s;
+        remove_markers(work); // 9
+    markup_steps(work, found);
+    take_result(work, out);
+    let_go_if_large(spare);
+}
+
+QString chat::normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms)
+{
+    QString out;
+    normalize_line(line, out, use_postcodes, remove_special_forms);
+    return out;
 }
 
 QString chat::remove_markup(const QString &line)
 {
-    QString s = line;
-    markup_steps(s, scan(s));
-    return s;
+    QString out = line;
+    QString &spare = spare_buffer();
+    Work work(out, spare);
+    markup_steps(work, scan(line));
+    take_result(work, out);
+    let_go_if_large(spare);
+    return out;
 }
 
 namespace {

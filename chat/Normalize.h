@@ -2,7 +2,10 @@
 // CHAT line normalisation and the whole-number rule of option fields: plain
 // text work that every analysis shares, with no widgets.
 
+#include "Lines.h"
+
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 
 #include <cstdint>
@@ -16,11 +19,23 @@ namespace chat {
 // dropped.
 QStringList normalize_lines(const QStringList &lines);
 
+// The same on the lines of one input as views: the kept lines stay views
+// into the text they came from, and only a line that is joined to a
+// continuation it does not directly precede in that text is copied (pass
+// an rvalue to let the text be changed in place).
+Lines normalize_lines(Lines lines);
+
 // Cleans one line: terminators, replacement codes (or, with use_postcodes,
 // the replacement kept in place of the word), explanations, best guesses,
 // error codes, angle quotes, time marks, special-form markers (kept when
 // `remove_special_forms` is false), then the markup steps below.
 QString normalize_line(const QString &line, bool use_postcodes = false, bool remove_special_forms = true);
+
+// The same into `out`, whose text is replaced and whose capacity is reused:
+// nothing is allocated when it is large enough. `line` must not be a view
+// into `out`.
+void normalize_line(QStringView line, QString &out, bool use_postcodes = false,
+                    bool remove_special_forms = true);
 
 // The markup steps that close normalize_line (pauses, leftover bracketed
 // codes, "+" and "&=" tokens, punctuation tokens with their %mor and %gra

@@ -3,6 +3,8 @@
 
 #include "TextRules.h"
 
+#include "Utf8.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -211,60 +213,39 @@ qsizetype first_invalid_utf8(const QByteArray &bytes)
         }
         if (i >= n)
             break;
-        const unsigned char c = p[i];
-        if (c < 0x80) {
+        if (p[i] < 0x80) {
             ++i;
             continue;
         }
-        int need = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            need = 1;
-        } else if (c == 0xE0) {
-            need = 2; lo = 0xA0;
-        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
-            need = 2;
-        } else if (c == 0xED) {
-            need = 2; hi = 0x9F; // no surrogates
-        } else if (c == 0xF0) {
-            need = 3; lo = 0x90;
-        } else if (c >= 0xF1 && c <= 0xF3) {
-            need = 3;
-        } else if (c == 0xF4) {
-            need = 3; hi = 0x8F;
-        } else {
+        const int length = utf8::sequence_length(p + i, n - i);
+        if (length == 0)
             return i;
-        }
-        if (i + need >= n)
-            return i;
-        const unsigned char second = p[i + 1];
-        if (second < lo || second > hi)
-            return i;
-        for (int k = 2; k <= need; ++k)
-            if ((p[i + k] & 0xC0) != 0x80)
-                return i;
-        i += need + 1;
+        i += length;
     }
     return -1;
+}
+
+TextFileError invalid_utf8(QByteArrayView bytes, qsizetype offset, const QString &source)
+{
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < offset; ++i) {
+        const char c = bytes[i];
+        if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    }
+    const QString where = QStringLiteral("byte 0x%1 at offset %2 (line %3)")
+                              .arg(static_cast<unsigned char>(bytes[offset]), 2, 16, QLatin1Char('0'))
+                              .arg(offset)
+                              .arg(line);
+    return TextFileError(source, QStringLiteral("it is not valid UTF-8: ") + where,
+                         source + QStringLiteral(" is not valid UTF-8: ") + where);
 }
 
 QString decode_utf8(const QByteArray &bytes, const QString &source)
 {
     const qsizetype bad = first_invalid_utf8(bytes);
-    if (bad >= 0) {
-        qsizetype line = 1;
-        for (qsizetype i = 0; i < bad; ++i) {
-            const char c = bytes[i];
-            if (c == '\n' || (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
-                ++line;
-        }
-        const QString where = QStringLiteral("byte 0x%1 at offset %2 (line %3)")
-                                  .arg(static_cast<unsigned char>(bytes[bad]), 2, 16, QLatin1Char('0'))
-                                  .arg(bad)
-                                  .arg(line);
-        throw TextFileError(source, QStringLiteral("it is not valid UTF-8: ") + where,
-                            source + QStringLiteral(" is not valid UTF-8: ") + where);
-    }
+    if (bad >= 0)
+        throw invalid_utf8(bytes, bad, source);
     // Keep every mark while decoding, then drop exactly one leading mark.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder(bytes);

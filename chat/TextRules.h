@@ -4,6 +4,7 @@
 // decoded. One home for each, so that all analyses agree to the last digit.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -120,6 +121,10 @@ qsizetype first_invalid_utf8(const QByteArray &bytes);
 // (one elsewhere stays). Throws TextFileError naming `source`, the byte
 // offset and the line number of the first invalid byte.
 QString decode_utf8(const QByteArray &bytes, const QString &source);
+
+// The failure decode_utf8 reports for the invalid byte at `offset`: it names
+// `source`, the byte, its offset and its line (universal line ends).
+TextFileError invalid_utf8(QByteArrayView bytes, qsizetype offset, const QString &source);
 
 // Splits text into lines with universal line ends: LF, CR LF and a lone CR
 // each end a line and become "\n", which stays at the end of its line; the

@@ -8,6 +8,7 @@
 #include "Controller.h"
 #include "HelpDialog.h"
 #include "MainWindow.h"
+#include "Lines.h"
 #include "Normalize.h"
 #include "Prompts.h"
 #include "ResultsFile.h"
@@ -222,11 +223,7 @@ void Wendrel::proc_files()
         current_input_ = path;
         // A byte-order mark at the start is dropped: it is not part of the
         // first line.
-        QString text = rules::read_utf8_text(path);
-        QStringList lines = rules::split_lines_keep_ends(text);
-        text = QString();
-        lines = normalize_lines(lines);
-        proc_lines(lines, path);
+        proc_views(chat::normalize_lines(chat::Lines::read(path)), path);
     }
 }
 
@@ -242,8 +239,7 @@ void Wendrel::proc_input()
         return;
     }
     current_input_ = QStringLiteral("Input tab");
-    const QStringList lines = normalize_lines(text.split(QLatin1Char('\n'), Qt::KeepEmptyParts));
-    proc_lines(lines, QStringLiteral("Input tab"));
+    proc_views(chat::normalize_lines(chat::Lines::split_at_line_feeds(text)), QStringLiteral("Input tab"));
 }
 
 // ---- Services for the analyses ------------------------------------------------
@@ -379,6 +375,11 @@ bool Wendrel::validate()
 }
 
 void Wendrel::proc_lines(const QStringList &, const QString &) {}
+
+void Wendrel::proc_views(const chat::Lines &lines, const QString &file)
+{
+    proc_lines(lines.to_list(), file);
+}
 
 // ---- Text rules: the core's, under the names the analyses call ----------------
 

@@ -17,6 +17,10 @@
 #include <memory>
 #include <optional>
 
+namespace chat {
+class Lines;
+}
+
 class Console;
 class Controller;
 class HelpDialog;
@@ -134,6 +138,11 @@ protected:
     // read; false (after the analysis's one field message) ends the run.
     virtual bool validate();
     virtual void proc_lines(const QStringList &lines, const QString &file);
+    // The same lines as views into the input's text (header lines dropped,
+    // continuation lines joined), for an analysis that reads them without a
+    // string per line. The frame calls this one; its own version hands
+    // proc_lines the lines as a list.
+    virtual void proc_views(const chat::Lines &lines, const QString &file);
 
 private:
     // Whether the results go to the console (the "Console" radio button).

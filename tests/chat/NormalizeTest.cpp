@@ -217,6 +217,17 @@ void NormalizeTest::line()
     QFETCH(QString, out);
     QCOMPARE(chat::normalize_line(in, flag), out);
     QCOMPARE(chat::normalize_line(in, flag), reference_line(in, flag));
+
+    // Into a buffer that holds an older text: replaced, and, when it is
+    // large enough, not reallocated (the pattern of step 3 with the flag
+    // set builds its own string).
+    QString buffer = QStringLiteral("an older line [: x] .");
+    buffer.reserve(in.size() + 64);
+    const QChar *storage = buffer.constData();
+    chat::normalize_line(QStringView(in), buffer, flag);
+    QCOMPARE(buffer, out);
+    if (!(flag && in.contains(QLatin1String("[:"))))
+        QCOMPARE(buffer.constData(), storage);
 }
 
 void NormalizeTest::line_keeping_special_forms_data()
@@ -273,12 +284,16 @@ void NormalizeTest::agrees_with_reference_on_corpus()
             continue;
         ++files;
         const QStringList raw = rules::split_lines_keep_ends(QString::fromUtf8(bytes));
+        QString buffer; // one buffer for every line
         for (const QStringList &set : {raw, chat::normalize_lines(raw)}) {
             for (const QString &l : set) {
                 ++lines;
-                for (bool flag : {false, true})
-                    if (chat::normalize_line(l, flag) != reference_line(l, flag))
+                for (bool flag : {false, true}) {
+                    const QString want = reference_line(l, flag);
+                    chat::normalize_line(QStringView(l), buffer, flag);
+                    if (chat::normalize_line(l, flag) != want || buffer != want)
                         QFAIL(qPrintable(QStringLiteral("%1: %2 (flag %3)").arg(path, l).arg(flag)));
+                }
                 QCOMPARE(chat::remove_markup(l), reference_markup(l));
             }
         }
@@ -297,6 +312,7 @@ void NormalizeTest::agrees_with_reference_on_random_text()
         "\u0085\u00A0\u1680\u180E\u2000\u2007\u200A\u2028\u2029\u202F\u205F\u3000"
         "\u001C\u001F\u200B\uFEFFcmbegnd");
     QRandomGenerator rng(4242);
+    QString buffer; // one buffer for every text
     for (int i = 0; i < 300000; ++i) {
         const int n = static_cast<int>(rng.bounded(1, 24));
         QString s;
@@ -304,9 +320,12 @@ void NormalizeTest::agrees_with_reference_on_random_text()
             s += alphabet.at(rng.bounded(alphabet.size()));
         if (rng.bounded(3) == 0)
             s.prepend(QStringLiteral("*CHI:\t"));
-        for (bool flag : {false, true})
-            if (chat::normalize_line(s, flag) != reference_line(s, flag))
+        for (bool flag : {false, true}) {
+            const QString want = reference_line(s, flag);
+            chat::normalize_line(QStringView(s), buffer, flag);
+            if (chat::normalize_line(s, flag) != want || buffer != want)
                 QFAIL(qPrintable(QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag)));
+        }
         if (chat::normalize_line(s, false, false) != reference_line(s, false, false))
             QFAIL(qPrintable(QStringLiteral("\"%1\" (special forms kept)").arg(s)));
         if (chat::remove_markup(s) != reference_markup(s))

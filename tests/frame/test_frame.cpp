@@ -5,6 +5,7 @@
 #include "FrameTest.h"
 
 #include "HelpDialog.h"
+#include "Lines.h"
 #include "Sorvane.h"
 
 #include <QApplication>
@@ -25,6 +26,26 @@
 
 #include <stdexcept>
 #include <unistd.h>
+
+// An analysis that reads its lines as views; with `pass_on` it hands them
+// on to the frame's own proc_views too, which calls proc_lines.
+class ViewRecorder : public Recorder {
+public:
+    using Recorder::Recorder;
+    QList<QStringList> views;
+    bool pass_on = true;
+
+protected:
+    void proc_views(const chat::Lines &lines, const QString &file) override
+    {
+        QStringList list;
+        for (const QStringView line : lines)
+            list.append(line.toString());
+        views.append(list);
+        if (pass_on)
+            Recorder::proc_views(lines, file);
+    }
+};
 
 class TestFrame : public QObject {
     Q_OBJECT
@@ -50,6 +71,7 @@ private slots:
     void empty_transcript();
     void line_ends_and_byte_order_mark();
     void header_continuations_dropped();
+    void views_hook();
     void results_file_bytes();
     void results_file_emptied_on_each_run();
     void results_file_flushed_when_dialog_goes();
@@ -390,6 +412,36 @@ void TestFrame::header_continuations_dropped()
     r->get_input();
     QCOMPARE(r->calls.at(0).lines,
              (QStringList{"*CHI:\tI want\n the big one .\n", "%pho:\tai wan\n de bik wan\n", "*MOT:\tok .\n"}));
+}
+
+void TestFrame::views_hook()
+{
+    // The views are the lines proc_lines gets, for a file (CR LF ends, a
+    // mark, a header between a line and continuations) and for the input tab.
+    const QString t = fx->write_file(QStringLiteral("v.cha"),
+                                     "\xEF\xBB\xBF@UTF8\r\n*CHI:\tI want\r\n\tthe big one .\r\n"
+                                     "@Comment:\tok\r\n\tmore\r\n*MOT:\tok .");
+    fx->choose_files({t});
+    fx->controller->get_input()->setPlainText(QStringLiteral("*CHI:\tI want\n\tthe big\n\tone .\n@End\n\tx"));
+    const QList<QStringList> expected{{"*CHI:\tI want\n the big one .\n", "*MOT:\tok ."},
+                                      {"*CHI:\tI want the big one ."}};
+    for (const bool pass_on : {true, false}) {
+        ViewRecorder r(fx->controller.get());
+        r.add_main_buttons();
+        r.pass_on = pass_on;
+        r.get_input();
+        r.input_button->setChecked(true);
+        r.get_input();
+        QCOMPARE(r.views, expected);
+        if (pass_on) {
+            QCOMPARE(r.calls.size(), 2);
+            QCOMPARE(r.calls.at(0).lines, expected.at(0));
+            QCOMPARE(r.calls.at(1).lines, expected.at(1));
+        } else {
+            QVERIFY(r.calls.isEmpty());
+        }
+    }
+    QVERIFY(fx->messages.isEmpty());
 }
 
 void TestFrame::results_file_bytes()

@@ -1,0 +1,93 @@
+#pragma once
+// The lines of one input as views into one text: a transcript file is
+// decoded once, its line ends unified while it is decoded, and each line is
+// a range of that text, so no line needs a string of its own.
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <cstddef>
+#include <iterator>
+#include <vector>
+
+namespace chat {
+
+class Lines {
+    struct Span {
+        qsizetype from;
+        qsizetype size;
+    };
+
+public:
+    Lines() = default;
+
+    // The lines of a transcript file's bytes: strict UTF-8 with one leading
+    // byte-order mark dropped; LF, CR LF and a lone CR each end a line and
+    // become "\n", which stays at the end of its line (the last line has
+    // none when the text does not end with a line end). Invalid bytes throw
+    // the rules::TextFileError of rules::decode_utf8, naming `source`, the
+    // offset and the line of the first one. The same lines as
+    // rules::split_lines_keep_ends(rules::decode_utf8(bytes, source)).
+    static Lines decode(QByteArrayView bytes, const QString &source);
+
+    // rules::read_file, then decode with the path as the source.
+    static Lines read(const QString &path);
+
+    // Text split at every "\n", the breaks left out and empty pieces kept,
+    // also a last one after a final "\n": the lines of the input tab.
+    static Lines split_at_line_feeds(const QString &text);
+
+    qsizetype size() const { return static_cast<qsizetype>(spans_.size()); }
+    bool isEmpty() const { return spans_.empty(); }
+    QStringView at(qsizetype i) const { return view(spans_[static_cast<std::size_t>(i)]); }
+    QStringView operator[](qsizetype i) const { return at(i); }
+
+    // One string per line, for code that wants a list.
+    QStringList to_list() const;
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QStringView;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = QStringView;
+
+        const_iterator() = default;
+        QStringView operator*() const { return QStringView(text_ + span_->from, span_->size); }
+        const_iterator &operator++()
+        {
+            ++span_;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++span_;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const { return span_ == other.span_; }
+
+    private:
+        friend class Lines;
+        const_iterator(const QChar *text, const Span *span) : text_(text), span_(span) {}
+        const QChar *text_ = nullptr;
+        const Span *span_ = nullptr;
+    };
+    const_iterator begin() const { return {text_.constData(), spans_.data()}; }
+    const_iterator end() const { return {text_.constData(), spans_.data() + spans_.size()}; }
+
+private:
+    QStringView view(const Span &s) const { return QStringView(text_.constData() + s.from, s.size); }
+
+    // The decoded text; lines that had to be joined from pieces that are
+    // apart in it are appended after it.
+    QString text_;
+    std::vector<Span> spans_;
+
+    friend Lines normalize_lines(Lines lines);
+};
+
+} // namespace chat
