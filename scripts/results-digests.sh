@@ -7,9 +7,12 @@
 #
 # Builds tolvi-bench and tolvi-corpus without sanitizers in build-bench
 # (BUILD_JOBS, default 6), then makes the corpus in FOLDER (default
-# build-bench/digest-corpus) with a fixed seed, unless FOLDER already holds
-# *.cha files, which are then used as they are. Each run is one pass through
-# the analysis's dialog with file output (tolvi-bench --runs 1).
+# /tmp/tolvi-digest-corpus) with a fixed seed, unless FOLDER already holds
+# *.cha files, which are then used as they are. The results of most
+# analyses name their inputs by path, so the digests hold for one folder:
+# the default is the same for every checkout. Each run is one pass through
+# the analysis's dialog with file output (tolvi-bench --runs 1); the
+# sampling of lexical diversity is seeded.
 #
 # With --expected FILE the lines are compared with FILE (as printed by an
 # earlier run) and the script fails, naming each differing line, when any
@@ -18,7 +21,6 @@
 # analyses give them now; a change that means to change results updates it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 
 expected=
 size=20M
@@ -31,7 +33,7 @@ while [ $# -gt 0 ]; do
     *) folder=$1; shift ;;
   esac
 done
-folder=${folder:-$root/build-bench/digest-corpus}
+folder=${folder:-/tmp/tolvi-digest-corpus}
 jobs=${BUILD_JOBS:-6}
 
 if [ ! -f build-bench/build.ninja ]; then
@@ -84,6 +86,9 @@ sets=(
   "freq|pattern-top5|--set pat_box=1 --set pat_edit=^[a-m] --set top_box=5"
   "lexical|default|"
   "lexical|speaker-MOT|--speaker MOT"
+  "diversity|default|--seed 1"
+  "diversity|words|--seed 1 --set words_button=1"
+  "diversity|lemmas-MOT|--seed 7 --set lemmas_button=1 --speaker MOT"
   "brown|default|"
   "filter|default|"
   "filter|speaker-only|--set sub_tier1_combo=0 --set sub1_search_box= --set sub_tier2_combo=0"
