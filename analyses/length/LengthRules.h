@@ -17,33 +17,54 @@ namespace length {
 // or "%mor:\s*". The code goes into the pattern as it is, so a code holding
 // pattern characters acts as a pattern; a code of letters, digits and
 // underscores (every real speaker and tier code) is plain text, and then the
-// tests below are plain string tests, which is what a 100 MB corpus needs.
+// tests below are plain scans of the line, which is what a 100 MB corpus
+// needs.
 class CodePattern {
 public:
     // `head` is the pattern text before the code ("\\*" or "%"), `head_text`
-    // the character it stands for; `tail` is the pattern after the code
-    // (":\\s*" or none) and `tail_text` the text that must follow the code
-    // for `tail` to match (":" or none); `tail` may match more after it.
+    // the character it stands for; `tail_text` is plain text after the code
+    // (":" or none), and `then_space` adds "\s*" after it.
     CodePattern(const QString &head, const QString &head_text, const QString &code,
-                const QString &tail, const QString &tail_text)
-        : re_(rules::regex(head + code + tail)), literal_(head_text + code + tail_text),
-          plain_(is_plain(code))
+                const QString &tail_text, bool then_space)
+        : re_(rules::regex(head + code + tail_text + (then_space ? QStringLiteral("\\s*") : QString()))),
+          literal_(head_text + code + tail_text), plain_(is_plain(code)), then_space_(then_space)
     {
         rules::require_valid(re_);
     }
 
     // The pattern matches at the start of the line.
-    bool at_start(const QString &line) const
+    bool at_start(QStringView line) const
     {
-        return plain_ ? line.startsWith(literal_) : rules::matches_at_start(re_, line);
+        return plain_ ? line.startsWith(literal_) : rules::matches_at_start(re_, line.toString());
     }
 
-    // Every match removed.
-    QString remove_all(const QString &text) const
+    // The text with every match removed, left to right: `text` itself when
+    // nothing matches, else a view of `out`, which holds what is left (its
+    // storage is kept from call to call). `text` must not be a view into
+    // `out`.
+    QStringView remove_all(QStringView text, QString &out) const
     {
-        if (plain_ && !text.contains(literal_))
+        if (!plain_) {
+            out = rules::sub(re_, QString(), text.toString());
+            return out;
+        }
+        qsizetype at = text.indexOf(literal_);
+        if (at < 0)
             return text;
-        return rules::sub(re_, QString(), text);
+        out.truncate(0);
+        out.reserve(text.size());
+        qsizetype kept = 0;
+        while (at >= 0) {
+            out.append(text.sliced(kept, at - kept));
+            kept = at + literal_.size();
+            if (then_space_) {
+                while (kept < text.size() && rules::is_space(text[kept]))
+                    ++kept;
+            }
+            at = text.indexOf(literal_, kept);
+        }
+        out.append(text.sliced(kept));
+        return out;
     }
 
 private:
@@ -58,6 +79,7 @@ private:
     QRegularExpression re_;
     QString literal_;
     bool plain_;
+    bool then_space_;
 };
 
 // The label of the counted lines: "%" and the tier code and ":" when the
@@ -66,17 +88,15 @@ private:
 inline CodePattern counted_label(const QString &main_tier, const QString &sub_tier)
 {
     if (sub_tier != main_tier)
-        return CodePattern(QStringLiteral("%"), QStringLiteral("%"), sub_tier,
-                           QStringLiteral(":\\s*"), QStringLiteral(":"));
-    return CodePattern(QStringLiteral("\\*"), QStringLiteral("*"), main_tier,
-                       QStringLiteral(":\\s*"), QStringLiteral(":"));
+        return CodePattern(QStringLiteral("%"), QStringLiteral("%"), sub_tier, QStringLiteral(":"), true);
+    return CodePattern(QStringLiteral("\\*"), QStringLiteral("*"), main_tier, QStringLiteral(":"), true);
 }
 
 // A main line of the speaker: "*" and the code at the start (a prefix test,
 // so a label CHIX is a line of CHI too).
 inline CodePattern speaker_line(const QString &main_tier)
 {
-    return CodePattern(QStringLiteral("\\*"), QStringLiteral("*"), main_tier, QString(), QString());
+    return CodePattern(QStringLiteral("\\*"), QStringLiteral("*"), main_tier, QString(), false);
 }
 
 // Calls `each` with every piece of the text split at each blank and each
@@ -94,12 +114,10 @@ void for_each_piece(QStringView text, Each &&each)
     }
 }
 
-// Removes a TAB at the very start of the text.
-inline QString drop_leading_tab(QString text)
+// The text without a TAB at its very start.
+inline QStringView drop_leading_tab(QStringView text)
 {
-    if (text.startsWith(u'\t'))
-        text.remove(0, 1);
-    return text;
+    return text.startsWith(u'\t') ? text.sliced(1) : text;
 }
 
 // The speaker's utterance number lies past the maximum once the

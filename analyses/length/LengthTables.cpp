@@ -229,9 +229,10 @@ private:
 };
 
 // Counts the four tables; the word table splits with `word_unint`, the
-// utterance and turns-by-words tables with `utt_unint`.
-Tables tally(const QStringList &lines, Maximum maximum,
-                            bool word_unint, bool utt_unint)
+// utterance and turns-by-words tables with `utt_unint`. `lines` is any range
+// that gives QStringView-convertible lines in order.
+template <class Range>
+Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unint)
 {
     maximum = effective(maximum);
     const auto capped = [&maximum](std::int64_t length) {
@@ -255,12 +256,14 @@ Tables tally(const QStringList &lines, Maximum maximum,
             turn_words_n.count(turn_row, capped(turn_words));
     };
 
-    QString rest; // the utterance before cleaning, its storage reused
-    for (const QString &line : lines) {
+    // The utterance before and after cleaning, their storage reused.
+    QString rest;
+    QString text;
+    for (const QStringView line : lines) {
         const qsizetype code_size = code_length(line);
         if (code_size == 0)
             continue;
-        const QStringView code = QStringView(line).sliced(1, code_size);
+        const QStringView code = line.sliced(1, code_size);
         // Every table gets every code in the same order, so one row index
         // serves all four.
         const qsizetype row = t.words.add_code(code);
@@ -275,7 +278,7 @@ Tables tally(const QStringList &lines, Maximum maximum,
         }
 
         strip_labels(line, code, rest);
-        const QString text = chat::normalize_line(rest);
+        chat::normalize_line(rest, text);
         std::int64_t words = 0;
         for_each_word(text, word_unint, [&](QStringView word) {
             ++words;
@@ -339,6 +342,11 @@ QString filter_words(const QString &line, bool unint)
 }
 
 Tables all_lengths(const QStringList &lines, Maximum maximum, bool unint)
+{
+    return tally(lines, maximum, false, unint);
+}
+
+Tables all_lengths(const chat::Lines &lines, Maximum maximum, bool unint)
 {
     return tally(lines, maximum, false, unint);
 }

@@ -4,6 +4,8 @@
 // length in words, one row per speaker code; and the lines of a table. Qt
 // Core only.
 
+#include "Lines.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -71,6 +73,8 @@ struct Tables {
     CountTable words, utts, turn_utts, turn_words;
 };
 Tables all_lengths(const QStringList &lines, Maximum maximum, bool unint);
+// The same over the lines as views into one input's text.
+Tables all_lengths(const chat::Lines &lines, Maximum maximum, bool unint);
 
 // The header line and rows of one table; `do_tier` empty means every code.
 QStringList table_lines(const CountTable &tiers, Maximum maximum, const QString &do_tier = QString());

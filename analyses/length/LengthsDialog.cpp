@@ -67,11 +67,20 @@ QString LengthsDialog::shown_speaker() const
 void LengthsDialog::proc_lines(const QStringList &lines, const QString &file)
 {
     const Maximum max = maximum();
-    const QString do_tier = shown_speaker();
-    const bool unint = unint_words_box->isChecked();
+    write_tables(all_lengths(lines, max, unint_words_box->isChecked()), max, file);
+}
 
+void LengthsDialog::proc_views(const chat::Lines &lines, const QString &file)
+{
+    const Maximum max = maximum();
+    write_tables(length::all_lengths(lines, max, unint_words_box->isChecked()), max, file);
+}
+
+void LengthsDialog::write_tables(const Tables &tables, Maximum max, const QString &file)
+{
+    const QString do_tier = shown_speaker();
     output_block([&] {
-        for (const QString &line : length::input_lines(file, all_lengths(lines, max, unint), max, do_tier))
+        for (const QString &line : length::input_lines(file, tables, max, do_tier))
             output(line);
     });
 }

@@ -69,5 +69,12 @@ public:
     QString shown_speaker() const;
 
     bool validate() override;
+    // Counts one input and writes its four tables: from a list, and from
+    // the views the frame hands over.
     void proc_lines(const QStringList &lines, const QString &file) override;
+    void proc_views(const chat::Lines &lines, const QString &file) override;
+
+private:
+    // Writes the tables of one input.
+    void write_tables(const Tables &tables, Maximum max, const QString &file);
 };

@@ -88,7 +88,17 @@ bool MLTDialog::validate()
 void MLTDialog::proc_lines(const QStringList &lines, const QString &file)
 {
     const length::MltOptions o = options();
-    const Figures figures = calc_mlt(lines, o);
+    write_result(calc_mlt(lines, o), o, file);
+}
+
+void MLTDialog::proc_views(const chat::Lines &lines, const QString &file)
+{
+    const length::MltOptions o = options();
+    write_result(length::calc_mlt(lines, o), o, file);
+}
+
+void MLTDialog::write_result(const Figures &figures, const length::MltOptions &o, const QString &file)
+{
     const QString unit = o.count_ms ? QStringLiteral("Seconds") : QStringLiteral("Words");
     output_block([&] {
         output(file + u'\n'

@@ -35,8 +35,10 @@ public:
     // the value stored last. When both are good the dialog closes (accept)
     // and the run goes on without it.
     bool validate() override;
-    // Counts one input and writes its result block.
+    // Counts one input and writes its result block: from a list, and from
+    // the views the frame hands over.
     void proc_lines(const QStringList &lines, const QString &file) override;
+    void proc_views(const chat::Lines &lines, const QString &file) override;
 
     // Kept between runs.
     std::int64_t skip = 0;
@@ -58,4 +60,8 @@ public:
     QLabel *max_label;
     QLineEdit *max_box;
     QLabel *utts2_label;
+
+private:
+    // Writes the result block of one input counted with `o`.
+    void write_result(const Figures &figures, const length::MltOptions &o, const QString &file);
 };

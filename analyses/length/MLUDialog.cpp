@@ -78,8 +78,16 @@ bool MLUDialog::validate()
 
 void MLUDialog::proc_lines(const QStringList &lines, const QString &file)
 {
-    const length::MluOptions o = options();
-    const Figures figures = length::calc_mlu(lines, o);
+    write_result(length::calc_mlu(lines, options()), file);
+}
+
+void MLUDialog::proc_views(const chat::Lines &lines, const QString &file)
+{
+    write_result(length::calc_mlu(lines, options()), file);
+}
+
+void MLUDialog::write_result(const Figures &figures, const QString &file)
+{
     const QString unit = morphemes_button->isChecked() ? QStringLiteral("Morphemes") : QStringLiteral("Words");
     output_block([&] {
         output(file + u'\n'

@@ -42,8 +42,10 @@ public:
     // Reads the two number fields; a refused field gets a message and keeps
     // the value stored last.
     bool validate() override;
-    // Counts one input and writes its result block.
+    // Counts one input and writes its result block: from a list, and from
+    // the views the frame hands over.
     void proc_lines(const QStringList &lines, const QString &file) override;
+    void proc_views(const chat::Lines &lines, const QString &file) override;
 
     // Kept between runs.
     std::int64_t skip = 0;
@@ -64,4 +66,8 @@ public:
     QLabel *max_label;
     QLineEdit *max_box;
     QLabel *utts2_label;
+
+private:
+    // Writes the result block of one input.
+    void write_result(const Figures &figures, const QString &file);
 };

@@ -1,5 +1,7 @@
 // The turn counting of the MLT analysis: which lines open, close and make a
-// turn of the speaker, and how a turn is measured in words or seconds.
+// turn of the speaker, and how a turn is measured in words or seconds. One
+// walk serves the lines as a list and as views; a line is cleaned into
+// buffers kept for the whole input, so counting allocates nothing per line.
 
 #include "MltCount.h"
 
@@ -8,27 +10,40 @@
 #include "Words.h"
 
 #include <QList>
-#include <QRegularExpression>
 
 #include <optional>
 
 namespace {
 
-// The seconds of the first time mark of a line: two runs of digits joined by
-// "_", start and end in milliseconds. None when the line has no time mark,
-// or when a run is too long for a 64-bit number (no real time is).
-std::optional<double> time_mark_seconds(const QString &line)
+bool is_digit(QChar c)
 {
-    static const QRegularExpression time_span = rules::regex(QStringLiteral("([0-9]+)_([0-9]+)"));
-    if (!line.contains(u'_'))
+    return c >= u'0' && c <= u'9';
+}
+
+// The seconds of the first time mark of a line: two runs of digits joined by
+// "_" (the first match of "([0-9]+)_([0-9]+)"), start and end in
+// milliseconds. None when the line has no time mark, or when a run is too
+// long for a 64-bit number (no real time is).
+std::optional<double> time_mark_seconds(QStringView line)
+{
+    // The first "_" with a digit on either side is the first match's; its
+    // runs of digits reach as far as the digits go.
+    qsizetype joint = line.indexOf(u'_');
+    while (joint >= 0
+           && !(joint > 0 && joint + 1 < line.size() && is_digit(line[joint - 1]) && is_digit(line[joint + 1])))
+        joint = line.indexOf(u'_', joint + 1);
+    if (joint < 0)
         return std::nullopt;
-    const QRegularExpressionMatch m = time_span.match(line);
-    if (!m.hasMatch())
-        return std::nullopt;
+    qsizetype from = joint - 1;
+    while (from > 0 && is_digit(line[from - 1]))
+        --from;
+    qsizetype to = joint + 2;
+    while (to < line.size() && is_digit(line[to]))
+        ++to;
     bool start_ok = false;
     bool end_ok = false;
-    const std::int64_t start = m.capturedView(1).toLongLong(&start_ok, 10);
-    const std::int64_t end = m.capturedView(2).toLongLong(&end_ok, 10);
+    const std::int64_t start = line.sliced(from, joint - from).toLongLong(&start_ok, 10);
+    const std::int64_t end = line.sliced(joint + 1, to - joint - 1).toLongLong(&end_ok, 10);
     if (!start_ok || !end_ok)
         return std::nullopt;
     // Both are at least 0, so the difference cannot overflow.
@@ -37,7 +52,7 @@ std::optional<double> time_mark_seconds(const QString &line)
 
 // The words of a cleaned line that count: excluded words never, xxx, yyy
 // and www only when unintelligible words are counted.
-std::int64_t count_words(const QString &text, bool ignore_unint_words)
+std::int64_t count_words(QStringView text, bool ignore_unint_words)
 {
     std::int64_t count = 0;
     length::for_each_piece(text, [&](QStringView word) {
@@ -50,10 +65,12 @@ std::int64_t count_words(const QString &text, bool ignore_unint_words)
     return count;
 }
 
-} // namespace
-
-length::MltFigures length::calc_mlt(const QStringList &lines, const MltOptions &o)
+// The count over any range of lines that has a size and gives
+// QStringView-convertible lines by index.
+template <class Range>
+length::MltFigures count_turns(const Range &lines, const length::MltOptions &o)
 {
+    using namespace length;
     const CodePattern speaker = speaker_line(o.main_tier);
     const CodePattern label = counted_label(o.main_tier, o.sub_tier);
     const QString own_main_line = QStringLiteral("*") + o.main_tier;
@@ -67,10 +84,13 @@ length::MltFigures length::calc_mlt(const QStringList &lines, const MltOptions &
     double tot_ms = 0.0;
     QList<std::int64_t> word_counts;
     QList<double> second_counts;
+    // The cleaned line and the line without its labels, reused line by line.
+    QString normalized;
+    QString unlabelled;
 
     const qsizetype last = lines.size() - 1;
     for (qsizetype i = 0; i <= last; ++i) {
-        const QString &line = lines[i];
+        const QStringView line = lines[i];
         bool left_out = false;
         if (speaker.at_start(line)) {
             ++utt_num;
@@ -87,19 +107,17 @@ length::MltFigures length::calc_mlt(const QStringList &lines, const MltOptions &
             }
         }
 
-        QString cleaned;
-        bool counted = false;
+        QStringView tested = line;
         if (!left_out && in_tier && label.at_start(line)) {
-            counted = true;
             if (o.count_ms) {
                 if (const auto seconds = time_mark_seconds(line))
                     ms += *seconds;
             }
-            cleaned = drop_leading_tab(label.remove_all(chat::normalize_line(line)));
-            mor_count += count_words(cleaned, o.ignore_unint_words);
+            chat::normalize_line(line, normalized);
+            tested = drop_leading_tab(label.remove_all(normalized, unlabelled));
+            mor_count += count_words(tested, o.ignore_unint_words);
         }
 
-        const QString &tested = counted ? cleaned : line;
         const bool other_speaker = tested.startsWith(u'*') && !tested.startsWith(own_main_line);
         if (other_speaker || i == last) {
             if (in_tier && (mor_count > 0 || !o.ignore_no_words)) {
@@ -127,4 +145,16 @@ length::MltFigures length::calc_mlt(const QStringList &lines, const MltOptions &
         return MltFigures{total, num_turns, rules::stdev3(second_counts)};
     }
     return MltFigures{rules::Figure(num_morphs), num_turns, rules::stdev3(word_counts)};
+}
+
+} // namespace
+
+length::MltFigures length::calc_mlt(const QStringList &lines, const MltOptions &o)
+{
+    return count_turns(lines, o);
+}
+
+length::MltFigures length::calc_mlt(const chat::Lines &lines, const MltOptions &o)
+{
+    return count_turns(lines, o);
 }

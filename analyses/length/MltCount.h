@@ -2,6 +2,7 @@
 // The counting of the mean length of turn: the options of one count, what
 // it counted in one input, and the count itself. Qt Core only.
 
+#include "Lines.h"
 #include "TextRules.h"
 
 #include <QString>
@@ -37,5 +38,7 @@ struct MltFigures {
 // seconds of their time marks. Throws rules::PatternError when a code makes
 // an invalid pattern.
 MltFigures calc_mlt(const QStringList &lines, const MltOptions &options = {});
+// The same over the lines as views into one input's text.
+MltFigures calc_mlt(const chat::Lines &lines, const MltOptions &options = {});
 
 } // namespace length

@@ -1,6 +1,8 @@
 // The utterance counting of the MLU analysis: which lines open, close and
 // make an utterance of the speaker, how each is cleaned and which of its
-// items count.
+// items count. One walk serves the lines as a list and as views; a line is
+// cleaned into buffers kept for the whole input, so counting allocates
+// nothing per line.
 
 #include "MluCount.h"
 
@@ -17,19 +19,10 @@
 
 namespace {
 
-// An utterance line cleaned for counting: every cleaning step but the one
-// that removes special-form markers ("@c" stays part of its word), then the
-// label and a TAB left at the start.
-QString clean_line(const QString &line, const length::CodePattern &label)
-{
-    const QString text = chat::normalize_line(line, false, false);
-    return length::drop_leading_tab(label.remove_all(text));
-}
-
 // The items of a cleaned line that count: fillers, unintelligible items and
 // excluded items count nothing; an item with a grammatical suffix counts one
 // more.
-std::int64_t count_items(const QString &text)
+std::int64_t count_items(QStringView text)
 {
     static const QLatin1StringView fillers[] = {
         QLatin1StringView("co|hm"), QLatin1StringView("co|oh"), QLatin1StringView("co|uh"),
@@ -63,10 +56,12 @@ std::int64_t count_items(const QString &text)
     return count;
 }
 
-} // namespace
-
-length::MluFigures length::calc_mlu(const QStringList &lines, const MluOptions &o)
+// The count over any range of lines that gives QStringView-convertible
+// lines in order.
+template <class Range>
+length::MluFigures count_utterances(const Range &lines, const length::MluOptions &o)
 {
+    using namespace length;
     const CodePattern speaker = speaker_line(o.main_tier);
     const CodePattern label = counted_label(o.main_tier, o.sub_tier);
     const QString own_main_line = QStringLiteral("*") + o.main_tier;
@@ -77,8 +72,11 @@ length::MluFigures length::calc_mlu(const QStringList &lines, const MluOptions &
     std::int64_t num_morphs = 0;
     QList<std::int64_t> counts;
     QList<std::int64_t> tops;
+    // The cleaned line and the line without its labels, reused line by line.
+    QString normalized;
+    QString unlabelled;
 
-    for (const QString &line : lines) {
+    for (const QStringView line : lines) {
         if (speaker.at_start(line)) {
             ++utt_num;
             // Left out or passed over: the utterance closes and counts nothing.
@@ -91,12 +89,14 @@ length::MluFigures length::calc_mlu(const QStringList &lines, const MluOptions &
             in_tier = true;
         }
 
-        QString cleaned;
-        bool counted = false;
+        // An utterance line is cleaned for counting: every cleaning step but
+        // the one that removes special-form markers ("@c" stays part of its
+        // word), then the label and a TAB left at the start.
+        QStringView tested = line;
         if (in_tier && label.at_start(line)) {
-            counted = true;
-            cleaned = clean_line(line, label);
-            const std::int64_t mor_count = count_items(cleaned);
+            chat::normalize_line(line, normalized, false, false);
+            tested = drop_leading_tab(label.remove_all(normalized, unlabelled));
+            const std::int64_t mor_count = count_items(tested);
             if (mor_count > 0) {
                 if (o.top5) {
                     if (tops.size() < 5) {
@@ -117,7 +117,6 @@ length::MluFigures length::calc_mlu(const QStringList &lines, const MluOptions &
         }
 
         // Another speaker's main line closes the speaker's utterance.
-        const QString &tested = counted ? cleaned : line;
         if (tested.startsWith(u'*') && !tested.startsWith(own_main_line))
             in_tier = false;
     }
@@ -129,4 +128,16 @@ length::MluFigures length::calc_mlu(const QStringList &lines, const MluOptions &
                           static_cast<std::int64_t>(tops.size()), rules::stdev3(tops)};
     }
     return MluFigures{num_morphs, num_utts, rules::stdev3(counts)};
+}
+
+} // namespace
+
+length::MluFigures length::calc_mlu(const QStringList &lines, const MluOptions &o)
+{
+    return count_utterances(lines, o);
+}
+
+length::MluFigures length::calc_mlu(const chat::Lines &lines, const MluOptions &o)
+{
+    return count_utterances(lines, o);
 }

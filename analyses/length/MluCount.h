@@ -2,6 +2,7 @@
 // The counting of the mean length of utterance: the options of one count,
 // what it counted in one input, and the count itself. Qt Core only.
 
+#include "Lines.h"
 #include "TextRules.h"
 
 #include <QString>
@@ -33,5 +34,7 @@ struct MluFigures {
 // equals `main_tier`, the words of their main lines. Throws
 // rules::PatternError when a code makes an invalid pattern.
 MluFigures calc_mlu(const QStringList &lines, const MluOptions &options = {});
+// The same over the lines as views into one input's text.
+MluFigures calc_mlu(const chat::Lines &lines, const MluOptions &options = {});
 
 } // namespace length

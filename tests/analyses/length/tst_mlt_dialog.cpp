@@ -27,10 +27,10 @@ public:
 
     QList<bool> visible_at_input;
 
-    void proc_lines(const QStringList &lines, const QString &file) override
+    void proc_views(const chat::Lines &lines, const QString &file) override
     {
         visible_at_input.append(isVisible());
-        MLTDialog::proc_lines(lines, file);
+        MLTDialog::proc_views(lines, file);
     }
 };
 
