@@ -9,9 +9,31 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace length {
+
+// The text starts with `prefix`: a plain comparison, cheaper than a call
+// into the library for the few characters of a label.
+inline bool starts_with(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
+}
+
+// "xxx", "yyy" or "www" anywhere in the text (chat::has_unintelligible) in
+// one pass: two equal neighbours are rare, so most characters cost one
+// comparison.
+inline bool holds_unintelligible(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i + 2 < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (text[i + 1].unicode() == c && text[i + 2].unicode() == c && (c == u'x' || c == u'y' || c == u'w'))
+            return true;
+    }
+    return false;
+}
 
 // A pattern made of fixed text and a speaker or tier code, such as "\*CHI"
 // or "%mor:\s*". The code goes into the pattern as it is, so a code holding
@@ -35,7 +57,7 @@ public:
     // The pattern matches at the start of the line.
     bool at_start(QStringView line) const
     {
-        return plain_ ? line.startsWith(literal_) : rules::matches_at_start(re_, line.toString());
+        return plain_ ? starts_with(line, literal_) : rules::matches_at_start(re_, line.toString());
     }
 
     // The text with every match removed, left to right: `text` itself when
@@ -48,7 +70,7 @@ public:
             out = rules::sub(re_, QString(), text.toString());
             return out;
         }
-        qsizetype at = text.indexOf(literal_);
+        qsizetype at = find(text, 0);
         if (at < 0)
             return text;
         out.truncate(0);
@@ -61,13 +83,26 @@ public:
                 while (kept < text.size() && rules::is_space(text[kept]))
                     ++kept;
             }
-            at = text.indexOf(literal_, kept);
+            at = find(text, kept);
         }
         out.append(text.sliced(kept));
         return out;
     }
 
 private:
+    // Where the plain text is next found at `from` or after it, -1 where it
+    // is not: a search for its first character ("*" or "%", which few lines
+    // hold often), then a comparison.
+    qsizetype find(QStringView text, qsizetype from) const
+    {
+        const QChar head = literal_.front();
+        for (qsizetype at = text.indexOf(head, from); at >= 0; at = text.indexOf(head, at + 1)) {
+            if (starts_with(text.sliced(at), literal_))
+                return at;
+        }
+        return -1;
+    }
+
     static bool is_plain(const QString &code)
     {
         for (QChar c : code)

@@ -96,7 +96,7 @@ length::MltFigures count_turns(const Range &lines, const length::MltOptions &o)
             ++utt_num;
             // Left out or passed over: the line neither counts nor ends the
             // turn that is open; only the end of the input still does.
-            if ((o.ignore_unint_utts && chat::has_unintelligible(line)) || utt_num <= o.skip) {
+            if ((o.ignore_unint_utts && holds_unintelligible(line)) || utt_num <= o.skip) {
                 if (i < last)
                     continue;
                 left_out = true;
@@ -118,7 +118,7 @@ length::MltFigures count_turns(const Range &lines, const length::MltOptions &o)
             mor_count += count_words(tested, o.ignore_unint_words);
         }
 
-        const bool other_speaker = tested.startsWith(u'*') && !tested.startsWith(own_main_line);
+        const bool other_speaker = tested.startsWith(u'*') && !starts_with(tested, own_main_line);
         if (other_speaker || i == last) {
             if (in_tier && (mor_count > 0 || !o.ignore_no_words)) {
                 if (o.count_ms) {
