@@ -60,10 +60,10 @@ public:
         return plain_ ? starts_with(line, literal_) : rules::matches_at_start(re_, line.toString());
     }
 
-    // The text with every match removed, left to right: `text` itself when
-    // nothing matches, else a view of `out`, which holds what is left (its
-    // storage is kept from call to call). `text` must not be a view into
-    // `out`.
+    // The text with every match removed, left to right: a view into `text`
+    // when that needs no copy (no match, or only one at the start), else a
+    // view of `out`, which then holds what is left (its storage is kept from
+    // call to call). `text` must not be a view into `out`.
     QStringView remove_all(QStringView text, QString &out) const
     {
         if (!plain_) {
@@ -73,16 +73,20 @@ public:
         qsizetype at = find(text, 0);
         if (at < 0)
             return text;
+        qsizetype kept = 0;
+        // The usual line has its label at the start and nowhere else: what
+        // follows the label is then the text left, a view without a copy.
+        if (at == 0) {
+            kept = match_end(text, 0);
+            at = find(text, kept);
+            if (at < 0)
+                return text.sliced(kept);
+        }
         out.truncate(0);
         out.reserve(text.size());
-        qsizetype kept = 0;
         while (at >= 0) {
             out.append(text.sliced(kept, at - kept));
-            kept = at + literal_.size();
-            if (then_space_) {
-                while (kept < text.size() && rules::is_space(text[kept]))
-                    ++kept;
-            }
+            kept = match_end(text, at);
             at = find(text, kept);
         }
         out.append(text.sliced(kept));
@@ -90,6 +94,17 @@ public:
     }
 
 private:
+    // The end of the match of the plain text at `at`.
+    qsizetype match_end(QStringView text, qsizetype at) const
+    {
+        qsizetype end = at + literal_.size();
+        if (then_space_) {
+            while (end < text.size() && rules::is_space(text[end]))
+                ++end;
+        }
+        return end;
+    }
+
     // Where the plain text is next found at `from` or after it, -1 where it
     // is not: a search for its first character ("*" or "%", which few lines
     // hold often), then a comparison.
@@ -134,6 +149,17 @@ inline CodePattern speaker_line(const QString &main_tier)
     return CodePattern(QStringLiteral("\\*"), QStringLiteral("*"), main_tier, QString(), false);
 }
 
+// The piece without the white space (as QStringView::trimmed has it) at its
+// ends; a piece whose ends are plain ASCII characters is left as it is
+// without a call.
+inline QStringView trimmed_piece(QStringView piece)
+{
+    const auto plain = [](QChar ch) { return ch.unicode() > u' ' && ch.unicode() < 0x7F; };
+    if (piece.isEmpty() || (plain(piece.front()) && plain(piece.back())))
+        return piece;
+    return piece.trimmed();
+}
+
 // Calls `each` with every piece of the text split at each blank and each
 // "~" (empty pieces included), with the white space at its ends removed.
 template <class Each>
@@ -143,7 +169,7 @@ void for_each_piece(QStringView text, Each &&each)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i <= n; ++i) {
         if (i == n || text[i] == u' ' || text[i] == u'~') {
-            each(text.mid(start, i - start).trimmed());
+            each(trimmed_piece(text.sliced(start, i - start)));
             start = i + 1;
         }
     }

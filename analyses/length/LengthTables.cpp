@@ -7,6 +7,7 @@
 #include "TextRules.h"
 #include "Words.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -32,9 +33,20 @@ qsizetype CountTable::add_code(const QString &code)
     return last_;
 }
 
+namespace {
+
+// Two short texts are equal: a plain comparison, cheaper than a call into
+// the library for the few characters of a code.
+bool same(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+} // namespace
+
 qsizetype CountTable::add_code(QStringView code)
 {
-    if (last_ >= 0 && QStringView(codes_[last_]) == code)
+    if (last_ >= 0 && same(codes_[last_], code))
         return last_;
     // A transcript has few speakers: looking along their codes is cheaper
     // than making a string to hash.
@@ -42,7 +54,7 @@ qsizetype CountTable::add_code(QStringView code)
     if (codes_.size() > few)
         return add_code(code.toString());
     for (qsizetype r = 0; r < codes_.size(); ++r) {
-        if (QStringView(codes_[r]) == code) {
+        if (same(codes_[r], code)) {
             last_ = r;
             return last_;
         }
@@ -126,6 +138,42 @@ void for_each_word(QStringView text, bool unint, F &&word)
     });
 }
 
+// Calls `length` with the length in characters (as code_points counts
+// them) of each word that for_each_word(text, false, ...) gives, in one
+// pass over the text.
+template <class F>
+void for_each_word_length(QStringView text, F &&length)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && is_space(text[i]))
+            ++i;
+        const qsizetype token = i;
+        qsizetype from = i;    // where the word began
+        qsizetype pairs = 0;   // the surrogate pairs in it so far
+        while (i < n && !is_space(text[i])) {
+            const QChar c = text[i];
+            if (c == u'_') {
+                if (i > from)
+                    length(static_cast<std::int64_t>(i - from - pairs));
+                from = i + 1;
+                pairs = 0;
+                ++i;
+            } else if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+                ++pairs;
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        // A whole token can be an unintelligible marker, which holds no
+        // "_" and so is the token's one word.
+        if (i > from && !(from == token && chat::is_unintelligible(text.sliced(from, i - from))))
+            length(static_cast<std::int64_t>(i - from - pairs));
+    }
+}
+
 std::int64_t count_words(QStringView text, bool unint)
 {
     std::int64_t n = 0;
@@ -173,8 +221,14 @@ qsizetype code_length(QStringView line)
 // "\*CODE:\s" would. `rest` keeps its storage from call to call.
 void strip_labels(QStringView line, QStringView code, QString &rest)
 {
-    chat::start_with_blank(rest, line.size());
+    // The text is written through a pointer into storage made large enough
+    // at once, then cut to the length written.
     const qsizetype n = line.size();
+    rest.resize(n + 1);
+    QChar *const start = rest.data();
+    QChar *out = start;
+    *out++ = u' ';
+    const QChar *const in = line.data();
     const qsizetype label = code.size() + 2; // "*" CODE ":"
     qsizetype copied = 0;
     qsizetype from = 0;
@@ -185,16 +239,17 @@ void strip_labels(QStringView line, QStringView code, QString &rest)
         if (at < 0)
             break;
         const qsizetype after = at + label;
-        if (after <= n && line[after - 1] == u':' && line.sliced(at + 1, code.size()) == code
+        if (after <= n && line[after - 1] == u':' && same(line.sliced(at + 1, code.size()), code)
             && after < n && is_space(line[after])) {
-            rest.append(line.sliced(copied, at - copied));
+            out = std::copy(in + copied, in + at, out);
             copied = after + 1;
             from = copied;
         } else {
             from = at + 1;
         }
     }
-    rest.append(line.sliced(copied));
+    out = std::copy(in + copied, in + n, out);
+    rest.truncate(out - start);
 }
 
 // Counts of small lengths, kept in one array while counting and added to the
@@ -280,12 +335,15 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
         strip_labels(line, code, rest);
         chat::normalize_line(rest, text);
         std::int64_t words = 0;
-        for_each_word(text, word_unint, [&](QStringView word) {
+        const auto count_word = [&](std::int64_t length) {
             ++words;
-            const std::int64_t length = code_points(word);
             if (length > 0)
                 words_n.count(row, capped(length));
-        });
+        };
+        if (word_unint)
+            for_each_word(text, true, [&](QStringView word) { count_word(code_points(word)); });
+        else
+            for_each_word_length(text, count_word);
         if (utt_unint != word_unint)
             words = count_words(text, utt_unint);
         if (words > 0)
