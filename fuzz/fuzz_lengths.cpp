@@ -1,8 +1,8 @@
 // Fuzz target: the four length tables (the core's LengthTables) over lines
 // made as the frame makes them: the one-pass count against each table
-// counted on its own and against the plain regular-expression form, and the
-// table layout and the result lines of an input (its name first) against
-// their written form.
+// counted on its own, against the count from the lines as views and against
+// the plain regular-expression form, and the table layout and the result
+// lines of an input (its name first) against their written form.
 //
 // Input: three option bytes (byte 0: bit 0 input tab, bit 1 count
 // unintelligible words; byte 1: the maximum; byte 2: the speaker whose row
@@ -12,6 +12,7 @@
 #include "LengthTables.h"
 #include "Normalize.h"
 #include "Reference.h"
+#include "ViewLines.h"
 
 #include <limits>
 
@@ -70,6 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     same("utterances by length", lines, plain(all.utts), want.utts);
     same("turns by utterances", lines, plain(all.turn_utts), want.turn_utts);
     same("turns by words", lines, plain(all.turn_words), want.turn_words);
+
+    // The count from the lines as views agrees with the count from the list.
+    const length::Tables viewed =
+        length::all_lengths(fuzzing::view_lines(data, size, *text, options.bit(0)), maximum, unint);
+    same("words by length on views", lines, plain(viewed.words), want.words);
+    same("utterances by length on views", lines, plain(viewed.utts), want.utts);
+    same("turns by utterances on views", lines, plain(viewed.turn_utts), want.turn_utts);
+    same("turns by words on views", lines, plain(viewed.turn_words), want.turn_words);
 
     // The single tables agree with the one-pass count.
     same("word_lengths", lines, plain(length::word_lengths(lines, maximum)), want.words);

@@ -1,6 +1,7 @@
 // Fuzz target: the utterance counting of the MLU analysis (the core's
 // calc_mlu) over lines made as the frame makes them, checked against its plain
-// regular-expression form.
+// regular-expression form; the count from the lines as views against the
+// count from the list.
 //
 // Input: six option bytes (Codes.h; flags: bit 0 leave out unintelligible
 // utterances, bit 1 five longest), then the text of one transcript or of
@@ -11,6 +12,7 @@
 #include "MluCount.h"
 #include "Normalize.h"
 #include "Reference.h"
+#include "ViewLines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -21,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const fuzzing::CountOptions o = fuzzing::count_options(options, 999999);
     const QStringList lines = chat::normalize_lines(fuzzing::raw_lines(*text, o.input_tab));
 
-    const length::MluFigures got = length::calc_mlu(
-        lines, length::MluOptions{o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1)});
+    const length::MluOptions mlu_options{o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1)};
+    const length::MluFigures got = length::calc_mlu(lines, mlu_options);
+    const length::MluFigures from_views =
+        length::calc_mlu(fuzzing::view_lines(data, size, *text, o.input_tab), mlu_options);
     const reference::Counts want =
         reference::calc_mlu(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1));
     const reference::Counts have{rules::Figure(got.total), got.utterances, got.std_dev};
@@ -30,5 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzzing::fail("calc_mlu", o.describe() + QLatin1Char('\n') + lines.join(QString()),
                       have.total.text() + QLatin1Char(' ') + QString::number(have.count) + QLatin1Char(' ') + have.std_dev.text(),
                       want.total.text() + QLatin1Char(' ') + QString::number(want.count) + QLatin1Char(' ') + want.std_dev.text());
+    if (!(from_views == got))
+        fuzzing::fail("calc_mlu on views", o.describe() + QLatin1Char('\n') + lines.join(QString()),
+                      QString::number(from_views.total) + QLatin1Char(' ') + QString::number(from_views.utterances)
+                          + QLatin1Char(' ') + from_views.std_dev.text(),
+                      QString::number(got.total) + QLatin1Char(' ') + QString::number(got.utterances)
+                          + QLatin1Char(' ') + got.std_dev.text());
     return 0;
 }
