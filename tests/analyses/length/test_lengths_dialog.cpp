@@ -3,6 +3,7 @@
 
 #include "DialogFixture.h"
 #include "LengthsDialog.h"
+#include "LineViews.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -178,6 +179,15 @@ private slots:
         QCOMPARE(t.utts, LengthsDialog::utt_lengths(lines, maximum, unint));
         QCOMPARE(t.turn_utts, LengthsDialog::turn_lengths_utts(lines, maximum));
         QCOMPARE(t.turn_words, LengthsDialog::turn_lengths_words(lines, maximum, unint));
+
+        // The same lines as the frame's views count the same.
+        const chat::Lines views = line_views(lines);
+        QCOMPARE(views.to_list(), lines);
+        const length::Tables v = length::all_lengths(views, maximum, unint);
+        QCOMPARE(v.words, t.words);
+        QCOMPARE(v.utts, t.utts);
+        QCOMPARE(v.turn_utts, t.turn_utts);
+        QCOMPARE(v.turn_words, t.turn_words);
     }
 
     void table_layout_data()

@@ -2,6 +2,7 @@
 // cases.
 
 #include "ChatLines.h"
+#include "LineViews.h"
 #include "MltCount.h"
 
 #include <QTest>
@@ -174,6 +175,11 @@ void CalcMltTest::counts()
     QCOMPARE(f.total.text(), total);
     QCOMPARE(f.turns, turns);
     QCOMPARE(f.std_dev.text(), std_dev);
+
+    // The same lines as the frame's views count the same.
+    const chat::Lines views = line_views(lines);
+    QCOMPARE(views.to_list(), lines);
+    QCOMPARE(length::calc_mlt(views, options), f);
 }
 
 void CalcMltTest::defaults()

@@ -2,6 +2,7 @@
 // of cases.
 
 #include "ChatLines.h"
+#include "LineViews.h"
 #include "MluCount.h"
 
 #include <QTest>
@@ -207,12 +208,17 @@ void CalcMluTest::counts()
     QFETCH(QString, std_dev);
 
     const QStringList before = lines;
-    const length::MluFigures f =
-        length::calc_mlu(lines, length::MluOptions{main_tier, sub_tier, skip, max_utts, ignore_unint, top5});
+    const length::MluOptions options{main_tier, sub_tier, skip, max_utts, ignore_unint, top5};
+    const length::MluFigures f = length::calc_mlu(lines, options);
     QCOMPARE(f.total, total);
     QCOMPARE(f.utterances, utterances);
     QCOMPARE(f.std_dev.text(), std_dev);
     QCOMPARE(lines, before);
+
+    // The same lines as the frame's views count the same.
+    const chat::Lines views = line_views(lines);
+    QCOMPARE(views.to_list(), lines);
+    QCOMPARE(length::calc_mlu(views, options), f);
 }
 
 void CalcMluTest::defaults_are_morphemes_of_the_child()
