@@ -152,8 +152,17 @@ void for_each_word_length(QStringView text, F &&length)
         const qsizetype token = i;
         qsizetype from = i;    // where the word began
         qsizetype pairs = 0;   // the surrogate pairs in it so far
-        while (i < n && !is_space(text[i])) {
+        while (i < n) {
             const QChar c = text[i];
+            // Most characters are small letters: one test lets everything
+            // from "`" to DEL through, none of it white space, "_" or a
+            // surrogate.
+            if (c.unicode() > u'_' && c.unicode() < 0x80) {
+                ++i;
+                continue;
+            }
+            if (is_space(c))
+                break;
             if (c == u'_') {
                 if (i > from)
                     length(static_cast<std::int64_t>(i - from - pairs));
