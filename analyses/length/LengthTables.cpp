@@ -226,8 +226,9 @@ qsizetype code_length(QStringView line)
 }
 
 // Puts into `rest` a blank (chat::with_leading_blank says why) and then
-// `line` with every "*CODE:" followed by one white-space character removed, left to right, as a substitution of
-// "\*CODE:\s" would. `rest` keeps its storage from call to call.
+// `line` with every "*CODE:" followed by one white-space character removed,
+// left to right, as a substitution of "\*CODE:\s" would. `rest` keeps its
+// storage from call to call.
 void strip_labels(QStringView line, QStringView code, QString &rest)
 {
     // The text is written through a pointer into storage made large enough
@@ -241,12 +242,11 @@ void strip_labels(QStringView line, QStringView code, QString &rest)
     const qsizetype label = code.size() + 2; // "*" CODE ":"
     qsizetype copied = 0;
     qsizetype from = 0;
-    while (true) {
-        // Every label begins with "*", which few lines hold past their own
-        // label: look for that character, then for the rest of the label.
-        const qsizetype at = line.indexOf(u'*', from);
-        if (at < 0)
-            break;
+    // Every label begins with "*", which few lines hold past their own
+    // label: look for that character, then for the rest of the label. A
+    // speaker line's own "*" is at its start, where no search is needed.
+    for (qsizetype at = line.startsWith(u'*') ? 0 : line.indexOf(u'*'); at >= 0;
+         at = line.indexOf(u'*', from)) {
         const qsizetype after = at + label;
         if (after <= n && line[after - 1] == u':' && same(line.sliced(at + 1, code.size()), code)
             && after < n && is_space(line[after])) {
