@@ -13,6 +13,7 @@
 #include "TierFilter.h"
 
 #include "TextRules.h"
+#include "ViewMatch.h"
 #include "Words.h"
 
 #include <utility>
@@ -38,7 +39,7 @@ bool is_plain_code(const QString &code)
 
 // `line` starts with `prefix`, ASCII letters of either case standing for
 // each other.
-bool starts_with_ignoring_case(const QString &line, const QString &prefix)
+bool starts_with_ignoring_case(QStringView line, const QString &prefix)
 {
     const qsizetype n = prefix.size();
     if (line.size() < n)
@@ -89,6 +90,22 @@ bool LinePattern::test(const QString &line) const
     return !re_ || rules::matches_at_start(*re_, TierFilter::matched_form(line));
 }
 
+bool LinePattern::test(QStringView line, QString &joined) const
+{
+    if (plain_prefix_ && !starts_with_ignoring_case(line, prefix_))
+        return false;
+    if (!re_)
+        return true;
+    // matched_form, copied only when a continuation was joined.
+    const qsizetype lf = line.indexOf(u'\n');
+    if (lf < 0 || lf == line.size() - 1)
+        return rules::matches_at_start_of(*re_, line);
+    joined.truncate(0);
+    joined.append(line);
+    joined.replace(QStringLiteral("\n "), QStringLiteral(" "));
+    return rules::matches_at_start_of(*re_, joined);
+}
+
 // ---- TierFilter -------------------------------------------------------------
 
 TierFilter::TierFilter(const FilterOptions &options)
@@ -109,19 +126,36 @@ QString TierFilter::matched_form(const QString &line)
     return joined;
 }
 
-QString TierFilter::written_form(const QString &line)
+QString TierFilter::written_form(QStringView line)
 {
-    QString text = line;
-    if (text.endsWith(u'\n'))
-        text.chop(1);
+    if (line.endsWith(u'\n'))
+        line.chop(1);
+    QString text = line.toString();
     if (text.contains(u'\n'))
         text.replace(QStringLiteral("\n "), QStringLiteral("\n\t"));
     return text;
 }
 
+QString TierFilter::written_form(const QString &line)
+{
+    return written_form(QStringView(line));
+}
+
 QStringList TierFilter::filter(const QStringList &lines) const
 {
+    return filter_range(lines);
+}
+
+QStringList TierFilter::filter(const chat::Lines &lines) const
+{
+    return filter_range(lines);
+}
+
+template <class Range>
+QStringList TierFilter::filter_range(const Range &lines) const
+{
     const qsizetype patterns = subs_.size();
+    QString joined; // a line's matched form, when it has to be made
     QStringList out;
 
     // The pending utterance: its main line (-1: none), its dependent lines
@@ -137,9 +171,9 @@ QStringList TierFilter::filter(const QStringList &lines) const
         const bool selected = match_all_ ? patterns_matched == patterns : patterns == 0 || !hits.isEmpty();
         if (selected) {
             const qsizetype first = out.size();
-            out.append(written_form(lines[main]));
+            out.append(written_form(QStringView(lines[main])));
             for (const qsizetype i : hits) {
-                QString text = written_form(lines[i]);
+                QString text = written_form(QStringView(lines[i]));
                 bool written = false;
                 for (qsizetype j = first; j < out.size() && !written; ++j)
                     written = out[j] == text;
@@ -154,11 +188,11 @@ QStringList TierFilter::filter(const QStringList &lines) const
     };
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
+        const QStringView line = lines[i];
         if (line.startsWith(u'*')) {
             // A main line of any speaker ends the utterance before it.
             close();
-            if (main_.test(line))
+            if (main_.test(line, joined))
                 main = i;
             continue;
         }
@@ -166,7 +200,7 @@ QStringList TierFilter::filter(const QStringList &lines) const
             continue;
         bool hit = false;
         for (qsizetype p = 0; p < patterns; ++p) {
-            if (!subs_[p].test(line))
+            if (!subs_[p].test(line, joined))
                 continue;
             hit = true;
             if (!matched[p]) {
