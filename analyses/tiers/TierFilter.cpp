@@ -9,6 +9,13 @@
 // which the engine also matches with the Kelvin sign and the long s) the
 // prefix is compared by hand, and a line without it never reaches the
 // engine; a pattern with no match text needs no engine at all.
+//
+// After a plain prefix, a match text of literal alternatives (no
+// character the engine reads as syntax but "|") is searched on its own
+// from the end of the prefix: the whole pattern matches exactly when the
+// leftmost match of the text starts where ".*" can reach, before the first
+// line break the engine knows. The engine then finds the text by its first
+// characters instead of backtracking ".*" over the whole line.
 
 #include "TierFilter.h"
 
@@ -32,6 +39,18 @@ bool is_plain_code(const QString &code)
         const char16_t lower = c | 0x20;
         const bool letter = c < 0x80 && lower >= u'a' && lower <= u'z';
         if (!(digit || (letter && lower != u'k' && lower != u's')))
+            return false;
+    }
+    return true;
+}
+
+// A match text in which every character but "|" stands for itself: no
+// escape, group, class, quantifier, anchor, dot or comment.
+bool is_literal_alternation(const QString &text)
+{
+    static const QStringView syntax = u"\\()[]{}^$.*+?#";
+    for (const QChar ch : text) {
+        if (syntax.contains(ch))
             return false;
     }
     return true;
@@ -79,31 +98,51 @@ LinePattern::LinePattern(QChar marker, const QString &code, const QString &text)
         rules::require_valid(*re_);
         re_->optimize();
     }
+    if (plain_prefix_ && !wanted.isEmpty() && is_literal_alternation(wanted)) {
+        text_re_ = rules::regex(wanted, options);
+        text_re_->optimize();
+    }
+}
+
+bool LinePattern::text_follows_prefix(QStringView line) const
+{
+    const qsizetype n = prefix_.size();
+    const QRegularExpressionMatch found = text_re_->match(line, n);
+    if (!found.hasMatch())
+        return false;
+    // Where ".*" can reach from the end of the prefix: the characters that
+    // are no line break to the engine.
+    static const QRegularExpression rest =
+        rules::regex(QStringLiteral(".*"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch reach =
+        rest.match(line, n, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    return found.capturedStart() <= reach.capturedEnd();
 }
 
 bool LinePattern::test(const QString &line) const
+{
+    QString joined;
+    return test(QStringView(line), joined);
+}
+
+bool LinePattern::test(QStringView line, QString &joined) const
 {
     // Joining a continuation puts a blank where it was, which no plain
     // prefix holds: the prefix reads the same on the line as delivered.
     if (plain_prefix_ && !starts_with_ignoring_case(line, prefix_))
         return false;
-    return !re_ || rules::matches_at_start(*re_, TierFilter::matched_form(line));
-}
-
-bool LinePattern::test(QStringView line, QString &joined) const
-{
-    if (plain_prefix_ && !starts_with_ignoring_case(line, prefix_))
-        return false;
     if (!re_)
         return true;
     // matched_form, copied only when a continuation was joined.
+    QStringView form = line;
     const qsizetype lf = line.indexOf(u'\n');
-    if (lf < 0 || lf == line.size() - 1)
-        return rules::matches_at_start_of(*re_, line);
-    joined.truncate(0);
-    joined.append(line);
-    joined.replace(QStringLiteral("\n "), QStringLiteral(" "));
-    return rules::matches_at_start_of(*re_, joined);
+    if (lf >= 0 && lf != line.size() - 1) {
+        joined.truncate(0);
+        joined.append(line);
+        joined.replace(QStringLiteral("\n "), QStringLiteral(" "));
+        form = joined;
+    }
+    return text_re_ ? text_follows_prefix(form) : rules::matches_at_start_of(*re_, form);
 }
 
 // ---- TierFilter -------------------------------------------------------------

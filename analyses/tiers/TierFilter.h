@@ -48,9 +48,13 @@ public:
     const QString &pattern() const { return pattern_; }
 
 private:
+    // The match text searched after a plain prefix (see the .cpp).
+    bool text_follows_prefix(QStringView line) const;
+
     QString prefix_;                       // marker and code
     bool plain_prefix_ = false;            // prefix testable without the engine
     std::optional<QRegularExpression> re_; // when the engine is needed
+    std::optional<QRegularExpression> text_re_; // a literal match text alone
     QString pattern_;
 };
 
