@@ -96,23 +96,43 @@ struct Filter {
 };
 
 // The words of a tier line: trimmed, its label removed, cleaned, split at
-// runs of white space. Empty pieces are not words. The words are views of
-// the cleaned text, whose storage is kept from line to line.
+// runs of white space. Empty pieces are not words. The line is kept as it
+// is given and cleaned only when its words are asked for (an utterance
+// without the other tier needs neither); the words are views of the
+// cleaned text, whose storage is kept from line to line.
 class TierWords {
 public:
     void take(QStringView line, const Tier &tier)
     {
-        const QStringView text = tier.text(chat::trimmed(line));
-        chat::start_with_blank(spaced_, text.size());
-        spaced_.append(text);
-        chat::normalize_line(QStringView(spaced_), cleaned_);
-        words_.clear();
-        chat::for_each_token(QStringView(cleaned_), [this](QStringView word) { words_.push_back(word); });
+        line_ = line;
+        tier_ = &tier;
+        cleaned_up_ = false;
     }
-    void clear() { words_.clear(); }
-    const std::vector<QStringView> &words() const { return words_; }
+    void clear() { tier_ = nullptr; }
+    bool has_line() const { return tier_ != nullptr; }
+
+    const std::vector<QStringView> &words()
+    {
+        if (!tier_) {
+            words_.clear();
+            return words_;
+        }
+        if (!cleaned_up_) {
+            const QStringView text = tier_->text(chat::trimmed(line_));
+            chat::start_with_blank(spaced_, text.size());
+            spaced_.append(text);
+            chat::normalize_line(QStringView(spaced_), cleaned_);
+            words_.clear();
+            chat::for_each_token(QStringView(cleaned_), [this](QStringView word) { words_.push_back(word); });
+            cleaned_up_ = true;
+        }
+        return words_;
+    }
 
 private:
+    QStringView line_;
+    const Tier *tier_ = nullptr;
+    bool cleaned_up_ = false;
     QString spaced_;
     QString cleaned_;
     std::vector<QStringView> words_;
@@ -147,9 +167,13 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
     bool speaking = false;
 
     const auto evaluate = [&] {
+        if (!base_line.has_line() || !comparison_line.has_line())
+            return; // one side has no words: nothing pairs
         const std::vector<QStringView> &base_words = base_line.words();
+        if (base_words.empty())
+            return;
         const std::vector<QStringView> &comparison_words = comparison_line.words();
-        if (base_words.empty() || base_words.size() != comparison_words.size())
+        if (base_words.size() != comparison_words.size())
             return;
         for (std::size_t i = 0; i < base_words.size(); ++i) {
             const QStringView b = base_words[i];
