@@ -69,10 +69,6 @@ bool counts_nothing(QStringView piece)
     return piece.size() == 1 && (piece[0] == u'?' || piece[0] == u'!');
 }
 
-} // namespace
-
-namespace {
-
 // Items are a few characters long: a plain scan answers these tests
 // without the set-up of the library's searches.
 class Item {
