@@ -118,8 +118,13 @@ void FilterDialog::write_found(const QStringList &found, const QString &file)
     if (to_console)
         open_console();
     output(file);
-    for (const QString &line : found)
-        output(line);
-    if (to_console)
+    if (to_console) {
+        for (const QString &line : found)
+            output(line);
         reset_console();
+    } else if (!found.isEmpty()) {
+        // One write of the lines joined: the same bytes as a write and a
+        // line break for each, without a conversion per line.
+        output(found.join(u'\n'));
+    }
 }
