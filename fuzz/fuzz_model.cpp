@@ -9,6 +9,7 @@
 
 #include "ComparisonMatch.h"
 #include "FuzzSupport.h"
+#include "Lines.h"
 #include "Normalize.h"
 #include "Reference.h"
 #include "Words.h"
@@ -36,6 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!text)
         return 0;
     const QStringList lines = chat::normalize_lines(fuzzing::raw_lines(*text, options.bit(0)));
+    // The same lines as views of one decoded text, as the frame hands them
+    // to the dialog.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+                                                     static_cast<qsizetype>(size));
+    const chat::Lines views = chat::normalize_lines(options.bit(0) ? chat::Lines::split_at_line_feeds(*text)
+                                                                   : chat::Lines::decode(bytes, QStringLiteral("fuzz input")));
 
     static const char16_t *const filters[] = {u"", u"", u"", u"", u"^v", u"v|", u"o", u" a ", u"\u00e9",
                                               u"x{2}", u"(?i)N", u"^$", u"\\d", u"[", u"\\", u"a)"};
@@ -68,8 +75,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (got_error != want_error)
         fuzzing::fail("match: invalid filter", lines.join(QString()), got_error ? "error" : "no error",
                       want_error ? "error" : "no error");
+    bool views_error = false;
+    comparison::MatchTable from_views;
+    try {
+        from_views = comparison::match(views, match_options);
+    } catch (const rules::PatternError &) {
+        views_error = true;
+    }
+    if (views_error != got_error)
+        fuzzing::fail("match on views: invalid filter", lines.join(QString()), views_error ? "error" : "no error",
+                      got_error ? "error" : "no error");
     if (got_error)
         return 0;
+    const auto table_text = [](const comparison::MatchTable &table) {
+        reference::Match m;
+        m.bases = table.bases();
+        for (qsizetype i = 0; i < table.size(); ++i)
+            m.pairs.append(table.pairs_at(i));
+        return describe(m);
+    };
+    if (table_text(from_views) != table_text(got))
+        fuzzing::fail("match on views", lines.join(QString()), table_text(from_views), table_text(got));
     reference::Match have;
     have.bases = got.bases();
     for (qsizetype i = 0; i < got.size(); ++i)

@@ -5,6 +5,7 @@
 
 #include "Normalize.h"
 #include "TextRules.h"
+#include "ViewMatch.h"
 #include "Words.h"
 
 #include <QRegularExpression>
@@ -18,19 +19,19 @@ namespace comparison {
 
 // ---- MatchTable ---------------------------------------------------------------
 
-void MatchTable::add(const QString &base, const QString &comparison)
+void MatchTable::add(QStringView base, QStringView comparison)
 {
     auto it = index_.constFind(base);
     if (it == index_.cend()) {
-        it = index_.insert(base, bases_.size());
-        bases_.append(base);
+        bases_.append(base.toString());
+        it = index_.insert(QStringView(bases_.constLast()), bases_.size() - 1);
         rows_.append(Row());
     }
     Row &row = rows_[it.value()];
     const auto at = row.index.constFind(comparison);
     if (at == row.index.cend()) {
-        row.index.insert(comparison, row.pairs.size());
-        row.pairs.append({comparison, 1});
+        row.pairs.append({comparison.toString(), 1});
+        row.index.insert(QStringView(row.pairs.constLast().first), row.pairs.size() - 1);
     } else {
         ++row.pairs[at.value()].second;
     }
@@ -38,7 +39,7 @@ void MatchTable::add(const QString &base, const QString &comparison)
 
 MatchTable::Pairs MatchTable::pairs(const QString &base) const
 {
-    const auto it = index_.constFind(base);
+    const auto it = index_.constFind(QStringView(base));
     return it == index_.cend() ? Pairs() : rows_[it.value()].pairs;
 }
 
@@ -56,7 +57,14 @@ struct Tier {
     QString prefix;
     Qt::CaseSensitivity cs = Qt::CaseSensitive;
 
-    bool test(const QString &line) const { return line.startsWith(prefix, cs); }
+    bool test(QStringView line) const
+    {
+        if (cs == Qt::CaseInsensitive)
+            return line.startsWith(prefix, cs);
+        // Most lines fail at the marker: compared by hand, with no call.
+        const qsizetype n = prefix.size();
+        return line.size() >= n && std::equal(prefix.cbegin(), prefix.cend(), line.cbegin());
+    }
 
     // The text after the label, or the whole text when it has none.
     QStringView text(QStringView line) const { return chat::after_label(line, prefix); }
@@ -75,7 +83,7 @@ struct Filter {
             re = rules::regex(pattern);
     }
 
-    bool passes(const QString &word)
+    bool passes(QStringView word)
     {
         if (!re)
             return true;
@@ -83,17 +91,52 @@ struct Filter {
             rules::require_valid(*re);
             checked = true;
         }
-        return rules::contains(*re, word);
+        return rules::contains_in(*re, word);
     }
 };
 
 // The words of a tier line: trimmed, its label removed, cleaned, split at
-// runs of white space. Empty pieces are not words.
-QStringList tier_words(const QString &line, const Tier &tier)
-{
-    const QStringView text = tier.text(chat::trimmed(line));
-    return chat::tokens(chat::normalize_line(chat::with_leading_blank(text)));
-}
+// runs of white space. Empty pieces are not words. The line is kept as it
+// is given and cleaned only when its words are asked for (an utterance
+// without the other tier needs neither); the words are views of the
+// cleaned text, whose storage is kept from line to line.
+class TierWords {
+public:
+    void take(QStringView line, const Tier &tier)
+    {
+        line_ = line;
+        tier_ = &tier;
+        cleaned_up_ = false;
+    }
+    void clear() { tier_ = nullptr; }
+    bool has_line() const { return tier_ != nullptr; }
+
+    const std::vector<QStringView> &words()
+    {
+        if (!tier_) {
+            words_.clear();
+            return words_;
+        }
+        if (!cleaned_up_) {
+            const QStringView text = tier_->text(chat::trimmed(line_));
+            chat::start_with_blank(spaced_, text.size());
+            spaced_.append(text);
+            chat::normalize_line(QStringView(spaced_), cleaned_);
+            words_.clear();
+            chat::for_each_token(QStringView(cleaned_), [this](QStringView word) { words_.push_back(word); });
+            cleaned_up_ = true;
+        }
+        return words_;
+    }
+
+private:
+    QStringView line_;
+    const Tier *tier_ = nullptr;
+    bool cleaned_up_ = false;
+    QString spaced_;
+    QString cleaned_;
+    std::vector<QStringView> words_;
+};
 
 char16_t code_point_key(char16_t unit)
 {
@@ -105,9 +148,9 @@ char16_t code_point_key(char16_t unit)
     return unit;
 }
 
-} // namespace
-
-MatchTable match(const QStringList &lines, const MatchOptions &options)
+// The pairing over the lines of one input, strings or views.
+template <class Range>
+MatchTable match_lines(const Range &lines, const MatchOptions &options)
 {
     // Tests and filters made once for this input.
     const QString speaker = u'*' + options.speaker;
@@ -119,39 +162,57 @@ MatchTable match(const QStringList &lines, const MatchOptions &options)
     Filter comparison_filter(options.comparison_filter);
 
     MatchTable table;
-    QStringList base_words;
-    QStringList comparison_words;
+    TierWords base_line;
+    TierWords comparison_line;
     bool speaking = false;
 
     const auto evaluate = [&] {
-        if (base_words.isEmpty() || base_words.size() != comparison_words.size())
+        if (!base_line.has_line() || !comparison_line.has_line())
+            return; // one side has no words: nothing pairs
+        const std::vector<QStringView> &base_words = base_line.words();
+        if (base_words.empty())
             return;
-        for (qsizetype i = 0; i < base_words.size(); ++i) {
-            const QString &b = base_words[i];
+        const std::vector<QStringView> &comparison_words = comparison_line.words();
+        if (base_words.size() != comparison_words.size())
+            return;
+        for (std::size_t i = 0; i < base_words.size(); ++i) {
+            const QStringView b = base_words[i];
             if (chat::is_unintelligible(b))
                 continue;
-            const QString &c = comparison_words[i];
+            const QStringView c = comparison_words[i];
             if (base_filter.passes(b) && comparison_filter.passes(c))
                 table.add(b, c);
         }
     };
 
-    for (const QString &line : lines) {
+    for (const QStringView line : lines) {
         if (line.startsWith(u'*')) {
             evaluate();
-            base_words.clear();
-            comparison_words.clear();
+            base_line.clear();
+            comparison_line.clear();
             speaking = speaker_tier.test(line);
         }
         if (!speaking)
             continue;
         if (base.test(line))
-            base_words = tier_words(line, base);
+            base_line.take(line, base);
         else if (comparison.test(line))
-            comparison_words = tier_words(line, comparison);
+            comparison_line.take(line, comparison);
     }
     evaluate();
     return table;
+}
+
+} // namespace
+
+MatchTable match(const QStringList &lines, const MatchOptions &options)
+{
+    return match_lines(lines, options);
+}
+
+MatchTable match(const chat::Lines &lines, const MatchOptions &options)
+{
+    return match_lines(lines, options);
 }
 
 bool code_point_less(const QString &a, const QString &b)

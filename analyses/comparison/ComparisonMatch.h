@@ -2,10 +2,13 @@
 // The counting of the comparison match: the options of one match, the table
 // of pairings it makes, and the result lines of a table. Qt Core only.
 
+#include "Lines.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdint>
 #include <utility>
@@ -27,7 +30,8 @@ class MatchTable {
 public:
     using Pairs = QList<std::pair<QString, std::int64_t>>;
 
-    void add(const QString &base, const QString &comparison);
+    void add(QStringView base, QStringView comparison);
+    void add(const QString &base, const QString &comparison) { add(QStringView(base), QStringView(comparison)); }
 
     const QStringList &bases() const { return bases_; }
     qsizetype size() const { return bases_.size(); }
@@ -38,13 +42,15 @@ public:
     const Pairs &pairs_at(qsizetype index) const { return rows_[index].pairs; }
 
 private:
+    // The indexes are keyed by views of the words the table keeps: a word
+    // is copied once, when it is first added, and never changed after.
     struct Row {
         Pairs pairs;
-        QHash<QString, qsizetype> index;
+        QHash<QStringView, qsizetype> index;
     };
     QStringList bases_;
     QList<Row> rows_;
-    QHash<QString, qsizetype> index_;
+    QHash<QStringView, qsizetype> index_;
 };
 
 // Pairs the words of the base tier and the comparison tier of each of the
@@ -54,6 +60,7 @@ private:
 // rules::PatternError when a filter that the pairing reaches is not a valid
 // pattern.
 MatchTable match(const QStringList &lines, const MatchOptions &options);
+MatchTable match(const chat::Lines &lines, const MatchOptions &options);
 
 // The result lines of one match table: each base word in code-point order,
 // then a TAB, the count, a blank and the comparison word for each of its

@@ -70,9 +70,6 @@ bool ModelDialog::validate()
     return false;
 }
 
-
-
-
 comparison::MatchOptions ModelDialog::options() const
 {
     // The main line (index 0) is the empty tier code.
@@ -94,6 +91,18 @@ void ModelDialog::proc_lines(const QStringList &lines, const QString &file)
     output_block([&] {
         output(file);
         for (const QString &line : result_lines(match(lines, o)))
+            output(line);
+    });
+}
+
+// The same on the lines as views, which the pairing reads without a string
+// per line.
+void ModelDialog::proc_views(const chat::Lines &lines, const QString &file)
+{
+    const comparison::MatchOptions o = options();
+    output_block([&] {
+        output(file);
+        for (const QString &line : result_lines(comparison::match(lines, o)))
             output(line);
     });
 }

@@ -13,21 +13,23 @@
 
 #include <QLatin1StringView>
 
+#include <algorithm>
+
 namespace {
 
 using L1 = QLatin1StringView;
 
 // "^%mor:\s+": the label of a counted line, with white space after it.
-bool is_mor_line(const QString &line)
+bool is_mor_line(QStringView line)
 {
     return line.size() > 5 && line.startsWith(L1("%mor:")) && rules::is_space(line.at(5));
 }
 
 // Removes each special-form marker: an "@" and the rest of its item, up to
-// the next blank. The items after it stay.
-QString remove_markers(QStringView text)
+// the next blank. The items after it stay. `out` is replaced.
+void remove_markers(QStringView text, QString &out)
 {
-    QString out;
+    out.truncate(0);
     out.reserve(text.size());
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -42,16 +44,20 @@ QString remove_markers(QStringView text)
         while (i < n && text[i] != u' ')
             ++i;
     }
-    return out;
 }
 
-// A counted line without its label, special-form markers and markup.
-QString clean_mor_line(const QString &line)
+// A counted line without its label, special-form markers and markup, into
+// `cleaned`; `unmarked` holds the text between the steps. Both keep their
+// storage from line to line.
+void clean_mor_line(QStringView line, QString &unmarked, QString &cleaned)
 {
     const QStringView items = chat::after_label(line, u"%mor");
-    if (!items.contains(u'@'))
-        return chat::normalize_line(items.toString(), false);
-    return chat::normalize_line(remove_markers(items), false);
+    if (!items.contains(u'@')) {
+        chat::normalize_line(items, cleaned, false);
+        return;
+    }
+    remove_markers(items, unmarked);
+    chat::normalize_line(QStringView(unmarked), cleaned, false);
 }
 
 // The pieces that are no items: unintelligible markers, the terminators
@@ -63,65 +69,107 @@ bool counts_nothing(QStringView piece)
     return piece.size() == 1 && (piece[0] == u'?' || piece[0] == u'!');
 }
 
+// Items are a few characters long: a plain scan answers these tests
+// without the set-up of the library's searches.
+class Item {
+public:
+    explicit Item(QStringView item) : text_(item.utf16()), size_(item.size()) {}
+
+    template <std::size_t N>
+    bool contains(const char16_t (&needle)[N]) const
+    {
+        constexpr qsizetype n = N - 1;
+        for (qsizetype i = 0; i + n <= size_; ++i) {
+            if (text_[i] == needle[0] && std::equal(needle + 1, needle + n, text_ + i + 1))
+                return true;
+        }
+        return false;
+    }
+    bool contains(char16_t ch) const { return std::find(text_, text_ + size_, ch) != text_ + size_; }
+    template <std::size_t N>
+    bool ends_with(const char16_t (&needle)[N]) const
+    {
+        constexpr qsizetype n = N - 1;
+        return size_ >= n && std::equal(needle, needle + n, text_ + size_ - n);
+    }
+    template <std::size_t N>
+    bool equals(const char16_t (&needle)[N]) const
+    {
+        return size_ == N - 1 && std::equal(needle, needle + N - 1, text_);
+    }
+
+private:
+    const char16_t *text_;
+    qsizetype size_;
+};
+
 } // namespace
 
-void morphemes::count_item(QStringView item, Counts &counts)
+void morphemes::count_item(QStringView view, Counts &counts)
 {
-    const auto has = [item](L1 needle) { return item.contains(needle); };
+    const Item item(view);
     // Every test but the two prepositions needs one of "-", "&" or "|".
     const bool dash = item.contains(u'-');
     const bool amp = item.contains(u'&');
     const bool bar = item.contains(u'|');
 
-    if (dash && has(L1("-PRESP")))
+    if (dash && item.contains(u"-PRESP"))
         ++counts[Presp];
-    if (item == L1("prep|on"))
+    if (item.equals(u"prep|on"))
         ++counts[PrepOn];
-    if (item == L1("prep|in"))
+    if (item.equals(u"prep|in"))
         ++counts[PrepIn];
-    if (dash && has(L1("-PL")))
+    if (dash && item.contains(u"-PL"))
         ++counts[Plural];
-    if (amp && has(L1("&PAST")))
+    if (amp && item.contains(u"&PAST"))
         ++counts[IrrPast];
     if (bar) {
-        if (has(L1("poss|")))
+        if (item.contains(u"poss|"))
             ++counts[Poss];
-        if (has(L1("~cop|be")))
+        if (item.contains(u"~cop|be"))
             ++counts[ConCop];
-        else if (has(L1("cop|be")))
+        else if (item.contains(u"cop|be"))
             ++counts[UnCop];
-        if (item.endsWith(L1("art|a")) || item.endsWith(L1("art|the")))
+        if (item.ends_with(u"art|a") || item.ends_with(u"art|the"))
             ++counts[Art];
     }
-    if (dash && has(L1("-PAST")))
+    if (dash && item.contains(u"-PAST"))
         ++counts[RegPast];
-    if (dash && has(L1("-3S")))
+    if (dash && item.contains(u"-3S"))
         ++counts[ThirdSg];
     if (amp) {
-        if (has(L1("have&3S")) || has(L1("do&3S")))
+        if (item.contains(u"have&3S") || item.contains(u"do&3S"))
             ++counts[ThirdIrr];
         if (bar) {
-            if (has(L1("~aux|be&3S")))
+            if (item.contains(u"~aux|be&3S"))
                 ++counts[ConAux];
-            else if (has(L1("aux|be&3S")))
+            else if (item.contains(u"aux|be&3S"))
                 ++counts[UnAux];
         }
     }
 }
 
-morphemes::Counts morphemes::count_lines(const QStringList &lines)
+namespace {
+
+// The counting over the lines of one input, strings or views.
+template <class Range>
+morphemes::Counts count_range(const Range &lines)
 {
-    static const QString child = QStringLiteral("*CHI");
-    Counts counts{};
+    // "*CHI" at the start, compared by hand: most lines fail at the marker.
+    const auto is_child = [](QStringView line) {
+        return line.size() >= 4 && line[0] == u'*' && line[1] == u'C' && line[2] == u'H' && line[3] == u'I';
+    };
+    morphemes::Counts counts{};
     bool in_tier = false;
-    for (const QString &line : lines) {
-        if (line.startsWith(child))
+    QString unmarked;
+    QString cleaned;
+    for (const QStringView line : lines) {
+        if (is_child(line))
             in_tier = true;
 
-        QString cleaned;
         const bool counted = in_tier && is_mor_line(line);
         if (counted) {
-            cleaned = clean_mor_line(line);
+            clean_mor_line(line, unmarked, cleaned);
             const QStringView text(cleaned);
             qsizetype start = 0;
             const qsizetype n = text.size();
@@ -130,18 +178,30 @@ morphemes::Counts morphemes::count_lines(const QStringList &lines)
                     continue;
                 const QStringView piece = chat::trimmed(text.sliced(start, i - start));
                 if (!counts_nothing(piece))
-                    count_item(piece, counts);
+                    morphemes::count_item(piece, counts);
                 start = i + 1;
             }
         }
 
         // Another speaker's line closes the child's utterance; a counted
         // line is tested as its cleaning left it.
-        const QString &tested = counted ? cleaned : line;
-        if (tested.startsWith(u'*') && !tested.startsWith(child))
+        const QStringView tested = counted ? QStringView(cleaned) : line;
+        if (tested.startsWith(u'*') && !is_child(tested))
             in_tier = false;
     }
     return counts;
+}
+
+} // namespace
+
+morphemes::Counts morphemes::count_lines(const QStringList &lines)
+{
+    return count_range(lines);
+}
+
+morphemes::Counts morphemes::count_lines(const chat::Lines &lines)
+{
+    return count_range(lines);
 }
 
 QString morphemes::header_row()

@@ -4,6 +4,8 @@
 // text work with no widgets: the Morphemes dialog feeds it one input's lines
 // and writes the rows it makes.
 
+#include "Lines.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -51,6 +53,7 @@ void count_item(QStringView item, Counts &counts);
 // begin with 0 & * - $ +, the markers xxx yyy www and the items "?" and "!"
 // count nothing.
 Counts count_lines(const QStringList &lines);
+Counts count_lines(const chat::Lines &lines);
 
 // The header row: "File" and the fourteen column names.
 QString header_row();

@@ -34,3 +34,15 @@ void BrownDialog::proc_lines(const QStringList &lines, const QString &file)
     if (to_console)
         reset_console();
 }
+
+// The same on the lines as views, counted without a string per line.
+void BrownDialog::proc_views(const chat::Lines &lines, const QString &file)
+{
+    const bool to_console = console_button->isChecked();
+    if (to_console)
+        open_console();
+    const QString row = morphemes::result_row(file, morphemes::count_lines(lines));
+    output(row);
+    if (to_console)
+        reset_console();
+}

@@ -21,4 +21,5 @@ protected:
     void do_header() override;
     // Counts one input and writes its row.
     void proc_lines(const QStringList &lines, const QString &file) override;
+    void proc_views(const chat::Lines &lines, const QString &file) override;
 };

@@ -104,13 +104,27 @@ void FilterDialog::proc_lines(const QStringList &lines, const QString &file)
 {
     // Selected before anything is written: an invalid match text ends the
     // run with nothing of this input written.
-    const QStringList found = filter(lines);
+    write_found(filter(lines), file);
+}
+
+void FilterDialog::proc_views(const chat::Lines &lines, const QString &file)
+{
+    write_found(filtering::TierFilter(options()).filter(lines), file);
+}
+
+void FilterDialog::write_found(const QStringList &found, const QString &file)
+{
     const bool to_console = console_button->isChecked();
     if (to_console)
         open_console();
     output(file);
-    for (const QString &line : found)
-        output(line);
-    if (to_console)
+    if (to_console) {
+        for (const QString &line : found)
+            output(line);
         reset_console();
+    } else if (!found.isEmpty()) {
+        // One write of the lines joined: the same bytes as a write and a
+        // line break for each, without a conversion per line.
+        output(found.join(u'\n'));
+    }
 }

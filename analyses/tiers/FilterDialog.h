@@ -54,4 +54,9 @@ public:
 
     // Writes the input's name, then the lines it copies.
     void proc_lines(const QStringList &lines, const QString &file) override;
+    void proc_views(const chat::Lines &lines, const QString &file) override;
+
+private:
+    // Writes the input's name, then the lines found in it.
+    void write_found(const QStringList &found, const QString &file);
 };

@@ -9,10 +9,18 @@
 // which the engine also matches with the Kelvin sign and the long s) the
 // prefix is compared by hand, and a line without it never reaches the
 // engine; a pattern with no match text needs no engine at all.
+//
+// After a plain prefix, a match text of literal alternatives (no
+// character the engine reads as syntax but "|") is searched on its own
+// from the end of the prefix: the whole pattern matches exactly when the
+// leftmost match of the text starts where ".*" can reach, before the first
+// line break the engine knows. The engine then finds the text by its first
+// characters instead of backtracking ".*" over the whole line.
 
 #include "TierFilter.h"
 
 #include "TextRules.h"
+#include "ViewMatch.h"
 #include "Words.h"
 
 #include <utility>
@@ -36,9 +44,21 @@ bool is_plain_code(const QString &code)
     return true;
 }
 
+// A match text in which every character but "|" stands for itself: no
+// escape, group, class, quantifier, anchor, dot or comment.
+bool is_literal_alternation(const QString &text)
+{
+    static const QStringView syntax = u"\\()[]{}^$.*+?#";
+    for (const QChar ch : text) {
+        if (syntax.contains(ch))
+            return false;
+    }
+    return true;
+}
+
 // `line` starts with `prefix`, ASCII letters of either case standing for
 // each other.
-bool starts_with_ignoring_case(const QString &line, const QString &prefix)
+bool starts_with_ignoring_case(QStringView line, const QString &prefix)
 {
     const qsizetype n = prefix.size();
     if (line.size() < n)
@@ -78,15 +98,51 @@ LinePattern::LinePattern(QChar marker, const QString &code, const QString &text)
         rules::require_valid(*re_);
         re_->optimize();
     }
+    if (plain_prefix_ && !wanted.isEmpty() && is_literal_alternation(wanted)) {
+        text_re_ = rules::regex(wanted, options);
+        text_re_->optimize();
+    }
+}
+
+bool LinePattern::text_follows_prefix(QStringView line) const
+{
+    const qsizetype n = prefix_.size();
+    const QRegularExpressionMatch found = text_re_->match(line, n);
+    if (!found.hasMatch())
+        return false;
+    // Where ".*" can reach from the end of the prefix: the characters that
+    // are no line break to the engine.
+    static const QRegularExpression rest =
+        rules::regex(QStringLiteral(".*"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch reach =
+        rest.match(line, n, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    return found.capturedStart() <= reach.capturedEnd();
 }
 
 bool LinePattern::test(const QString &line) const
+{
+    QString joined;
+    return test(QStringView(line), joined);
+}
+
+bool LinePattern::test(QStringView line, QString &joined) const
 {
     // Joining a continuation puts a blank where it was, which no plain
     // prefix holds: the prefix reads the same on the line as delivered.
     if (plain_prefix_ && !starts_with_ignoring_case(line, prefix_))
         return false;
-    return !re_ || rules::matches_at_start(*re_, TierFilter::matched_form(line));
+    if (!re_)
+        return true;
+    // matched_form, copied only when a continuation was joined.
+    QStringView form = line;
+    const qsizetype lf = line.indexOf(u'\n');
+    if (lf >= 0 && lf != line.size() - 1) {
+        joined.truncate(0);
+        joined.append(line);
+        joined.replace(QStringLiteral("\n "), QStringLiteral(" "));
+        form = joined;
+    }
+    return text_re_ ? text_follows_prefix(form) : rules::matches_at_start_of(*re_, form);
 }
 
 // ---- TierFilter -------------------------------------------------------------
@@ -109,19 +165,36 @@ QString TierFilter::matched_form(const QString &line)
     return joined;
 }
 
-QString TierFilter::written_form(const QString &line)
+QString TierFilter::written_form(QStringView line)
 {
-    QString text = line;
-    if (text.endsWith(u'\n'))
-        text.chop(1);
+    if (line.endsWith(u'\n'))
+        line.chop(1);
+    QString text = line.toString();
     if (text.contains(u'\n'))
         text.replace(QStringLiteral("\n "), QStringLiteral("\n\t"));
     return text;
 }
 
+QString TierFilter::written_form(const QString &line)
+{
+    return written_form(QStringView(line));
+}
+
 QStringList TierFilter::filter(const QStringList &lines) const
 {
+    return filter_range(lines);
+}
+
+QStringList TierFilter::filter(const chat::Lines &lines) const
+{
+    return filter_range(lines);
+}
+
+template <class Range>
+QStringList TierFilter::filter_range(const Range &lines) const
+{
     const qsizetype patterns = subs_.size();
+    QString joined; // a line's matched form, when it has to be made
     QStringList out;
 
     // The pending utterance: its main line (-1: none), its dependent lines
@@ -137,9 +210,9 @@ QStringList TierFilter::filter(const QStringList &lines) const
         const bool selected = match_all_ ? patterns_matched == patterns : patterns == 0 || !hits.isEmpty();
         if (selected) {
             const qsizetype first = out.size();
-            out.append(written_form(lines[main]));
+            out.append(written_form(QStringView(lines[main])));
             for (const qsizetype i : hits) {
-                QString text = written_form(lines[i]);
+                QString text = written_form(QStringView(lines[i]));
                 bool written = false;
                 for (qsizetype j = first; j < out.size() && !written; ++j)
                     written = out[j] == text;
@@ -154,11 +227,11 @@ QStringList TierFilter::filter(const QStringList &lines) const
     };
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString &line = lines[i];
+        const QStringView line = lines[i];
         if (line.startsWith(u'*')) {
             // A main line of any speaker ends the utterance before it.
             close();
-            if (main_.test(line))
+            if (main_.test(line, joined))
                 main = i;
             continue;
         }
@@ -166,7 +239,7 @@ QStringList TierFilter::filter(const QStringList &lines) const
             continue;
         bool hit = false;
         for (qsizetype p = 0; p < patterns; ++p) {
-            if (!subs_[p].test(line))
+            if (!subs_[p].test(line, joined))
                 continue;
             hit = true;
             if (!matched[p]) {

@@ -4,10 +4,13 @@
 // up to three sub-tier patterns. Options in, the lines to write out; no
 // widgets.
 
+#include "Lines.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 
@@ -37,14 +40,21 @@ public:
 
     // `line` as matched_form gives it.
     bool test(const QString &line) const;
+    // The same on a view; `joined` is room for the matched form of a line
+    // with joined continuations, kept from line to line.
+    bool test(QStringView line, QString &joined) const;
 
     // The whole pattern, as the engine gets it ("^\*CHI.*(?:text)").
     const QString &pattern() const { return pattern_; }
 
 private:
+    // The match text searched after a plain prefix (see the .cpp).
+    bool text_follows_prefix(QStringView line) const;
+
     QString prefix_;                       // marker and code
     bool plain_prefix_ = false;            // prefix testable without the engine
     std::optional<QRegularExpression> re_; // when the engine is needed
+    std::optional<QRegularExpression> text_re_; // a literal match text alone
     QString pattern_;
 };
 
@@ -60,6 +70,7 @@ public:
     // sub-tier pattern, in input order, each text once, in written_form.
     // The utterance still open when the lines run out is tested too.
     QStringList filter(const QStringList &lines) const;
+    QStringList filter(const chat::Lines &lines) const;
 
     // A line as the patterns see it: each "\n " that joined a continuation
     // line reads as one blank.
@@ -69,8 +80,12 @@ public:
     // line break and a TAB before each joined continuation, as the
     // transcript has it.
     static QString written_form(const QString &line);
+    static QString written_form(QStringView line);
 
 private:
+    template <class Range>
+    QStringList filter_range(const Range &lines) const;
+
     LinePattern main_;
     QList<LinePattern> subs_;
     bool match_all_;

@@ -183,6 +183,44 @@ private slots:
         QCOMPARE(filtering::filter_lines(lines, opts("KSA", "go")), lines);
     }
 
+    // A text of literal alternatives is searched on its own after the
+    // prefix; it must give what the whole pattern gives, also where the
+    // text stands after a line break that ".*" cannot cross, after a
+    // separator the engine does not count as one, right at the prefix,
+    // with letters that match outside ASCII, and for texts with syntax.
+    void text_after_prefix_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line");
+        const auto row = [](const char *name, const char *text, const char *line) {
+            QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(line);
+        };
+        row("found", "cookie|juice", "%mor:\tn|juice .\n");
+        row("not found", "cookie|juice", "%mor:\tn|milk .\n");
+        row("other case", "COOKIE", "%mor:\tn|cookie .\n");
+        row("only after a line break", "cookie", "%mor:\tn|milk\nn|cookie .\n");
+        row("after a carriage return", "cookie", "%mor:\tn|milk\rn|cookie .");
+        row("after a line separator", "cookie", "%mor:\tn|milk\u2028n|cookie .");
+        row("after a next line", "cookie", "%mor:\tn|milk\u0085n|cookie .");
+        row("right after the code", ":", "%mor:\tgo .");
+        row("at the line break", "milk", "%mor:\tn|milk\n");
+        row("empty alternative", "a|", "%mor:\n");
+        row("kelvin sign", "k", "%mor:\t\u212a .");
+        row("long s", "S", "%mor:\t\u017f .");
+        row("sharp s", "\u00df", "%mor:\tSS .");
+        row("anchor in the text", "^%mor", "%mor:\tgo .");
+        row("dot in the text", "g.", "%mor:\tgo .");
+        row("lookbehind into the code", "(?<=r):", "%mor:\tgo .");
+    }
+    void text_after_prefix()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, line);
+        const filtering::LinePattern pattern(u'%', QStringLiteral("mor"), text);
+        const QRegularExpression whole = rules::regex(pattern.pattern(), QRegularExpression::CaseInsensitiveOption);
+        QCOMPARE(pattern.test(line), rules::matches_at_start(whole, line));
+    }
+
     void invalid_match_text_data()
     {
         QTest::addColumn<FilterOptions>("options");
