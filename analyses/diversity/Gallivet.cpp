@@ -70,7 +70,10 @@ double golden_section(const Fn &g, double a, double b, double tol, int max_iter)
 // exactly the steps of golden_section over its own error function (the
 // model evaluated at c, then at d; each sum in list order), so each ends
 // where it would alone; run together, the sums of the different sizes
-// overlap instead of waiting on one another.
+// overlap instead of waiting on one another. After the first iteration
+// one of the two points is the other point of the iteration before, whose
+// error is known: only the new point is evaluated (an evaluation is a pure
+// function of the point, so its value, and whether it fails, cannot differ).
 struct RowSearch {
     double N = 0;
     const std::vector<double> *ratios = nullptr;
@@ -78,7 +81,12 @@ struct RowSearch {
     bool active = true;
     bool value_error = false;     // the row reads "(no D)"
     std::exception_ptr failure;   // any other failure: the table's own
-    double model_c = 0, model_d = 0, error_c = 0, error_d = 0;
+    double error_c = 0, error_d = 0;
+    // The point to evaluate (c or d after the first iteration), its model
+    // value and where its error goes.
+    double model_new = 0;
+    double *error_new = nullptr;
+    double point_new = 0;
 };
 
 void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, int max_iter)
@@ -101,8 +109,12 @@ void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, i
             if (!r.active)
                 continue;
             try {
-                r.model_c = model(r.c, r.N);
-                r.model_d = model(r.d, r.N);
+                if (i == 0) {
+                    r.error_c = model(r.c, r.N); // the model values, until the sums replace them
+                    r.error_d = model(r.d, r.N);
+                } else {
+                    r.model_new = model(r.point_new, r.N);
+                }
             } catch (const ValueError &) {
                 r.value_error = true;
                 r.active = false;
@@ -112,32 +124,52 @@ void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, i
                 r.active = false;
                 continue;
             }
-            r.error_c = 0.0;
-            r.error_d = 0.0;
             active.push_back(&r);
         }
         if (active.empty())
             break;
-        for (std::size_t j = 0; j < longest; ++j) {
+        if (i == 0) {
             for (RowSearch *r : active) {
-                if (j >= r->ratios->size())
-                    continue;
-                const double T = (*r->ratios)[j];
-                const double rc = T - r->model_c;
-                const double rd = T - r->model_d;
-                r->error_c += rc * rc;
-                r->error_d += rd * rd;
+                const double model_c = r->error_c;
+                const double model_d = r->error_d;
+                double error_c = 0.0;
+                double error_d = 0.0;
+                for (const double T : *r->ratios) {
+                    const double rc = T - model_c;
+                    const double rd = T - model_d;
+                    error_c += rc * rc;
+                    error_d += rd * rd;
+                }
+                r->error_c = error_c;
+                r->error_d = error_d;
+            }
+        } else {
+            for (RowSearch *r : active)
+                *r->error_new = 0.0;
+            for (std::size_t j = 0; j < longest; ++j) {
+                for (RowSearch *r : active) {
+                    if (j >= r->ratios->size())
+                        continue;
+                    const double rn = (*r->ratios)[j] - r->model_new;
+                    *r->error_new += rn * rn;
+                }
             }
         }
         for (RowSearch *r : active) {
             if (r->error_c < r->error_d) {
                 r->b = r->d;
                 r->d = r->c;
+                r->error_d = r->error_c;
                 r->c = r->b - (r->b - r->a) / gr;
+                r->point_new = r->c;
+                r->error_new = &r->error_c;
             } else {
                 r->a = r->c;
                 r->c = r->d;
+                r->error_c = r->error_d;
                 r->d = r->a + (r->b - r->a) / gr;
+                r->point_new = r->d;
+                r->error_new = &r->error_d;
             }
         }
     }
@@ -262,45 +294,55 @@ double Gallivet::golden_section_search_for_N(const std::function<double(double)>
 
 double Gallivet::golden_section_search(double a, double b, double tol, int max_iter) const
 {
-    // golden_section over total_squared_error, the two sums of an
-    // iteration taken side by side: the model values at c for every size,
-    // then those at d (failing as the two calls would, in their order),
-    // then both sums, each in the table's order.
-    std::vector<double> model_c(data.size()), model_d(data.size());
-    auto models = [this](double D, std::vector<double> &out) {
+    // golden_section over total_squared_error. After the first iteration
+    // one of the two points is a point of the iteration before, whose error
+    // is known (the same sum of the same values): only the new point is
+    // evaluated, its model values for every size (failing as the plain
+    // search would there) and then its sum in the table's order.
+    std::vector<double> models(data.size());
+    auto error_at = [this, &models](double D) {
         std::size_t k = 0;
         for (const auto &[N, ratios] : data)
-            out[k++] = ratios.empty() ? 0.0 : model(D, N);
+            models[k++] = ratios.empty() ? 0.0 : model(D, N);
+        double error = 0.0;
+        k = 0;
+        for (const auto &entry : data) {
+            const double m = models[k++];
+            for (const double T : entry.second) {
+                const double r = T - m;
+                error += r * r;
+            }
+        }
+        return error;
     };
     const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
     double c = b - (b - a) / gr;
     double d = a + (b - a) / gr;
+    double fc = 0.0;
+    double fd = 0.0;
+    bool known_c = false;
+    bool known_d = false;
     for (int i = 0; i < max_iter; ++i) {
         if (std::abs(b - a) < tol)
             break;
-        models(c, model_c);
-        models(d, model_d);
-        double fc = 0.0;
-        double fd = 0.0;
-        std::size_t k = 0;
-        for (const auto &entry : data) {
-            const double mc = model_c[k];
-            const double md = model_d[k++];
-            for (double T : entry.second) {
-                const double rc = T - mc;
-                const double rd = T - md;
-                fc += rc * rc;
-                fd += rd * rd;
-            }
-        }
+        if (!known_c)
+            fc = error_at(c);
+        if (!known_d)
+            fd = error_at(d);
         if (fc < fd) {
             b = d;
             d = c;
+            fd = fc;
             c = b - (b - a) / gr;
+            known_c = false;
+            known_d = true;
         } else {
             a = c;
             c = d;
+            fc = fd;
             d = a + (b - a) / gr;
+            known_c = true;
+            known_d = false;
         }
     }
     return (a + b) / 2.0;
