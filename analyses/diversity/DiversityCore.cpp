@@ -83,9 +83,13 @@ bool remove_literals(QString &text, std::initializer_list<QLatin1StringView> alt
             firsts[nfirsts++] = c;
         }
     }
-    if (!text.contains(QChar(firsts[0])) && (nfirsts < 2 || !text.contains(QChar(firsts[1]))))
-        return false;
-    return remove_all(text, [alternatives](QStringView t, qsizetype i) { return first_of(t, i, alternatives); });
+    if (nfirsts < 2)
+        firsts[1] = firsts[0];
+    // One pass over the item, which allocates nothing when nothing matches.
+    return remove_all(text, [alternatives, firsts](QStringView t, qsizetype i) {
+        const char16_t c = t[i].unicode();
+        return c == firsts[0] || c == firsts[1] ? first_of(t, i, alternatives) : qsizetype(0);
+    });
 }
 
 // `text` begins with `prefix`.
@@ -155,13 +159,23 @@ void join_compound(QString &item)
     });
 }
 
+// `text` holds `c` (a plain loop: items are short).
+inline bool has(QStringView text, char16_t c)
+{
+    return std::any_of(text.begin(), text.end(), [c](QChar x) { return x.unicode() == c; });
+}
+
 void remove_markers(QString &item)
 {
-    remove_literals(item, {L("&dadj-LY")});
-    remove_literals(item, {L("&dn-Y")});
-    remove_literals(item, {L("&13S")});
-    remove_literals(item, {L("&dv-AGT")});
-    remove_literals(item, {L("&CP"), L("&SP")});
+    // A removal only takes characters away: without an "&" now none of the
+    // first five can match later.
+    if (has(item, u'&')) {
+        remove_literals(item, {L("&dadj-LY")});
+        remove_literals(item, {L("&dn-Y")});
+        remove_literals(item, {L("&13S")});
+        remove_literals(item, {L("&dv-AGT")});
+        remove_literals(item, {L("&CP"), L("&SP")});
+    }
     remove_literals(item, {L("~poss|s")});
 }
 
@@ -248,7 +262,9 @@ QStringView remove_labels(QStringView line, QStringView first, QStringView secon
         while (end < line.size() && rules::is_space(line[end]))
             ++end;
         const QStringView rest = line.sliced(end);
-        if (!rest.contains(first.front()) && !rest.contains(second.front()))
+        const QChar a = first.front();
+        const QChar b = second.front();
+        if (std::none_of(rest.begin(), rest.end(), [a, b](QChar c) { return c == a || c == b; }))
             return rest;
     }
     hold = remove_label(remove_label(line, first), second);
@@ -550,6 +566,8 @@ QList<double> Sampler::draw(int num, Source &random)
     const std::uint64_t n = positions_.size();
     QList<double> ratios;
     ratios.reserve(samples_per_size);
+    if (drawn_.size() < static_cast<std::size_t>(num))
+        drawn_.resize(static_cast<std::size_t>(num));
     for (int s = 0; s < samples_per_size; ++s) {
         if (++sample_ == 0) { // the stamps wrapped: start them afresh
             std::fill(seen_.begin(), seen_.end(), 0u);
@@ -558,18 +576,21 @@ QList<double> Sampler::draw(int num, Source &random)
             sample_ = 1;
         }
         // Floyd's sampling as in get_numbers, the positions taken marked
-        // in place of a search.
+        // in place of a search. The draws do not depend on what is drawn,
+        // so they come first, in their order; the walk over the positions
+        // then has no branch, and the processor can look several of them
+        // up at once.
+        const std::uint64_t first = n - static_cast<std::uint64_t>(num);
+        for (std::uint64_t j = first; j != n; ++j)
+            drawn_[j - first] = random.below(j + 1);
         int distinct = 0;
-        for (std::uint64_t j = n - static_cast<std::uint64_t>(num); j != n; ++j) {
-            Position *p = &positions_[random.below(j + 1)];
-            if (p->drawn == sample_)
-                p = &positions_[j];
+        for (std::uint64_t j = first; j != n; ++j) {
+            Position *p = &positions_[drawn_[j - first]];
+            p = p->drawn == sample_ ? &positions_[j] : p;
             p->drawn = sample_;
             unsigned &seen = seen_[static_cast<std::size_t>(p->type)];
-            if (seen != sample_) {
-                seen = sample_;
-                ++distinct;
-            }
+            distinct += static_cast<int>(seen != sample_);
+            seen = sample_;
         }
         ratios.append(static_cast<double>(distinct) / static_cast<double>(num));
     }

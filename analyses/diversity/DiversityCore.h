@@ -132,6 +132,7 @@ private:
     };
     std::vector<Position> positions_;
     std::vector<unsigned> seen_; // per type: the sample that last counted it
+    std::vector<std::uint64_t> drawn_; // the positions drawn for one sample
     unsigned sample_ = 0;
 };
 

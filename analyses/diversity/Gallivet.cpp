@@ -92,13 +92,11 @@ struct RowSearch {
 void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, int max_iter)
 {
     const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
-    std::size_t longest = 0;
     for (RowSearch &r : rows) {
         r.a = a;
         r.b = b;
         r.c = b - (b - a) / gr;
         r.d = a + (b - a) / gr;
-        longest = std::max(longest, r.ratios->size());
     }
     std::vector<RowSearch *> active;
     for (int i = 0; i < max_iter; ++i) {
@@ -144,15 +142,41 @@ void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, i
                 r->error_d = error_d;
             }
         } else {
-            for (RowSearch *r : active)
-                *r->error_new = 0.0;
-            for (std::size_t j = 0; j < longest; ++j) {
-                for (RowSearch *r : active) {
-                    if (j >= r->ratios->size())
-                        continue;
-                    const double rn = (*r->ratios)[j] - r->model_new;
-                    *r->error_new += rn * rn;
+            // Four rows of one length at a time, each sum its own chain in
+            // list order; a row left over, or of another length, alone.
+            std::size_t k = 0;
+            while (k + 4 <= active.size()) {
+                RowSearch *const *q = active.data() + k;
+                const std::size_t n = q[0]->ratios->size();
+                if (q[1]->ratios->size() != n || q[2]->ratios->size() != n || q[3]->ratios->size() != n)
+                    break;
+                const double *t0 = q[0]->ratios->data(), *t1 = q[1]->ratios->data();
+                const double *t2 = q[2]->ratios->data(), *t3 = q[3]->ratios->data();
+                const double m0 = q[0]->model_new, m1 = q[1]->model_new;
+                const double m2 = q[2]->model_new, m3 = q[3]->model_new;
+                double e0 = 0.0, e1 = 0.0, e2 = 0.0, e3 = 0.0;
+                for (std::size_t j = 0; j < n; ++j) {
+                    const double r0 = t0[j] - m0, r1 = t1[j] - m1, r2 = t2[j] - m2, r3 = t3[j] - m3;
+                    e0 += r0 * r0;
+                    e1 += r1 * r1;
+                    e2 += r2 * r2;
+                    e3 += r3 * r3;
                 }
+                *q[0]->error_new = e0;
+                *q[1]->error_new = e1;
+                *q[2]->error_new = e2;
+                *q[3]->error_new = e3;
+                k += 4;
+            }
+            for (; k < active.size(); ++k) {
+                RowSearch *r = active[k];
+                const double m = r->model_new;
+                double e = 0.0;
+                for (const double T : *r->ratios) {
+                    const double rn = T - m;
+                    e += rn * rn;
+                }
+                *r->error_new = e;
             }
         }
         for (RowSearch *r : active) {
