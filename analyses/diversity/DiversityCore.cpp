@@ -393,7 +393,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
         const bool counted = in_tier && (words_mode ? main_line : starts_with(line, sub_label));
         if (counted) {
             chat::normalize_line(remove_labels(line, tier_label, sub_label, hold), cleaned, !words_mode);
-            gw.clear();
+            gw.resize(0); // keeps its capacity, as clear() would not
             auto take = [&table, &gw](QStringView w) {
                 table.add(w);
                 gw.append(w).append(u' ');
