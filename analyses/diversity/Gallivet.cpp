@@ -318,18 +318,26 @@ double Gallivet::golden_section_search_for_N(const std::function<double(double)>
 
 double Gallivet::golden_section_search(double a, double b, double tol, int max_iter) const
 {
-    // golden_section over total_squared_error. After the first iteration
-    // one of the two points is a point of the iteration before, whose error
-    // is known (the same sum of the same values): only the new point is
-    // evaluated, its model values for every size (failing as the plain
-    // search would there) and then its sum in the table's order.
-    std::vector<double> models(data.size());
-    auto error_at = [this, &models](double D) {
-        std::size_t k = 0;
+    // golden_section over total_squared_error, to the last bit. After the
+    // first iteration one of the two points is a point of the iteration
+    // before, whose error is known (the same sum of the same values), so
+    // each iteration has one new point. Its sum is a chain of dependent
+    // additions; the sums of the two points that can be new in the next
+    // iteration (one for either outcome of this one's comparison) run
+    // beside it, and the next iteration takes the one its point is. A
+    // failure of the model at such a point is only remembered: that point
+    // is evaluated again, in its turn, if the search gets there.
+    const std::size_t sizes = data.size();
+    std::vector<double> models(3 * sizes);
+    auto models_at = [this, &models](double D, std::size_t slot) {
+        double *out = models.data() + slot * data.size();
         for (const auto &[N, ratios] : data)
-            models[k++] = ratios.empty() ? 0.0 : model(D, N);
+            *out++ = ratios.empty() ? 0.0 : model(D, N);
+    };
+    auto error_at = [this, &models, &models_at](double D) {
+        models_at(D, 0);
         double error = 0.0;
-        k = 0;
+        std::size_t k = 0;
         for (const auto &entry : data) {
             const double m = models[k++];
             for (const double T : entry.second) {
@@ -346,13 +354,58 @@ double Gallivet::golden_section_search(double a, double b, double tol, int max_i
     double fd = 0.0;
     bool known_c = false;
     bool known_d = false;
+    // The sums worked out ahead: [0] for the new c after fc < fd, [1] for
+    // the new d otherwise, each with the point it is for.
+    double ahead_point[2] = {};
+    double ahead_error[2] = {};
+    bool ahead[2] = {false, false};
     for (int i = 0; i < max_iter; ++i) {
         if (std::abs(b - a) < tol)
             break;
-        if (!known_c)
+        if (!known_c && !known_d) {
             fc = error_at(c);
-        if (!known_d)
             fd = error_at(d);
+        } else {
+            const int side = known_d ? 0 : 1; // which point is new: c, or d
+            const double point = side == 0 ? c : d;
+            double &error = side == 0 ? fc : fd;
+            if (ahead[side] && ahead_point[side] == point) {
+                error = ahead_error[side];
+                ahead[0] = ahead[1] = false;
+            } else {
+                models_at(point, 0); // fails as the plain search would
+                // The points the next iteration can have new, as it will
+                // work them out.
+                const double next_c = d - (d - a) / gr;
+                const double next_d = c + (b - c) / gr;
+                ahead_point[0] = next_c;
+                ahead_point[1] = next_d;
+                for (int s = 0; s < 2; ++s) {
+                    try {
+                        models_at(ahead_point[s], static_cast<std::size_t>(s) + 1);
+                        ahead[s] = true;
+                    } catch (...) {
+                        std::fill_n(models.begin() + static_cast<std::ptrdiff_t>((s + 1) * sizes), sizes, 0.0);
+                        ahead[s] = false;
+                    }
+                }
+                double e0 = 0.0, e1 = 0.0, e2 = 0.0;
+                std::size_t k = 0;
+                for (const auto &entry : data) {
+                    const double m0 = models[k], m1 = models[sizes + k], m2 = models[2 * sizes + k];
+                    ++k;
+                    for (const double T : entry.second) {
+                        const double r0 = T - m0, r1 = T - m1, r2 = T - m2;
+                        e0 += r0 * r0;
+                        e1 += r1 * r1;
+                        e2 += r2 * r2;
+                    }
+                }
+                error = e0;
+                ahead_error[0] = e1;
+                ahead_error[1] = e2;
+            }
+        }
         if (fc < fd) {
             b = d;
             d = c;
