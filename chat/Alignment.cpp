@@ -116,7 +116,10 @@ QString without_retracings(QStringView text)
 
 void aligned_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words)
 {
-    if (main_text.contains(QLatin1StringView("[/")))
+    // A plain scan for "[/": most lines have no bracket at all.
+    const auto bracket = std::adjacent_find(main_text.begin(), main_text.end(),
+                                            [](QChar a, QChar b) { return a == u'[' && b == u'/'; });
+    if (bracket != main_text.end())
         normalize_line(without_retracings(main_text), buffer, true);
     else // nothing to cut: cleaned straight from the text
         normalize_line(main_text, buffer, true);
