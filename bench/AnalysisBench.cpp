@@ -215,7 +215,6 @@ void time_fits(quint32 seed, int rounds)
             QElapsedTimer fit_timer;
             fit_timer.start();
             Gallivet fitter(std::move(data));
-            fitter.compute_individual_Ds();
             text += fitter.get_individual_Ds_table().size();
             fitter.compute_best_fit_D();
             text += fitter.print_best_fit_D().size();

@@ -11,6 +11,7 @@
 #include <QLatin1StringView>
 #include <QList>
 
+#include <algorithm>
 #include <utility>
 
 namespace chat {
@@ -113,17 +114,34 @@ QString without_retracings(QStringView text)
     return out;
 }
 
-QStringList aligned_main_words(QStringView main_text)
+void aligned_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words)
 {
-    const QString cleaned = normalize_line(without_retracings(main_text), true);
-    QStringList words;
-    for_each_token(cleaned, [&words](QStringView w) {
+    // A plain scan for "[/": most lines have no bracket at all.
+    const auto bracket = std::adjacent_find(main_text.begin(), main_text.end(),
+                                            [](QChar a, QChar b) { return a == u'[' && b == u'/'; });
+    if (bracket != main_text.end())
+        normalize_line(without_retracings(main_text), buffer, true);
+    else // nothing to cut: cleaned straight from the text
+        normalize_line(main_text, buffer, true);
+    words.clear();
+    for_each_token(buffer, [&words](QStringView w) {
         if (is_unintelligible(w))
             return;
         if (is_excluded(w) && !is_omitted_word(w))
             return;
-        words.append(w.toString());
+        words.push_back(w);
     });
+}
+
+QStringList aligned_main_words(QStringView main_text)
+{
+    QString buffer;
+    std::vector<QStringView> views;
+    aligned_main_words(main_text, buffer, views);
+    QStringList words;
+    words.reserve(static_cast<qsizetype>(views.size()));
+    for (QStringView w : views)
+        words.append(w.toString());
     return words;
 }
 
@@ -141,6 +159,16 @@ QStringList fit_to_items(const QStringList &words, qsizetype item_count)
         if (!is_omitted_word(w))
             said.append(w);
     return said.size() == item_count ? said : words;
+}
+
+void fit_to_items(std::vector<QStringView> &words, qsizetype item_count)
+{
+    if (static_cast<qsizetype>(words.size()) == item_count)
+        return;
+    const auto said = static_cast<qsizetype>(
+        std::count_if(words.begin(), words.end(), [](QStringView w) { return !is_omitted_word(w); }));
+    if (said == item_count)
+        std::erase_if(words, [](QStringView w) { return is_omitted_word(w); });
 }
 
 } // namespace chat

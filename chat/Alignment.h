@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 namespace chat {
 
 // The words of a main tier that have an item on the %mor tier, in order.
@@ -27,6 +29,12 @@ namespace chat {
 //     action without words) has no item and is left out too.
 QStringList aligned_main_words(QStringView main_text);
 
+// The same words as views into `buffer`, which receives the cleaned text
+// (its capacity reused), into `words` (cleared first): nothing is
+// allocated per word, nor per line once the buffers are large enough.
+// `main_text` must not be a view into `buffer`.
+void aligned_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words);
+
 // An omitted word: "0" and at least one more character.
 bool is_omitted_word(QStringView word);
 
@@ -35,6 +43,9 @@ bool is_omitted_word(QStringView word);
 // leaving out its omitted words gives exactly `item_count`, the list
 // without them (a %mor tier without items for omitted words).
 QStringList fit_to_items(const QStringList &words, qsizetype item_count);
+
+// fit_to_items on views, in place.
+void fit_to_items(std::vector<QStringView> &words, qsizetype item_count);
 
 // The text with its retraced material and retracing codes cut out (step 1
 // above); everything else is kept as it stands, white space included.

@@ -83,9 +83,13 @@ bool remove_literals(QString &text, std::initializer_list<QLatin1StringView> alt
             firsts[nfirsts++] = c;
         }
     }
-    if (!text.contains(QChar(firsts[0])) && (nfirsts < 2 || !text.contains(QChar(firsts[1]))))
-        return false;
-    return remove_all(text, [alternatives](QStringView t, qsizetype i) { return first_of(t, i, alternatives); });
+    if (nfirsts < 2)
+        firsts[1] = firsts[0];
+    // One pass over the item, which allocates nothing when nothing matches.
+    return remove_all(text, [alternatives, firsts](QStringView t, qsizetype i) {
+        const char16_t c = t[i].unicode();
+        return c == firsts[0] || c == firsts[1] ? first_of(t, i, alternatives) : qsizetype(0);
+    });
 }
 
 // `text` begins with `prefix`.
@@ -155,13 +159,23 @@ void join_compound(QString &item)
     });
 }
 
+// `text` holds `c` (a plain loop: items are short).
+inline bool has(QStringView text, char16_t c)
+{
+    return std::any_of(text.begin(), text.end(), [c](QChar x) { return x.unicode() == c; });
+}
+
 void remove_markers(QString &item)
 {
-    remove_literals(item, {L("&dadj-LY")});
-    remove_literals(item, {L("&dn-Y")});
-    remove_literals(item, {L("&13S")});
-    remove_literals(item, {L("&dv-AGT")});
-    remove_literals(item, {L("&CP"), L("&SP")});
+    // A removal only takes characters away: without an "&" now none of the
+    // first five can match later.
+    if (has(item, u'&')) {
+        remove_literals(item, {L("&dadj-LY")});
+        remove_literals(item, {L("&dn-Y")});
+        remove_literals(item, {L("&13S")});
+        remove_literals(item, {L("&dv-AGT")});
+        remove_literals(item, {L("&CP"), L("&SP")});
+    }
     remove_literals(item, {L("~poss|s")});
 }
 
@@ -210,55 +224,61 @@ void cut_marker(QString &item)
 
 // Main-tier words whose items are not counted: markers and fillers, and
 // omitted words, which the speaker did not say.
-bool is_exempt(const QString &word)
+bool is_exempt(QStringView word)
 {
-    return chat::is_unintelligible(word) || word == L(",") || word == L("mm") || word == L("hm")
+    return chat::is_unintelligible(word) || word == u"," || word == u"mm" || word == u"hm"
         || chat::is_omitted_word(word);
 }
 
 // Every match of "LABEL\s*" removed ("\*CHI:\s*", "%mor:\s*").
-QString remove_label(const QString &text, QStringView label)
+QString remove_label(QStringView text, QStringView label)
 {
     qsizetype at = text.indexOf(label);
     if (at < 0)
-        return text;
+        return text.toString();
     QString out;
     qsizetype kept = 0;
     while (at >= 0) {
-        out += QStringView(text).sliced(kept, at - kept);
+        out += text.sliced(kept, at - kept);
         qsizetype end = at + label.size();
         while (end < text.size() && rules::is_space(text[end]))
             ++end;
         kept = end;
         at = text.indexOf(label, end);
     }
-    out += QStringView(text).sliced(kept);
+    out += text.sliced(kept);
     return out;
 }
 
 // A line without every match of "FIRST\s*" and then of "SECOND\s*". Most
 // lines start with one of the labels and hold neither again, which one
-// search for their first characters shows.
-QString remove_labels(const QString &line, QStringView first, QStringView second)
+// search for their first characters shows: their rest is a view into the
+// line. Any other line is copied into `hold`, and the view is of that.
+QStringView remove_labels(QStringView line, QStringView first, QStringView second, QString &hold)
 {
     const QStringView label = starts_with(line, first) ? first : starts_with(line, second) ? second : QStringView();
-    if (label.isEmpty())
-        return remove_label(remove_label(line, first), second);
-    qsizetype end = label.size();
-    while (end < line.size() && rules::is_space(line[end]))
-        ++end;
-    const QStringView rest = QStringView(line).sliced(end);
-    if (rest.contains(first.front()) || rest.contains(second.front()))
-        return remove_label(remove_label(line, first), second);
-    return rest.toString();
+    if (!label.isEmpty()) {
+        qsizetype end = label.size();
+        while (end < line.size() && rules::is_space(line[end]))
+            ++end;
+        const QStringView rest = line.sliced(end);
+        const QChar a = first.front();
+        const QChar b = second.front();
+        if (std::none_of(rest.begin(), rest.end(), [a, b](QChar c) { return c == a || c == b; }))
+            return rest;
+    }
+    hold = remove_label(remove_label(line, first), second);
+    return hold;
 }
 
 } // namespace
 
 namespace {
 
-// item_tokens, appended to `tokens`.
-void append_item_tokens(QStringView item, Mode use, const QString *main_word, QStringList &tokens)
+// item_tokens, each token passed to `take` as a view that lasts for the
+// call only.
+template <class Take>
+void append_item_tokens(QStringView item, Mode use, const QStringView *main_word, Take &&take)
 {
     if (!main_word || is_exempt(*main_word))
         return;
@@ -273,7 +293,7 @@ void append_item_tokens(QStringView item, Mode use, const QString *main_word, QS
         const qsizetype bar = item.indexOf(u'|');
         const QStringView rest = bar > 0 ? item.sliced(bar + 1) : item;
         if (!rest.isEmpty())
-            tokens.append(rest.toString());
+            take(rest);
         return;
     }
     QString text = item.toString();
@@ -289,56 +309,100 @@ void append_item_tokens(QStringView item, Mode use, const QString *main_word, QS
         join_compound(text);
     remove_markers(text);
     if (use == Mode::Lemmas && has_lemma_marker(text)) {
-        text = *main_word;
+        text = main_word->toString();
         took_main_word = true;
     }
     remove_part_of_speech(text);
     if (!took_main_word)
         cut_marker(text);
     if (!text.isEmpty())
-        tokens.append(text);
-    tokens.append(extra);
+        take(QStringView(text));
+    for (const QString &e : std::as_const(extra))
+        take(QStringView(e));
 }
 
-} // namespace
+// The tokens of one input as type numbers: each distinct text is kept once,
+// the first time it comes.
+class TokenTable {
+public:
+    void add(QStringView token)
+    {
+        const auto found = numbers_.constFind(token);
+        if (found != numbers_.cend()) {
+            types_.push_back(found.value());
+            return;
+        }
+        const int type = static_cast<int>(texts_.size());
+        texts_.append(token.toString());
+        // The key views the kept text, whose characters stay where they
+        // are when the list grows.
+        numbers_.insert(QStringView(texts_.constLast()), type);
+        types_.push_back(type);
+    }
 
-QStringList item_tokens(const QString &item, Mode use, const QString *main_word)
-{
-    QStringList tokens;
-    append_item_tokens(item, use, main_word, tokens);
-    return tokens;
-}
+    qsizetype size() const { return static_cast<qsizetype>(types_.size()); }
+    qsizetype type_count() const { return texts_.size(); }
+    const std::vector<int> &types() const { return types_; }
 
-QStringList get_words(const QStringList &lines, const QString &main_tier, Mode use, const LineSink &out)
+    // Every token's text in order; each shares its type's characters.
+    QStringList tokens() const
+    {
+        QStringList all;
+        all.reserve(size());
+        for (const int type : types_)
+            all.append(texts_[type]);
+        return all;
+    }
+
+private:
+    QHash<QStringView, int> numbers_;
+    QStringList texts_;
+    std::vector<int> types_;
+};
+
+// get_words over any range of line views, the tokens into `table`.
+template <class Range>
+void collect_words(const Range &lines, const QString &main_tier, Mode use, const LineSink &out, TokenTable &table)
 {
     const bool words_mode = use == Mode::Words;
     const QString tier_label = u'*' + main_tier + u':';
     const QString sub_label = words_mode ? tier_label : QStringLiteral("%mor:");
-    QStringList all_words;
-    QStringList main_words;
     // The speaker's latest main line, whose words are worked out when a
     // %mor line first needs them (many main lines have no %mor line).
-    const QString *main_line_text = nullptr;
+    QStringView main_line_text;
+    bool main_line_pending = false;
     bool in_tier = false;
-    QStringList good_words;
+    // Buffers reused from line to line: the text without its labels when it
+    // has to be copied, the cleaned line, the cleaned main line and its
+    // aligned words, those fitted to the line's items, the items, and the
+    // result line.
+    QString hold;
+    QString cleaned;
+    QString main_cleaned;
+    std::vector<QStringView> main_words;
+    std::vector<QStringView> aligned;
     std::vector<QStringView> items;
     QString gw;
-    for (const QString &line : lines) {
+    for (const QStringView line : lines) {
         const bool main_line = starts_with(line, tier_label);
         if (main_line) {
             in_tier = true;
-            main_line_text = &line;
+            main_line_text = line;
+            main_line_pending = true;
         }
-        QString cleaned;
         const bool counted = in_tier && (words_mode ? main_line : starts_with(line, sub_label));
         if (counted) {
-            cleaned = chat::normalize_line(remove_labels(line, tier_label, sub_label), !words_mode);
-            good_words.clear();
+            chat::normalize_line(remove_labels(line, tier_label, sub_label, hold), cleaned, !words_mode);
+            gw.resize(0); // keeps its capacity, as clear() would not
+            auto take = [&table, &gw](QStringView w) {
+                table.add(w);
+                gw.append(w).append(u' ');
+            };
             if (words_mode) {
                 chat::for_each_token(cleaned, [&](QStringView w) {
                     if (chat::is_excluded(w) || chat::is_unintelligible(w) || w == u"?" || w == u"!" || w == u",")
                         return;
-                    good_words.append(w.toString());
+                    take(w);
                 });
             } else {
                 items.clear();
@@ -346,29 +410,52 @@ QStringList get_words(const QStringList &lines, const QString &main_tier, Mode u
                     if (!chat::is_excluded(w))
                         items.push_back(w);
                 });
-                if (main_line_text) {
-                    main_words = chat::aligned_main_words(remove_labels(*main_line_text, tier_label, sub_label));
-                    main_line_text = nullptr;
+                if (main_line_pending) {
+                    chat::aligned_main_words(remove_labels(main_line_text, tier_label, sub_label, hold), main_cleaned,
+                                             main_words);
+                    main_line_pending = false;
                 }
-                const qsizetype count = static_cast<qsizetype>(items.size());
-                const QStringList aligned = chat::fit_to_items(main_words, count);
-                for (qsizetype index = 0; index < count; ++index)
-                    append_item_tokens(items[static_cast<std::size_t>(index)], use,
-                                       index < aligned.size() ? &aligned[index] : nullptr, good_words);
+                const auto count = static_cast<qsizetype>(items.size());
+                // Fitted on a copy: the main line's words serve every %mor
+                // line of its block.
+                aligned = main_words;
+                chat::fit_to_items(aligned, count);
+                for (std::size_t at = 0; at < items.size(); ++at)
+                    append_item_tokens(items[at], use, at < aligned.size() ? &aligned[at] : nullptr, take);
             }
-            if (!good_words.isEmpty()) {
-                all_words.append(good_words);
-                gw.clear();
-                for (const QString &w : std::as_const(good_words))
-                    gw.append(w).append(u' ');
+            if (!gw.isEmpty())
                 out(gw);
-            }
         }
-        const QString &tested = counted ? cleaned : line;
+        const QStringView tested = counted ? QStringView(cleaned) : line;
         if (tested.startsWith(u'*') && !starts_with(tested, tier_label))
             in_tier = false;
     }
-    return all_words;
+}
+
+} // namespace
+
+QStringList item_tokens(const QString &item, Mode use, const QString *main_word)
+{
+    QStringList tokens;
+    const QStringView word = main_word ? QStringView(*main_word) : QStringView();
+    append_item_tokens(item, use, main_word ? &word : nullptr,
+                       [&tokens](QStringView t) { tokens.append(t.toString()); });
+    return tokens;
+}
+
+QStringList get_words(const QStringList &lines, const QString &main_tier, Mode use, const LineSink &out)
+{
+    const std::vector<QStringView> views(lines.cbegin(), lines.cend());
+    TokenTable table;
+    collect_words(views, main_tier, use, out, table);
+    return table.tokens();
+}
+
+QStringList get_words(const chat::Lines &lines, const QString &main_tier, Mode use, const LineSink &out)
+{
+    TokenTable table;
+    collect_words(lines, main_tier, use, out, table);
+    return table.tokens();
 }
 
 // ---- Sampling ------------------------------------------------------------------
@@ -454,6 +541,14 @@ Sampler::Sampler(const QStringList &tokens)
     seen_.assign(static_cast<std::size_t>(numbers.size()), 0);
 }
 
+Sampler::Sampler(const std::vector<int> &types, qsizetype type_count)
+{
+    positions_.reserve(types.size());
+    for (const int type : types)
+        positions_.push_back({type, 0});
+    seen_.assign(static_cast<std::size_t>(type_count), 0);
+}
+
 QList<double> Sampler::calc_t(int num, RandomSource &random)
 {
     if (num < 1 || static_cast<std::uint64_t>(num) > positions_.size())
@@ -471,6 +566,8 @@ QList<double> Sampler::draw(int num, Source &random)
     const std::uint64_t n = positions_.size();
     QList<double> ratios;
     ratios.reserve(samples_per_size);
+    if (drawn_.size() < static_cast<std::size_t>(num))
+        drawn_.resize(static_cast<std::size_t>(num));
     for (int s = 0; s < samples_per_size; ++s) {
         if (++sample_ == 0) { // the stamps wrapped: start them afresh
             std::fill(seen_.begin(), seen_.end(), 0u);
@@ -479,18 +576,21 @@ QList<double> Sampler::draw(int num, Source &random)
             sample_ = 1;
         }
         // Floyd's sampling as in get_numbers, the positions taken marked
-        // in place of a search.
+        // in place of a search. The draws do not depend on what is drawn,
+        // so they come first, in their order; the walk over the positions
+        // then has no branch, and the processor can look several of them
+        // up at once.
+        const std::uint64_t first = n - static_cast<std::uint64_t>(num);
+        for (std::uint64_t j = first; j != n; ++j)
+            drawn_[j - first] = random.below(j + 1);
         int distinct = 0;
-        for (std::uint64_t j = n - static_cast<std::uint64_t>(num); j != n; ++j) {
-            Position *p = &positions_[random.below(j + 1)];
-            if (p->drawn == sample_)
-                p = &positions_[j];
+        for (std::uint64_t j = first; j != n; ++j) {
+            Position *p = &positions_[drawn_[j - first]];
+            p = p->drawn == sample_ ? &positions_[j] : p;
             p->drawn = sample_;
             unsigned &seen = seen_[static_cast<std::size_t>(p->type)];
-            if (seen != sample_) {
-                seen = sample_;
-                ++distinct;
-            }
+            distinct += static_cast<int>(seen != sample_);
+            seen = sample_;
         }
         ratios.append(static_cast<double>(distinct) / static_cast<double>(num));
     }
@@ -505,16 +605,21 @@ QString too_few_words(const QString &name)
         + QStringLiteral(" does not contain enough words (50) to calculate diversity.");
 }
 
-QStringList run_input(const QStringList &lines, const QString &name, const Options &options,
-                      RandomSource &random, const LineSink &out, const LineSink &log)
+namespace {
+
+// run_input over any range of line views.
+template <class Range>
+QStringList run_lines(const Range &lines, const QString &name, const Options &options, RandomSource &random,
+                      const LineSink &out, const LineSink &log)
 {
     out(name);
-    const QStringList all_words = get_words(lines, options.main_tier, options.use, out);
-    if (all_words.size() < fewest_tokens) {
+    TokenTable table;
+    collect_words(lines, options.main_tier, options.use, out, table);
+    if (table.size() < fewest_tokens) {
         out(too_few_words(name));
-        return all_words;
+        return table.tokens();
     }
-    Sampler sampler(all_words);
+    Sampler sampler(table.types(), table.type_count());
     for (int repetition = 0; repetition < repetitions; ++repetition) {
         Gallivet::Table data;
         for (int n = smallest_sample; n <= largest_sample; ++n) {
@@ -522,8 +627,10 @@ QStringList run_input(const QStringList &lines, const QString &name, const Optio
             data.emplace(double(n), std::vector<double>(ratios.cbegin(), ratios.cend()));
         }
         try {
+            // The per-ratio values (compute_individual_Ds) are in no text
+            // here, and at these sample sizes they cannot fail: not worked
+            // out.
             Gallivet fitter(std::move(data));
-            fitter.compute_individual_Ds();
             out(fitter.get_individual_Ds_table());
             fitter.compute_best_fit_D();
             out(fitter.print_best_fit_D());
@@ -532,7 +639,22 @@ QStringList run_input(const QStringList &lines, const QString &name, const Optio
             log(rules::error_text(std::current_exception()));
         }
     }
-    return all_words;
+    return table.tokens();
+}
+
+} // namespace
+
+QStringList run_input(const QStringList &lines, const QString &name, const Options &options,
+                      RandomSource &random, const LineSink &out, const LineSink &log)
+{
+    const std::vector<QStringView> views(lines.cbegin(), lines.cend());
+    return run_lines(views, name, options, random, out, log);
+}
+
+QStringList run_input(const chat::Lines &lines, const QString &name, const Options &options,
+                      RandomSource &random, const LineSink &out, const LineSink &log)
+{
+    return run_lines(lines, name, options, random, out, log);
 }
 
 } // namespace diversity

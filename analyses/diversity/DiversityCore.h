@@ -5,6 +5,8 @@
 // over one input with its result lines (the fits themselves are Gallivet's).
 // No widgets: results go to a line sink, fit failures to a log sink.
 
+#include "Lines.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,6 +46,8 @@ QStringList item_tokens(const QString &item, Mode use, const QString *main_word)
 // In the %mor modes each %mor line of the speaker's block is aligned with
 // the block's main line; the main line itself is not counted.
 QStringList get_words(const QStringList &lines, const QString &main_tier, Mode use, const LineSink &out);
+// The same over the lines of one input as views.
+QStringList get_words(const chat::Lines &lines, const QString &main_tier, Mode use, const LineSink &out);
 
 // ---- Sampling ------------------------------------------------------------
 
@@ -108,6 +112,8 @@ std::vector<std::int64_t> get_numbers(std::int64_t start, std::int64_t end, std:
 class Sampler {
 public:
     explicit Sampler(const QStringList &tokens);
+    // Tokens already numbered: each a type number below `type_count`.
+    Sampler(const std::vector<int> &types, qsizetype type_count);
 
     qsizetype size() const { return static_cast<qsizetype>(positions_.size()); }
     qsizetype type_count() const { return static_cast<qsizetype>(seen_.size()); }
@@ -126,6 +132,7 @@ private:
     };
     std::vector<Position> positions_;
     std::vector<unsigned> seen_; // per type: the sample that last counted it
+    std::vector<std::uint64_t> drawn_; // the positions drawn for one sample
     unsigned sample_ = 0;
 };
 
@@ -149,6 +156,9 @@ struct Options {
 // next fit follows; any other failure passes to the caller. Returns the
 // tokens.
 QStringList run_input(const QStringList &lines, const QString &name, const Options &options,
+                      RandomSource &random, const LineSink &out, const LineSink &log);
+// The same over the lines of one input as views.
+QStringList run_input(const chat::Lines &lines, const QString &name, const Options &options,
                       RandomSource &random, const LineSink &out, const LineSink &log);
 
 // "Transcript NAME does not contain enough words (50) to calculate

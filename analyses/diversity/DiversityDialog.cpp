@@ -50,7 +50,8 @@ diversity::Options DiversityDialog::options() const
     return o;
 }
 
-void DiversityDialog::proc_lines(const QStringList &lines, const QString &file)
+template <class Lines>
+void DiversityDialog::run(const Lines &lines, const QString &file)
 {
     const diversity::Options o = options();
     if (console_button->isChecked())
@@ -58,4 +59,14 @@ void DiversityDialog::proc_lines(const QStringList &lines, const QString &file)
     all_words = diversity::run_input(
         lines, file, o, *random_source, [this](const QString &text) { output(text); },
         [this](const QString &text) { controller->logger.debug(text); });
+}
+
+void DiversityDialog::proc_lines(const QStringList &lines, const QString &file)
+{
+    run(lines, file);
+}
+
+void DiversityDialog::proc_views(const chat::Lines &lines, const QString &file)
+{
+    run(lines, file);
 }

@@ -23,6 +23,8 @@ public:
 
     // Counts one input and writes its token lines and fits.
     void proc_lines(const QStringList &lines, const QString &file) override;
+    // The same on the lines as views, without a string per line.
+    void proc_views(const chat::Lines &lines, const QString &file) override;
 
     QGroupBox *count_group;
     QRadioButton *stems_button;
@@ -35,4 +37,9 @@ public:
     // Where the samples are drawn from: a securely seeded generator; tests
     // and the benchmark put in a seeded one.
     std::unique_ptr<diversity::RandomSource> random_source;
+
+private:
+    // One input, from a list or from views.
+    template <class Lines>
+    void run(const Lines &lines, const QString &file);
 };

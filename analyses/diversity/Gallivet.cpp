@@ -70,7 +70,10 @@ double golden_section(const Fn &g, double a, double b, double tol, int max_iter)
 // exactly the steps of golden_section over its own error function (the
 // model evaluated at c, then at d; each sum in list order), so each ends
 // where it would alone; run together, the sums of the different sizes
-// overlap instead of waiting on one another.
+// overlap instead of waiting on one another. After the first iteration
+// one of the two points is the other point of the iteration before, whose
+// error is known: only the new point is evaluated (an evaluation is a pure
+// function of the point, so its value, and whether it fails, cannot differ).
 struct RowSearch {
     double N = 0;
     const std::vector<double> *ratios = nullptr;
@@ -78,19 +81,22 @@ struct RowSearch {
     bool active = true;
     bool value_error = false;     // the row reads "(no D)"
     std::exception_ptr failure;   // any other failure: the table's own
-    double model_c = 0, model_d = 0, error_c = 0, error_d = 0;
+    double error_c = 0, error_d = 0;
+    // The point to evaluate (c or d after the first iteration), its model
+    // value and where its error goes.
+    double model_new = 0;
+    double *error_new = nullptr;
+    double point_new = 0;
 };
 
 void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, int max_iter)
 {
     const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
-    std::size_t longest = 0;
     for (RowSearch &r : rows) {
         r.a = a;
         r.b = b;
         r.c = b - (b - a) / gr;
         r.d = a + (b - a) / gr;
-        longest = std::max(longest, r.ratios->size());
     }
     std::vector<RowSearch *> active;
     for (int i = 0; i < max_iter; ++i) {
@@ -101,8 +107,12 @@ void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, i
             if (!r.active)
                 continue;
             try {
-                r.model_c = model(r.c, r.N);
-                r.model_d = model(r.d, r.N);
+                if (i == 0) {
+                    r.error_c = model(r.c, r.N); // the model values, until the sums replace them
+                    r.error_d = model(r.d, r.N);
+                } else {
+                    r.model_new = model(r.point_new, r.N);
+                }
             } catch (const ValueError &) {
                 r.value_error = true;
                 r.active = false;
@@ -112,32 +122,78 @@ void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, i
                 r.active = false;
                 continue;
             }
-            r.error_c = 0.0;
-            r.error_d = 0.0;
             active.push_back(&r);
         }
         if (active.empty())
             break;
-        for (std::size_t j = 0; j < longest; ++j) {
+        if (i == 0) {
             for (RowSearch *r : active) {
-                if (j >= r->ratios->size())
-                    continue;
-                const double T = (*r->ratios)[j];
-                const double rc = T - r->model_c;
-                const double rd = T - r->model_d;
-                r->error_c += rc * rc;
-                r->error_d += rd * rd;
+                const double model_c = r->error_c;
+                const double model_d = r->error_d;
+                double error_c = 0.0;
+                double error_d = 0.0;
+                for (const double T : *r->ratios) {
+                    const double rc = T - model_c;
+                    const double rd = T - model_d;
+                    error_c += rc * rc;
+                    error_d += rd * rd;
+                }
+                r->error_c = error_c;
+                r->error_d = error_d;
+            }
+        } else {
+            // Four rows of one length at a time, each sum its own chain in
+            // list order; a row left over, or of another length, alone.
+            std::size_t k = 0;
+            while (k + 4 <= active.size()) {
+                RowSearch *const *q = active.data() + k;
+                const std::size_t n = q[0]->ratios->size();
+                if (q[1]->ratios->size() != n || q[2]->ratios->size() != n || q[3]->ratios->size() != n)
+                    break;
+                const double *t0 = q[0]->ratios->data(), *t1 = q[1]->ratios->data();
+                const double *t2 = q[2]->ratios->data(), *t3 = q[3]->ratios->data();
+                const double m0 = q[0]->model_new, m1 = q[1]->model_new;
+                const double m2 = q[2]->model_new, m3 = q[3]->model_new;
+                double e0 = 0.0, e1 = 0.0, e2 = 0.0, e3 = 0.0;
+                for (std::size_t j = 0; j < n; ++j) {
+                    const double r0 = t0[j] - m0, r1 = t1[j] - m1, r2 = t2[j] - m2, r3 = t3[j] - m3;
+                    e0 += r0 * r0;
+                    e1 += r1 * r1;
+                    e2 += r2 * r2;
+                    e3 += r3 * r3;
+                }
+                *q[0]->error_new = e0;
+                *q[1]->error_new = e1;
+                *q[2]->error_new = e2;
+                *q[3]->error_new = e3;
+                k += 4;
+            }
+            for (; k < active.size(); ++k) {
+                RowSearch *r = active[k];
+                const double m = r->model_new;
+                double e = 0.0;
+                for (const double T : *r->ratios) {
+                    const double rn = T - m;
+                    e += rn * rn;
+                }
+                *r->error_new = e;
             }
         }
         for (RowSearch *r : active) {
             if (r->error_c < r->error_d) {
                 r->b = r->d;
                 r->d = r->c;
+                r->error_d = r->error_c;
                 r->c = r->b - (r->b - r->a) / gr;
+                r->point_new = r->c;
+                r->error_new = &r->error_c;
             } else {
                 r->a = r->c;
                 r->c = r->d;
+                r->error_c = r->error_d;
                 r->d = r->a + (r->b - r->a) / gr;
+                r->point_new = r->d;
+                r->error_new = &r->error_d;
             }
         }
     }
@@ -262,45 +318,108 @@ double Gallivet::golden_section_search_for_N(const std::function<double(double)>
 
 double Gallivet::golden_section_search(double a, double b, double tol, int max_iter) const
 {
-    // golden_section over total_squared_error, the two sums of an
-    // iteration taken side by side: the model values at c for every size,
-    // then those at d (failing as the two calls would, in their order),
-    // then both sums, each in the table's order.
-    std::vector<double> model_c(data.size()), model_d(data.size());
-    auto models = [this](double D, std::vector<double> &out) {
-        std::size_t k = 0;
+    // golden_section over total_squared_error, to the last bit. After the
+    // first iteration one of the two points is a point of the iteration
+    // before, whose error is known (the same sum of the same values), so
+    // each iteration has one new point. Its sum is a chain of dependent
+    // additions; the sums of the two points that can be new in the next
+    // iteration (one for either outcome of this one's comparison) run
+    // beside it, and the next iteration takes the one its point is. A
+    // failure of the model at such a point is only remembered: that point
+    // is evaluated again, in its turn, if the search gets there.
+    const std::size_t sizes = data.size();
+    std::vector<double> models(3 * sizes);
+    auto models_at = [this, &models](double D, std::size_t slot) {
+        double *out = models.data() + slot * data.size();
         for (const auto &[N, ratios] : data)
-            out[k++] = ratios.empty() ? 0.0 : model(D, N);
+            *out++ = ratios.empty() ? 0.0 : model(D, N);
+    };
+    auto error_at = [this, &models, &models_at](double D) {
+        models_at(D, 0);
+        double error = 0.0;
+        std::size_t k = 0;
+        for (const auto &entry : data) {
+            const double m = models[k++];
+            for (const double T : entry.second) {
+                const double r = T - m;
+                error += r * r;
+            }
+        }
+        return error;
     };
     const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
     double c = b - (b - a) / gr;
     double d = a + (b - a) / gr;
+    double fc = 0.0;
+    double fd = 0.0;
+    bool known_c = false;
+    bool known_d = false;
+    // The sums worked out ahead: [0] for the new c after fc < fd, [1] for
+    // the new d otherwise, each with the point it is for.
+    double ahead_point[2] = {};
+    double ahead_error[2] = {};
+    bool ahead[2] = {false, false};
     for (int i = 0; i < max_iter; ++i) {
         if (std::abs(b - a) < tol)
             break;
-        models(c, model_c);
-        models(d, model_d);
-        double fc = 0.0;
-        double fd = 0.0;
-        std::size_t k = 0;
-        for (const auto &entry : data) {
-            const double mc = model_c[k];
-            const double md = model_d[k++];
-            for (double T : entry.second) {
-                const double rc = T - mc;
-                const double rd = T - md;
-                fc += rc * rc;
-                fd += rd * rd;
+        if (!known_c && !known_d) {
+            fc = error_at(c);
+            fd = error_at(d);
+        } else {
+            const int side = known_d ? 0 : 1; // which point is new: c, or d
+            const double point = side == 0 ? c : d;
+            double &error = side == 0 ? fc : fd;
+            if (ahead[side] && ahead_point[side] == point) {
+                error = ahead_error[side];
+                ahead[0] = ahead[1] = false;
+            } else {
+                models_at(point, 0); // fails as the plain search would
+                // The points the next iteration can have new, as it will
+                // work them out.
+                const double next_c = d - (d - a) / gr;
+                const double next_d = c + (b - c) / gr;
+                ahead_point[0] = next_c;
+                ahead_point[1] = next_d;
+                for (int s = 0; s < 2; ++s) {
+                    try {
+                        models_at(ahead_point[s], static_cast<std::size_t>(s) + 1);
+                        ahead[s] = true;
+                    } catch (...) {
+                        std::fill_n(models.begin() + static_cast<std::ptrdiff_t>((s + 1) * sizes), sizes, 0.0);
+                        ahead[s] = false;
+                    }
+                }
+                double e0 = 0.0, e1 = 0.0, e2 = 0.0;
+                std::size_t k = 0;
+                for (const auto &entry : data) {
+                    const double m0 = models[k], m1 = models[sizes + k], m2 = models[2 * sizes + k];
+                    ++k;
+                    for (const double T : entry.second) {
+                        const double r0 = T - m0, r1 = T - m1, r2 = T - m2;
+                        e0 += r0 * r0;
+                        e1 += r1 * r1;
+                        e2 += r2 * r2;
+                    }
+                }
+                error = e0;
+                ahead_error[0] = e1;
+                ahead_error[1] = e2;
             }
         }
         if (fc < fd) {
             b = d;
             d = c;
+            fd = fc;
             c = b - (b - a) / gr;
+            known_c = false;
+            known_d = true;
         } else {
             a = c;
             c = d;
+            fc = fd;
             d = a + (b - a) / gr;
+            known_c = true;
+            known_d = false;
         }
     }
     return (a + b) / 2.0;

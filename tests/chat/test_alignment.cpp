@@ -5,6 +5,20 @@
 
 #include <QTest>
 
+#include <vector>
+
+namespace {
+
+QStringList texts(const std::vector<QStringView> &views)
+{
+    QStringList out;
+    for (QStringView v : views)
+        out.append(v.toString());
+    return out;
+}
+
+} // namespace
+
 class TestAlignment : public QObject {
     Q_OBJECT
 private slots:
@@ -58,6 +72,12 @@ void TestAlignment::words()
     QFETCH(QString, main);
     QFETCH(QStringList, words);
     QCOMPARE(chat::aligned_main_words(main), words);
+    // Into reused buffers, as views: the same words, whatever the buffers
+    // held before.
+    QString buffer = QStringLiteral("left over");
+    std::vector<QStringView> views{u"stale"};
+    chat::aligned_main_words(main, buffer, views);
+    QCOMPARE(texts(views), words);
 }
 
 void TestAlignment::fit_to_items_data()
@@ -79,6 +99,9 @@ void TestAlignment::fit_to_items()
     QFETCH(int, items);
     QFETCH(QStringList, fitted);
     QCOMPARE(chat::fit_to_items(words, items), fitted);
+    std::vector<QStringView> views(words.cbegin(), words.cend());
+    chat::fit_to_items(views, items);
+    QCOMPARE(texts(views), fitted);
 }
 
 void TestAlignment::retracings_keep_the_rest_data()

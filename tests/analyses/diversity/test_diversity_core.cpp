@@ -181,6 +181,14 @@ void TestDiversityCore::words()
                                                     [&written](const QString &l) { written.append(l); });
     QCOMPARE(written, lines);
     QCOMPARE(tokens, lines.join(QString()).split(u' ', Qt::SkipEmptyParts));
+
+    // The same lines as views into one decoded text give the same.
+    QStringList from_views;
+    const chat::Lines views = chat::Lines::decode((input + u'\n').toUtf8(), QStringLiteral("input"));
+    QCOMPARE(diversity::get_words(views, QStringLiteral("CHI"), use,
+                                  [&from_views](const QString &l) { from_views.append(l); }),
+             tokens);
+    QCOMPARE(from_views, lines);
 }
 
 void TestDiversityCore::numbers_data()
@@ -319,6 +327,14 @@ void TestDiversityCore::fits()
     const QStringList first = run(9);
     QCOMPARE(first, run(9));
     QVERIFY(first != run(10));
+    // Over views, the tokens numbered as they come: the same draws, the
+    // same texts.
+    Recorded from_views;
+    diversity::GeneratorSource source(9);
+    diversity::run_input(chat::Lines::decode(words_input(60, 20).toUtf8(), QStringLiteral("b.cha")),
+                         QStringLiteral("b.cha"), {QStringLiteral("CHI"), Mode::Words}, source,
+                         from_views.out_sink(), from_views.log_sink());
+    QCOMPARE(from_views.out, first);
     const QStringList table = first[13].split(u'\n');
     static const QRegularExpression row(QStringLiteral(R"(^  (\d\d)      0\.\d{3}      0\.\d{3} +\d+\.\d{3}$)"));
     for (int n = 35; n <= 50; ++n) {
