@@ -18,8 +18,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
-#include <unordered_map>
+#include <vector>
 #include <unordered_set>
 
 namespace frequency {
@@ -33,6 +34,24 @@ using rules::is_space;
 inline bool is_terminator(QChar ch)
 {
     return ch == u'.' || ch == u'?' || ch == u'!';
+}
+
+// Whether the text starts with the prefix: a few characters compared in
+// line, which every line of an input meets.
+inline bool starts_with(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
+}
+
+// The first place at or after `from` where the (never empty) label stands,
+// or -1: a search for its first character, then a comparison.
+inline qsizetype find_label(QStringView s, QStringView label, qsizetype from)
+{
+    const QChar first = label.front();
+    for (qsizetype i = s.indexOf(first, from); i >= 0; i = s.indexOf(first, i + 1))
+        if (starts_with(s.sliced(i), label))
+            return i;
+    return -1;
 }
 
 // The end of the physical line that holds position i: the next line break
@@ -77,7 +96,7 @@ void cut_terminators(Work &work)
 void remove_labels(Work &work, QStringView label)
 {
     const QString &s = work.text();
-    qsizetype i = s.indexOf(label);
+    qsizetype i = find_label(s, label, 0);
     if (i < 0)
         return;
     const qsizetype n = s.size();
@@ -87,7 +106,7 @@ void remove_labels(Work &work, QStringView label)
         while (j < n && is_space(s.at(j)))
             ++j;
         cutter.cut(i, j);
-        i = s.indexOf(label, j);
+        i = find_label(s, label, j);
     }
     cutter.finish();
 }
@@ -326,35 +345,94 @@ private:
 
 // The count map: words in first-counted order. The filters depend on the
 // token's text only, so each distinct token meets them once, when it is
-// first seen; a token they refuse is kept as refused.
+// first seen; a token they refuse is kept as refused. The distinct tokens
+// are found by an open-addressing table of their hashes, so a token that
+// was seen before costs one hash of its few characters and one comparison.
 class CountMap {
 public:
-    explicit CountMap(const Options &options) : filters_(options) {}
+    explicit CountMap(const Options &options) : filters_(options), slots_(initial_slots) {}
 
     void add(QStringView token)
     {
-        auto it = index_.find(token);
-        if (it == index_.end()) {
-            const bool passed = filters_.pass(token);
-            const QString key = token.toString();
-            it = index_.emplace(key, passed ? result_.words.size() : refused).first;
-            if (!passed)
+        const std::uint32_t hash = hash_of(token);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = hash & mask;
+        for (;; i = (i + 1) & mask) {
+            const Slot slot = slots_[i];
+            if (slot.entry < 0)
+                break;
+            if (slot.hash == hash && same(keys_.at(slot.entry), token)) {
+                count(values_[static_cast<std::size_t>(slot.entry)]);
                 return;
+            }
+        }
+        // A new token: filtered once, kept either way.
+        const bool passed = filters_.pass(token);
+        const QString key = token.toString();
+        const qsizetype value = passed ? result_.words.size() : refused;
+        if (passed) {
             result_.words.append(key);
             result_.counts.append(0);
         }
-        if (it->second == refused)
-            return;
-        ++result_.counts[it->second];
-        ++result_.tokens;
+        slots_[i] = Slot{hash, static_cast<std::int32_t>(keys_.size())};
+        keys_.append(key);
+        values_.push_back(value);
+        count(value);
+        if (keys_.size() * 2 > static_cast<qsizetype>(slots_.size()))
+            grow();
     }
     Counts take() { return std::move(result_); }
 
 private:
     static constexpr qsizetype refused = -1;
+    static constexpr std::size_t initial_slots = 256;
+
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::int32_t entry = -1; // index into keys_ and values_; -1: empty
+    };
+
+    static std::uint32_t hash_of(QStringView token)
+    {
+        // FNV-1a over the UTF-16 units, its high half folded into the low.
+        std::uint64_t h = 0xcbf29ce484222325u;
+        for (const QChar c : token)
+            h = (h ^ c.unicode()) * 0x100000001b3u;
+        return static_cast<std::uint32_t>(h ^ (h >> 29));
+    }
+
+    static bool same(const QString &key, QStringView token)
+    {
+        return key.size() == token.size() && std::equal(token.begin(), token.end(), key.constData());
+    }
+
+    void count(qsizetype value)
+    {
+        if (value == refused)
+            return;
+        ++result_.counts[value];
+        ++result_.tokens;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> grown(slots_.size() * 2);
+        const std::size_t mask = grown.size() - 1;
+        for (const Slot slot : slots_) {
+            if (slot.entry < 0)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (grown[i].entry >= 0)
+                i = (i + 1) & mask;
+            grown[i] = slot;
+        }
+        slots_ = std::move(grown);
+    }
 
     Filters filters_;
-    std::unordered_map<QString, qsizetype, ViewHash, ViewEqual> index_;
+    std::vector<Slot> slots_;
+    QStringList keys_;                // every distinct token, in the order seen
+    std::vector<qsizetype> values_;   // its index in the words, or refused
     Counts result_;
 };
 
@@ -486,20 +564,20 @@ public:
     void line(QStringView line)
     {
         // 1. a main line of the speaker
-        if (line.startsWith(speaker_)) {
+        if (starts_with(line, speaker_)) {
             in_tier_ = true;
             if (lemmas_)
                 said_.set_line(line, speaker_.size());
         }
         // 3. counting
-        const bool counted = in_tier_ && line.startsWith(label_);
+        const bool counted = in_tier_ && starts_with(line, label_);
         if (counted) {
             clean_into(line, label_, !on_mor_, cleaned_, spare_);
             count_tokens(cleaned_);
         }
         // 4. a main line of another speaker ends the speaker's lines
         const QStringView tested = counted ? QStringView(cleaned_) : line;
-        if (tested.startsWith(u'*') && !tested.startsWith(speaker_))
+        if (tested.startsWith(u'*') && !starts_with(tested, speaker_))
             in_tier_ = false;
     }
 
