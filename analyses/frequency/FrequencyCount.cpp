@@ -36,6 +36,17 @@ inline bool is_terminator(QChar ch)
     return ch == u'.' || ch == u'?' || ch == u'!';
 }
 
+// The first place at or after `from` that holds the character, or -1: a
+// plain loop, which on the short texts of a line and a token beats a call.
+inline qsizetype find_char(QStringView s, char16_t c, qsizetype from = 0)
+{
+    const QChar *const data = s.data();
+    for (qsizetype i = from; i < s.size(); ++i)
+        if (data[i].unicode() == c)
+            return i;
+    return -1;
+}
+
 // Whether the text starts with the prefix: a few characters compared in
 // line, which every line of an input meets.
 inline bool starts_with(QStringView text, QStringView prefix)
@@ -47,8 +58,8 @@ inline bool starts_with(QStringView text, QStringView prefix)
 // or -1: a search for its first character, then a comparison.
 inline qsizetype find_label(QStringView s, QStringView label, qsizetype from)
 {
-    const QChar first = label.front();
-    for (qsizetype i = s.indexOf(first, from); i >= 0; i = s.indexOf(first, i + 1))
+    const char16_t first = label.front().unicode();
+    for (qsizetype i = find_char(s, first, from); i >= 0; i = find_char(s, first, i + 1))
         if (starts_with(s.sliced(i), label))
             return i;
     return -1;
@@ -58,7 +69,7 @@ inline qsizetype find_label(QStringView s, QStringView label, qsizetype from)
 // at or after i, or the end of the text.
 inline qsizetype line_end(QStringView s, qsizetype i)
 {
-    const qsizetype lf = s.indexOf(QLatin1Char('\n'), i);
+    const qsizetype lf = find_char(s, u'\n', i);
     return lf < 0 ? s.size() : lf;
 }
 
@@ -221,7 +232,7 @@ void remove_characters(QString &s, bool main_line)
 // Returns false (and leaves the pieces alone) when the token has no split.
 bool split_clitic(QStringView token, QStringView &host, QStringView &clitic)
 {
-    const qsizetype lf = token.indexOf(QLatin1Char('\n'));
+    const qsizetype lf = find_char(token, u'\n');
     const QStringView first = lf < 0 ? token : token.left(lf);
     if (first.size() < 3)
         return false;
@@ -487,6 +498,48 @@ private:
     bool aligned_ = false;
 };
 
+// Which characters that the steps of clean_line need a text holds.
+enum : unsigned {
+    HasAt = 1u << 0,          // @
+    HasTimeMark = 1u << 1,    // U+0015
+    HasUnderscore = 1u << 2,  // _
+    HasMarkup = 1u << 3,      // ( [ + & , | < > ^ U+2021 U+201E U+201C U+201D
+    HasRemoved = 1u << 4,     // ( ) [ ] . : U+2039 U+203A
+};
+
+struct ScanTable {
+    unsigned ascii[128] = {};
+    constexpr ScanTable()
+    {
+        ascii[u'@'] = HasAt;
+        ascii[0x15] = HasTimeMark;
+        ascii[u'_'] = HasUnderscore;
+        ascii[u'('] = ascii[u'['] = HasMarkup | HasRemoved;
+        ascii[u'+'] = ascii[u'&'] = ascii[u','] = ascii[u'|'] = HasMarkup;
+        ascii[u'<'] = ascii[u'>'] = ascii[u'^'] = HasMarkup;
+        ascii[u')'] = ascii[u']'] = ascii[u'.'] = ascii[u':'] = HasRemoved;
+    }
+};
+
+unsigned scan(QStringView text)
+{
+    static constexpr ScanTable table;
+    unsigned found = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 128) {
+            found |= table.ascii[c];
+            continue;
+        }
+        switch (c) {
+        case 0x2021: case 0x201E: case 0x201C: case 0x201D: found |= HasMarkup; break;
+        case 0x2039: case 0x203A: found |= HasRemoved; break;
+        default: break;
+        }
+    }
+    return found;
+}
+
 // clean_line into `out`, with `spare` as the second buffer of the steps;
 // both keep their capacity. `line` must not be a view into either.
 void clean_into(QStringView line, QStringView label, bool main_line, QString &out, QString &spare)
@@ -496,11 +549,19 @@ void clean_into(QStringView line, QStringView label, bool main_line, QString &ou
     Work work(out, spare);
     cut_terminators(work);
     remove_labels(work, label);
-    remove_markers(work);
-    remove_time_marks(work);
-    cut_bare_time_marks(work);
-    chat::remove_markup_in_place(work.text());
-    remove_characters(work.text(), main_line);
+    // The steps only take characters away: one that the text does not hold
+    // now never turns up, and a step that needs it is skipped.
+    const unsigned found = scan(work.text());
+    if (found & HasAt)
+        remove_markers(work);
+    if (found & HasTimeMark)
+        remove_time_marks(work);
+    if (found & HasUnderscore)
+        cut_bare_time_marks(work);
+    if (found & HasMarkup)
+        chat::remove_markup_in_place(work.text());
+    if (found & HasRemoved)
+        remove_characters(work.text(), main_line);
     work.take(out);
 }
 
@@ -589,7 +650,7 @@ private:
         qsizetype index = 0;
         qsizetype start = 0;
         while (start <= text.size()) {
-            qsizetype end = text.indexOf(u' ', start);
+            qsizetype end = find_char(text, u' ', start);
             if (end < 0)
                 end = text.size();
             const QStringView raw = text.mid(start, end - start);
