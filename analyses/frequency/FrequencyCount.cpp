@@ -75,29 +75,26 @@ inline qsizetype line_end(QStringView s, qsizetype i)
 
 // "\s+[\.\?!].*": a run of white space (which may span a line break)
 // followed by a terminator, and the rest of that terminator's physical
-// line. A match starts at the first white-space character of a run, since
-// every start inside the run meets the same character after it.
+// line. Every terminator with white space right before it ends such a run,
+// and the match starts where the run does (not before the end of the last
+// match), so the search goes from terminator to terminator, which are few.
 void cut_terminators(Work &work)
 {
     const QString &s = work.text();
+    const QChar *const d = s.constData();
     const qsizetype n = s.size();
     Cutter cutter(work);
-    qsizetype i = 0;
-    while (i < n) {
-        if (!is_space(s.at(i))) {
-            ++i;
+    qsizetype from = 0; // nothing before this is left to match
+    for (qsizetype t = 1; t < n; ++t) {
+        if (!is_terminator(d[t]) || !is_space(d[t - 1]))
             continue;
-        }
-        qsizetype j = i + 1;
-        while (j < n && is_space(s.at(j)))
-            ++j;
-        if (j < n && is_terminator(s.at(j))) {
-            const qsizetype end = line_end(s, j + 1);
-            cutter.cut(i, end);
-            i = end; // a line break there may start the next match
-        } else {
-            i = j;
-        }
+        qsizetype start = t - 1;
+        while (start > from && is_space(d[start - 1]))
+            --start;
+        const qsizetype end = line_end(s, t + 1);
+        cutter.cut(start, end);
+        from = end; // a line break there may start the next match
+        t = end;
     }
     cutter.finish();
 }
