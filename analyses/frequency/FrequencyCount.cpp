@@ -233,7 +233,9 @@ bool split_clitic(QStringView token, QStringView &host, QStringView &clitic)
     const QStringView first = lf < 0 ? token : token.left(lf);
     if (first.size() < 3)
         return false;
-    const qsizetype tilde = first.left(first.size() - 1).lastIndexOf(QLatin1Char('~'));
+    qsizetype tilde = first.size() - 2;
+    while (tilde >= 1 && first[tilde] != u'~')
+        --tilde;
     if (tilde < 1)
         return false;
     host = first.left(tilde);
@@ -582,28 +584,34 @@ void lemma_into(QStringView item, QString &out, QString &spare, bool *derived)
     out.truncate(kept - out.constData());
     Work work(out, spare);
     // 2: ".*\|", on each physical line: from its start to its last "|"
-    if (out.contains(u'|')) {
+    if (find_char(out, u'|') >= 0) {
         const QStringView s(out);
         Cutter cutter(work);
         qsizetype start = 0;
         while (start <= s.size()) {
             const qsizetype end = line_end(s, start);
-            const qsizetype bar = s.mid(start, end - start).lastIndexOf(QLatin1Char('|'));
-            if (bar >= 0)
-                cutter.cut(start, start + bar + 1);
+            qsizetype bar = end;
+            while (bar > start && s[bar - 1] != u'|')
+                --bar;
+            if (bar > start)
+                cutter.cut(start, bar);
             start = end + 1;
         }
         cutter.finish();
     }
-    // 3 to 7
-    remove_literals(work, {QLatin1StringView("&dadj-LY")});
-    remove_literals(work, {QLatin1StringView("&dv-AGT")});
-    remove_literals(work, {QLatin1StringView("&CP"), QLatin1StringView("&SP")});
-    remove_literals(work, {QLatin1StringView("&1S")});
-    remove_literals(work, {QLatin1StringView("&13S")});
+    // 3 to 7, and the derived markers: each begins with "&"
+    const bool has_amp = find_char(work.text(), u'&') >= 0;
+    if (has_amp) {
+        remove_literals(work, {QLatin1StringView("&dadj-LY")});
+        remove_literals(work, {QLatin1StringView("&dv-AGT")});
+        remove_literals(work, {QLatin1StringView("&CP"), QLatin1StringView("&SP")});
+        remove_literals(work, {QLatin1StringView("&1S")});
+        remove_literals(work, {QLatin1StringView("&13S")});
+    }
     work.take(out);
     if (derived)
-        *derived = out.contains(QLatin1StringView("&dn-Y")) || out.contains(QLatin1StringView("&dv-Y"));
+        *derived = has_amp
+            && (out.contains(QLatin1StringView("&dn-Y")) || out.contains(QLatin1StringView("&dv-Y")));
 }
 
 // The walk over one input's lines, a line at a time; the buffers of the
