@@ -78,33 +78,36 @@ inline qsizetype line_end(QStringView s, qsizetype i)
 // line. Every terminator with white space right before it ends such a run,
 // and the match starts where the run does (not before the end of the last
 // match), so the search goes from terminator to terminator, which are few.
-void cut_terminators(Work &work)
+// The line is copied into `out` without the matches.
+void copy_without_terminators(QStringView line, QString &out)
 {
-    const QString &s = work.text();
-    const QChar *const d = s.constData();
-    const qsizetype n = s.size();
-    Cutter cutter(work);
-    qsizetype from = 0; // nothing before this is left to match
+    const QChar *const d = line.data();
+    const qsizetype n = line.size();
+    out.resize(n);
+    QChar *const target = out.data();
+    qsizetype written = 0;
+    qsizetype from = 0; // nothing before this is left to match, or to copy
     for (qsizetype t = 1; t < n; ++t) {
         if (!is_terminator(d[t]) || !is_space(d[t - 1]))
             continue;
         qsizetype start = t - 1;
         while (start > from && is_space(d[start - 1]))
             --start;
-        const qsizetype end = line_end(s, t + 1);
-        cutter.cut(start, end);
-        from = end; // a line break there may start the next match
-        t = end;
+        std::copy(d + from, d + start, target + written);
+        written += start - from;
+        from = line_end(line, t + 1); // a line break there may start the next match
+        t = from;
     }
-    cutter.finish();
+    std::copy(d + from, d + n, target + written);
+    out.truncate(written + n - from);
 }
 
 // The label (never empty) and the white space after it, wherever the label
-// stands.
-void remove_labels(Work &work, QStringView label)
+// stands; `elsewhere` tells whether it may stand anywhere but at the start.
+void remove_labels(Work &work, QStringView label, bool elsewhere)
 {
     const QString &s = work.text();
-    qsizetype i = find_label(s, label, 0);
+    qsizetype i = starts_with(s, label) ? 0 : elsewhere ? find_label(s, label, 0) : -1;
     if (i < 0)
         return;
     const qsizetype n = s.size();
@@ -114,7 +117,7 @@ void remove_labels(Work &work, QStringView label)
         while (j < n && is_space(s.at(j)))
             ++j;
         cutter.cut(i, j);
-        i = find_label(s, label, j);
+        i = elsewhere ? find_label(s, label, j) : -1;
     }
     cutter.finish();
 }
@@ -504,6 +507,7 @@ enum : unsigned {
     HasUnderscore = 1u << 2,  // _
     HasMarkup = 1u << 3,      // ( [ + & , | < > ^ U+2021 U+201E U+201C U+201D
     HasRemoved = 1u << 4,     // ( ) [ ] . : U+2039 U+203A
+    HasLabelStart = 1u << 5,  // the first character of the label
 };
 
 struct ScanTable {
@@ -520,12 +524,14 @@ struct ScanTable {
     }
 };
 
-unsigned scan(QStringView text)
+unsigned scan(QStringView text, char16_t label_start)
 {
     static constexpr ScanTable table;
     unsigned found = 0;
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
+        if (c == label_start)
+            found |= HasLabelStart;
         if (c < 128) {
             found |= table.ascii[c];
             continue;
@@ -543,14 +549,14 @@ unsigned scan(QStringView text)
 // both keep their capacity. `line` must not be a view into either.
 void clean_into(QStringView line, QStringView label, bool main_line, QString &out, QString &spare)
 {
-    out.resize(line.size());
-    std::copy(line.begin(), line.end(), out.data());
-    Work work(out, spare);
-    cut_terminators(work);
-    remove_labels(work, label);
+    copy_without_terminators(line, out);
     // The steps only take characters away: one that the text does not hold
-    // now never turns up, and a step that needs it is skipped.
-    const unsigned found = scan(work.text());
+    // now never turns up, and a step that needs it is skipped. A label at
+    // the start goes with its characters.
+    const qsizetype head = starts_with(out, label) ? label.size() : 0;
+    const unsigned found = scan(QStringView(out).sliced(head), label.front().unicode());
+    Work work(out, spare);
+    remove_labels(work, label, found & HasLabelStart);
     if (found & HasAt)
         remove_markers(work);
     if (found & HasTimeMark)
