@@ -359,8 +359,10 @@ private:
 // The count map: words in first-counted order. The filters depend on the
 // token's text only, so each distinct token meets them once, when it is
 // first seen; a token they refuse is kept as refused. The distinct tokens
-// are found by an open-addressing table of their hashes, so a token that
-// was seen before costs one hash of its few characters and one comparison.
+// are found by an open-addressing table of their hashes, sizes and places
+// in one buffer of their characters, so a token that was seen before costs
+// one hash of its few characters and one comparison, with no string to
+// follow.
 class CountMap {
 public:
     explicit CountMap(const Options &options) : filters_(options), slots_(initial_slots) {}
@@ -371,27 +373,27 @@ public:
         const std::size_t mask = slots_.size() - 1;
         std::size_t i = hash & mask;
         for (;; i = (i + 1) & mask) {
-            const Slot slot = slots_[i];
+            const Slot &slot = slots_[i];
             if (slot.entry < 0)
                 break;
-            if (slot.hash == hash && same(keys_.at(slot.entry), token)) {
+            if (slot.hash == hash && slot.size == token.size()
+                && std::equal(token.begin(), token.end(), chars_.constData() + slot.from)) {
                 count(values_[static_cast<std::size_t>(slot.entry)]);
                 return;
             }
         }
         // A new token: filtered once, kept either way.
         const bool passed = filters_.pass(token);
-        const QString key = token.toString();
         const qsizetype value = passed ? result_.words.size() : refused;
         if (passed) {
-            result_.words.append(key);
+            result_.words.append(token.toString());
             result_.counts.append(0);
         }
-        slots_[i] = Slot{hash, static_cast<std::int32_t>(keys_.size())};
-        keys_.append(key);
+        slots_[i] = Slot{hash, static_cast<std::int32_t>(values_.size()), chars_.size(), token.size()};
+        chars_.append(token);
         values_.push_back(value);
         count(value);
-        if (keys_.size() * 2 > static_cast<qsizetype>(slots_.size()))
+        if (values_.size() * 2 > slots_.size())
             grow();
     }
     Counts take() { return std::move(result_); }
@@ -402,7 +404,9 @@ private:
 
     struct Slot {
         std::uint32_t hash = 0;
-        std::int32_t entry = -1; // index into keys_ and values_; -1: empty
+        std::int32_t entry = -1; // index into values_; -1: empty
+        qsizetype from = 0;      // the token's characters in chars_
+        qsizetype size = 0;
     };
 
     static std::uint32_t hash_of(QStringView token)
@@ -412,11 +416,6 @@ private:
         for (const QChar c : token)
             h = (h ^ c.unicode()) * 0x100000001b3u;
         return static_cast<std::uint32_t>(h ^ (h >> 29));
-    }
-
-    static bool same(const QString &key, QStringView token)
-    {
-        return key.size() == token.size() && std::equal(token.begin(), token.end(), key.constData());
     }
 
     void count(qsizetype value)
@@ -431,7 +430,7 @@ private:
     {
         std::vector<Slot> grown(slots_.size() * 2);
         const std::size_t mask = grown.size() - 1;
-        for (const Slot slot : slots_) {
+        for (const Slot &slot : slots_) {
             if (slot.entry < 0)
                 continue;
             std::size_t i = slot.hash & mask;
@@ -444,8 +443,8 @@ private:
 
     Filters filters_;
     std::vector<Slot> slots_;
-    QStringList keys_;                // every distinct token, in the order seen
-    std::vector<qsizetype> values_;   // its index in the words, or refused
+    QString chars_;                   // the characters of every distinct token, one after another
+    std::vector<qsizetype> values_;   // per distinct token: its index in the words, or refused
     Counts result_;
 };
 
