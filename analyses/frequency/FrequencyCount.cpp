@@ -703,6 +703,21 @@ private:
 
     void count_lemma(QStringView token, qsizetype index)
     {
+        // Most items are one physical line whose part after the last "|"
+        // holds neither "-" nor "&": no marker reaches that part (none holds
+        // a "|"), so it is the lemma as it stands.
+        if (find_char(token, u'\n') < 0) {
+            qsizetype bar = token.size();
+            while (bar > 0 && token[bar - 1] != u'|')
+                --bar;
+            const QStringView stem = token.sliced(bar);
+            if (find_char(stem, u'-') < 0 && find_char(stem, u'&') < 0) {
+                const QStringView lemma_text = chat::trimmed(stem);
+                if (!lemma_text.isEmpty())
+                    map_.add(lemma_text);
+                return;
+            }
+        }
         bool derived = false;
         lemma_into(token, form_, lemma_spare_, &derived);
         if (derived) {
