@@ -4,7 +4,9 @@
 //
 // Every rule is stated as a regular expression in fuzz/ReferenceFrequency.cpp
 // and carried out here by hand in one pass, which is what a 100 MB corpus
-// needs; the fuzz target freq holds the two to the same results.
+// needs; the fuzz target freq holds the two to the same results. The lines
+// are views, the cleaning works in buffers kept from line to line, and a
+// token is a view until it is counted for the first time.
 
 #include "FrequencyCount.h"
 
@@ -20,8 +22,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
-#include <vector>
 #include <unordered_set>
+#include <vector>
 
 namespace frequency {
 
