@@ -12,6 +12,7 @@
 
 #include "Normalize.h"
 
+#include "Cutter.h"
 #include "TextRules.h"
 
 #include <QRegularExpression>
@@ -77,60 +78,8 @@ inline bool is_terminator(QChar ch)
     return ch == u'.' || ch == u'?' || ch == u'!';
 }
 
-// The line being cleaned. A step that cuts ranges out reads the current
-// text and writes what is left into the other buffer, which then becomes
-// the current one; a step that only shortens or drops characters works in
-// place. Both buffers keep their capacity from line to line.
-class Work {
-public:
-    Work(QString &first, QString &second) : current_(&first), other_(&second) {}
-    QString &text() { return *current_; }
-    QString &other() { return *other_; }
-    void swap() { std::swap(current_, other_); }
-
-private:
-    QString *current_;
-    QString *other_;
-};
-
-// Builds the text that is left when ranges are cut out, left to right,
-// in the other buffer of the work, without copying when nothing is cut.
-class Cutter {
-public:
-    explicit Cutter(Work &work) : work_(work), text_(work.text()) {}
-    void cut(qsizetype from, qsizetype to) // [from, to)
-    {
-        if (!out_) {
-            QString &other = work_.other();
-            other.resize(text_.size());
-            out_ = other.data();
-        }
-        keep(from);
-        kept_ = to;
-    }
-    void finish()
-    {
-        if (!out_)
-            return;
-        keep(text_.size());
-        work_.other().truncate(written_);
-        work_.swap();
-    }
-
-private:
-    // The text from the end of the last cut up to `to`.
-    void keep(qsizetype to)
-    {
-        std::copy(text_.constData() + kept_, text_.constData() + to, out_ + written_);
-        written_ += to - kept_;
-    }
-
-    Work &work_;
-    const QString &text_;
-    QChar *out_ = nullptr;
-    qsizetype kept_ = 0;
-    qsizetype written_ = 0;
-};
+using chat::Cutter;
+using chat::Work;
 
 // 1: "\s+[\.\?!]\s*$". Only white space may follow the terminator, so it is
 // the last character that is not white space, and the match runs from the
@@ -416,11 +365,7 @@ void let_go_if_large(QString &spare)
 // Puts the cleaned text into `out` when it ended up in the other buffer.
 void take_result(Work &work, QString &out)
 {
-    if (&work.text() != &out) {
-        const QString &result = work.text();
-        out.resize(result.size());
-        std::copy(result.begin(), result.end(), out.data());
-    }
+    work.take(out);
 }
 
 } // namespace
@@ -562,6 +507,18 @@ QString chat::remove_markup(const QString &line)
     take_result(work, out);
     let_go_if_large(spare);
     return out;
+}
+
+void chat::remove_markup_in_place(QString &text)
+{
+    const unsigned found = scan(text);
+    if (!found)
+        return;
+    QString &spare = spare_buffer();
+    Work work(text, spare);
+    markup_steps(work, found);
+    take_result(work, text);
+    let_go_if_large(spare);
 }
 
 namespace {

@@ -43,6 +43,10 @@ void normalize_line(QStringView line, QString &out, bool use_postcodes = false,
 // way.
 QString remove_markup(const QString &line);
 
+// The same in place: `text` becomes what is left and keeps its capacity, so
+// nothing is allocated for it.
+void remove_markup_in_place(QString &text);
+
 // A field is blank, or an optional sign and decimal digits with single
 // underscores between digits.
 bool validate_input(const QString &text);

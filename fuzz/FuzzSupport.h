@@ -3,6 +3,8 @@
 // an analysis receives, exactly as the frame makes them, and a few option
 // bits taken from the front of the input.
 
+#include "Lines.h"
+#include "Normalize.h"
 #include "TextRules.h"
 
 #include <QByteArray>
@@ -58,6 +60,18 @@ inline QStringList raw_lines(const QString &text, bool input_tab)
     if (input_tab)
         return text.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
     return rules::split_lines_keep_ends(text);
+}
+
+// The same lines as views, as a run hands them over: a transcript file's
+// bytes (`data`, `size`) decoded into one text, or the input tab's text
+// split at "\n"; normalised.
+inline chat::Lines raw_views(const std::uint8_t *data, std::size_t size, const QString &text, bool input_tab)
+{
+    if (input_tab)
+        return chat::normalize_lines(chat::Lines::split_at_line_feeds(text));
+    return chat::normalize_lines(chat::Lines::decode(
+        QByteArrayView(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)),
+        QStringLiteral("fuzz input")));
 }
 
 // A disagreement or a broken property: print what is needed to see it and

@@ -98,6 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                       want ? describe(*want) : QStringLiteral("pattern error"));
     if (!got)
         return 0;
+    // The views of a run count the same as the list.
+    const frequency::Counts viewed = frequency::count(fuzzing::raw_views(data, size, *text, input_tab), o);
+    if (viewed != *got)
+        fuzzing::fail("freq views", options + u'\n' + input, describe(viewed), describe(*got));
     if (got->words != want->words || got->counts != want->counts || got->tokens != want->tokens)
         fuzzing::fail("freq counts", options + u'\n' + input, describe(*got), describe(*want));
 

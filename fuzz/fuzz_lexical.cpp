@@ -35,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString input = o.describe() + QLatin1Char('\n') + lines.join(QString());
 
     const lexical::Counts got = lexical::count(lines, lexical::Options{o.main_tier});
+    // The views of a run count the same as the list.
+    const lexical::Counts viewed = lexical::count(fuzzing::raw_views(data, size, *text, o.input_tab),
+                                                  lexical::Options{o.main_tier});
+    if (viewed != got)
+        fuzzing::fail("lexical views", input, counts_text(QList<std::int64_t>(viewed.classes.begin(), viewed.classes.end())),
+                      counts_text(QList<std::int64_t>(got.classes.begin(), got.classes.end())));
     QList<std::int64_t> have{got.words};
     std::int64_t sum = 0;
     for (const std::int64_t n : got.classes) {

@@ -129,7 +129,17 @@ bool FreqDialog::validate()
 void FreqDialog::proc_lines(const QStringList &lines, const QString &file)
 {
     const frequency::Options o = options();
-    const frequency::Counts counts = frequency::count(lines, o);
+    write_block(file, frequency::count(lines, o), o);
+}
+
+void FreqDialog::proc_views(const chat::Lines &lines, const QString &file)
+{
+    const frequency::Options o = options();
+    write_block(file, frequency::count(lines, o), o);
+}
+
+void FreqDialog::write_block(const QString &file, const frequency::Counts &counts, const frequency::Options &o)
+{
     const frequency::Block block = frequency::report(file, counts, o);
     if (console_button->isChecked()) {
         open_console();

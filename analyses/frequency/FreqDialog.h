@@ -26,9 +26,10 @@ public:
     // Throws std::invalid_argument when the top field is not a whole number.
     frequency::Options options() const;
 
-    // Counts one input and writes its block to the console or the results
-    // file.
+    // Count one input (as a list or as views of its lines) and write its
+    // block to the console or the results file.
     void proc_lines(const QStringList &lines, const QString &file) override;
+    void proc_views(const chat::Lines &lines, const QString &file) override;
     // A blank or whole-number top field closes the dialog and lets the run
     // go on; any other gets the field message and stops it.
     bool validate() override;
@@ -52,4 +53,8 @@ public:
     QLabel *top_label;
     QLineEdit *top_box;
     QLabel *res_label;
+
+private:
+    // Writes one input's block to the console or the results file.
+    void write_block(const QString &file, const frequency::Counts &counts, const frequency::Options &o);
 };

@@ -4,11 +4,14 @@
 //
 // Every rule is stated as a regular expression in fuzz/ReferenceFrequency.cpp
 // and carried out here by hand in one pass, which is what a 100 MB corpus
-// needs; the fuzz target freq holds the two to the same results.
+// needs; the fuzz target freq holds the two to the same results. The lines
+// are views, the cleaning works in buffers kept from line to line, and a
+// token is a view until it is counted for the first time.
 
 #include "FrequencyCount.h"
 
 #include "Alignment.h"
+#include "Cutter.h"
 #include "Normalize.h"
 #include "TextRules.h"
 #include "Words.h"
@@ -16,14 +19,18 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdint>
 #include <initializer_list>
-#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace frequency {
 
 namespace {
 
+using chat::Cutter;
+using chat::Work;
 using rules::is_space;
 
 inline bool is_terminator(QChar ch)
@@ -31,99 +38,102 @@ inline bool is_terminator(QChar ch)
     return ch == u'.' || ch == u'?' || ch == u'!';
 }
 
+// The first place at or after `from` that holds the character, or -1: a
+// plain loop, which on the short texts of a line and a token beats a call.
+inline qsizetype find_char(QStringView s, char16_t c, qsizetype from = 0)
+{
+    const QChar *const data = s.data();
+    for (qsizetype i = from; i < s.size(); ++i)
+        if (data[i].unicode() == c)
+            return i;
+    return -1;
+}
+
+// Whether the text starts with the prefix: a few characters compared in
+// line, which every line of an input meets.
+inline bool starts_with(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
+}
+
+// The first place at or after `from` where the (never empty) label stands,
+// or -1: a search for its first character, then a comparison.
+inline qsizetype find_label(QStringView s, QStringView label, qsizetype from)
+{
+    const char16_t first = label.front().unicode();
+    for (qsizetype i = find_char(s, first, from); i >= 0; i = find_char(s, first, i + 1))
+        if (starts_with(s.sliced(i), label))
+            return i;
+    return -1;
+}
+
 // The end of the physical line that holds position i: the next line break
 // at or after i, or the end of the text.
-inline qsizetype line_end(const QString &s, qsizetype i)
+inline qsizetype line_end(QStringView s, qsizetype i)
 {
-    const qsizetype lf = s.indexOf(QLatin1Char('\n'), i);
+    const qsizetype lf = find_char(s, u'\n', i);
     return lf < 0 ? s.size() : lf;
 }
 
-// Builds the text that is left when ranges are cut out, left to right,
-// without copying when nothing is cut.
-class Cutter {
-public:
-    explicit Cutter(const QString &text) : text_(text) {}
-    void cut(qsizetype from, qsizetype to) // [from, to)
-    {
-        if (!started_) {
-            out_.reserve(text_.size());
-            started_ = true;
-        }
-        out_ += QStringView(text_).mid(kept_, from - kept_);
-        kept_ = to;
-    }
-    void finish(QString &target)
-    {
-        if (!started_)
-            return;
-        out_ += QStringView(text_).mid(kept_);
-        target = std::move(out_);
-    }
-
-private:
-    const QString &text_;
-    QString out_;
-    qsizetype kept_ = 0;
-    bool started_ = false;
-};
-
 // "\s+[\.\?!].*": a run of white space (which may span a line break)
 // followed by a terminator, and the rest of that terminator's physical
-// line. A match starts at the first white-space character of a run, since
-// every start inside the run meets the same character after it.
-void cut_terminators(QString &s)
+// line. Every terminator with white space right before it ends such a run,
+// and the match starts where the run does (not before the end of the last
+// match), so the search goes from terminator to terminator, which are few.
+// The line is copied into `out` without the matches.
+void copy_without_terminators(QStringView line, QString &out)
 {
-    const qsizetype n = s.size();
-    Cutter cutter(s);
-    qsizetype i = 0;
-    while (i < n) {
-        if (!is_space(s.at(i))) {
-            ++i;
+    const QChar *const d = line.data();
+    const qsizetype n = line.size();
+    out.resize(n);
+    QChar *const target = out.data();
+    qsizetype written = 0;
+    qsizetype from = 0; // nothing before this is left to match, or to copy
+    for (qsizetype t = 1; t < n; ++t) {
+        if (!is_terminator(d[t]) || !is_space(d[t - 1]))
             continue;
-        }
-        qsizetype j = i + 1;
-        while (j < n && is_space(s.at(j)))
-            ++j;
-        if (j < n && is_terminator(s.at(j))) {
-            const qsizetype end = line_end(s, j + 1);
-            cutter.cut(i, end);
-            i = end; // a line break there may start the next match
-        } else {
-            i = j;
-        }
+        qsizetype start = t - 1;
+        while (start > from && is_space(d[start - 1]))
+            --start;
+        std::copy(d + from, d + start, target + written);
+        written += start - from;
+        from = line_end(line, t + 1); // a line break there may start the next match
+        t = from;
     }
-    cutter.finish(s);
+    std::copy(d + from, d + n, target + written);
+    out.truncate(written + n - from);
 }
 
 // The label (never empty) and the white space after it, wherever the label
-// stands.
-void remove_labels(QString &s, QStringView label)
+// stands; `elsewhere` tells whether it may stand anywhere but at the start.
+void remove_labels(Work &work, QStringView label, bool elsewhere)
 {
-    qsizetype i = s.indexOf(label);
+    const QString &s = work.text();
+    qsizetype i = starts_with(s, label) ? 0 : elsewhere ? find_label(s, label, 0) : -1;
     if (i < 0)
         return;
     const qsizetype n = s.size();
-    Cutter cutter(s);
+    Cutter cutter(work);
     while (i >= 0) {
         qsizetype j = i + label.size();
         while (j < n && is_space(s.at(j)))
             ++j;
         cutter.cut(i, j);
-        i = s.indexOf(label, j);
+        i = elsewhere ? find_label(s, label, j) : -1;
     }
-    cutter.finish(s);
+    cutter.finish();
 }
 
 // "@\S*": a special-form marker, the "@" and what follows it up to white
 // space.
-void remove_markers(QString &s)
+void remove_markers(Work &work)
 {
+    const QString &s = work.text();
     qsizetype i = s.indexOf(QLatin1Char('@'));
     if (i < 0)
         return;
     const qsizetype n = s.size();
-    Cutter cutter(s);
+    Cutter cutter(work);
     while (i >= 0) {
         qsizetype j = i + 1;
         while (j < n && !is_space(s.at(j)))
@@ -131,19 +141,20 @@ void remove_markers(QString &s)
         cutter.cut(i, j);
         i = s.indexOf(QLatin1Char('@'), j);
     }
-    cutter.finish(s);
+    cutter.finish();
 }
 
 // "\x15[^\x15\n]*\x15", a time mark from its opening to its closing
 // character, and then any U+0015 left over.
-void remove_time_marks(QString &s)
+void remove_time_marks(Work &work)
 {
     constexpr QChar mark(0x15);
+    const QString &s = work.text();
     qsizetype i = s.indexOf(mark);
     if (i < 0)
         return;
     const qsizetype n = s.size();
-    Cutter cutter(s);
+    Cutter cutter(work);
     while (i >= 0) {
         qsizetype j = i + 1;
         while (j < n && s.at(j) != mark && s.at(j) != u'\n')
@@ -156,7 +167,7 @@ void remove_time_marks(QString &s)
             i = s.indexOf(mark, i + 1);
         }
     }
-    cutter.finish(s);
+    cutter.finish();
 }
 
 inline bool is_digit(QChar ch)
@@ -166,13 +177,14 @@ inline bool is_digit(QChar ch)
 
 // "[0-9]+_[0-9]+.*": a time mark written without its marks, digits "_"
 // digits, and the rest of its physical line.
-void cut_bare_time_marks(QString &s)
+void cut_bare_time_marks(Work &work)
 {
+    const QString &s = work.text();
     qsizetype u = s.indexOf(QLatin1Char('_'));
     if (u < 0)
         return;
     const qsizetype n = s.size();
-    Cutter cutter(s);
+    Cutter cutter(work);
     qsizetype from = 0; // nothing before this is left to match
     while (u >= 0) {
         if (u > from && is_digit(s.at(u - 1)) && u + 1 < n && is_digit(s.at(u + 1))) {
@@ -187,13 +199,13 @@ void cut_bare_time_marks(QString &s)
             u = s.indexOf(QLatin1Char('_'), u + 1);
         }
     }
-    cutter.finish(s);
+    cutter.finish();
 }
 
-// Removes ( ) [ ] ‹ › . and, on main lines, ":".
+// Removes ( ) [ ] ‹ › . and, on main lines, ":", in place.
 void remove_characters(QString &s, bool main_line)
 {
-    s.removeIf([main_line](QChar ch) {
+    const auto removed = [main_line](QChar ch) {
         switch (ch.unicode()) {
         case u'(': case u')': case u'[': case u']': case u'.': case 0x2039: case 0x203A:
             return true;
@@ -202,35 +214,49 @@ void remove_characters(QString &s, bool main_line)
         default:
             return false;
         }
-    });
+    };
+    const QChar *const begin = s.constData();
+    const QChar *const end = begin + s.size();
+    const QChar *first = std::find_if(begin, end, removed);
+    if (first == end)
+        return;
+    QChar *const data = s.data();
+    QChar *out = data + (first - begin);
+    for (const QChar *in = data + (first - begin) + 1; in != data + s.size(); ++in)
+        if (!removed(*in))
+            *out++ = *in;
+    s.truncate(out - data);
 }
 
 // The clitic split "(.+)~(.+)" at the start of a token: at the last "~"
 // with a character before it and one after it on the token's first
 // physical line; what follows that line is dropped with the match's tail.
 // Returns false (and leaves the pieces alone) when the token has no split.
-bool split_clitic(QStringView token, QStringView &host, QString &clitic)
+bool split_clitic(QStringView token, QStringView &host, QStringView &clitic)
 {
-    const qsizetype lf = token.indexOf(QLatin1Char('\n'));
+    const qsizetype lf = find_char(token, u'\n');
     const QStringView first = lf < 0 ? token : token.left(lf);
     if (first.size() < 3)
         return false;
-    const qsizetype tilde = first.left(first.size() - 1).lastIndexOf(QLatin1Char('~'));
+    qsizetype tilde = first.size() - 2;
+    while (tilde >= 1 && first[tilde] != u'~')
+        --tilde;
     if (tilde < 1)
         return false;
     host = first.left(tilde);
-    clitic = first.mid(tilde).toString();
+    clitic = first.mid(tilde);
     return true;
 }
 
 // One left-to-right pass that removes every occurrence of any of the
 // literals, the first literal that matches at a position winning.
-void remove_literals(QString &s, std::initializer_list<QLatin1StringView> literals)
+void remove_literals(Work &work, std::initializer_list<QLatin1StringView> literals)
 {
+    const QString &s = work.text();
     qsizetype i = s.indexOf(QLatin1Char('&'));
     if (i < 0)
         return;
-    Cutter cutter(s);
+    Cutter cutter(work);
     const QStringView view(s);
     while (i >= 0) {
         qsizetype next = i + 1;
@@ -243,7 +269,7 @@ void remove_literals(QString &s, std::initializer_list<QLatin1StringView> litera
         }
         i = s.indexOf(QLatin1Char('&'), next);
     }
-    cutter.finish(s);
+    cutter.finish();
 }
 
 // The length of the suffix or fusion marker of the first lemma rule that
@@ -291,29 +317,6 @@ struct ViewEqual {
     bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
 };
 
-// The count map: words in first-counted order.
-class CountMap {
-public:
-    void add(QStringView word)
-    {
-        auto it = index_.find(word);
-        if (it == index_.end()) {
-            const QString key = word.toString();
-            index_.emplace(key, result_.words.size());
-            result_.words.append(key);
-            result_.counts.append(1);
-        } else {
-            ++result_.counts[it->second];
-        }
-        ++result_.tokens;
-    }
-    Counts take() { return std::move(result_); }
-
-private:
-    std::unordered_map<QString, qsizetype, ViewHash, ViewEqual> index_;
-    Counts result_;
-};
-
 // The filters of one run, in their order: word list, pattern, excluded
 // tokens, unintelligible markers and lone "?" or "!".
 class Filters {
@@ -355,11 +358,104 @@ private:
     std::unordered_set<QString, ViewHash, ViewEqual> list_;
 };
 
+// The count map: words in first-counted order. The filters depend on the
+// token's text only, so each distinct token meets them once, when it is
+// first seen; a token they refuse is kept as refused. The distinct tokens
+// are found by an open-addressing table of their hashes, sizes and places
+// in one buffer of their characters, so a token that was seen before costs
+// one hash of its few characters and one comparison, with no string to
+// follow.
+class CountMap {
+public:
+    explicit CountMap(const Options &options) : filters_(options), slots_(initial_slots) {}
+
+    void add(QStringView token)
+    {
+        const std::uint32_t hash = hash_of(token);
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = hash & mask;
+        for (;; i = (i + 1) & mask) {
+            const Slot &slot = slots_[i];
+            if (slot.entry < 0)
+                break;
+            if (slot.hash == hash && slot.size == token.size()
+                && std::equal(token.begin(), token.end(), chars_.constData() + slot.from)) {
+                count(values_[static_cast<std::size_t>(slot.entry)]);
+                return;
+            }
+        }
+        // A new token: filtered once, kept either way.
+        const bool passed = filters_.pass(token);
+        const qsizetype value = passed ? result_.words.size() : refused;
+        if (passed) {
+            result_.words.append(token.toString());
+            result_.counts.append(0);
+        }
+        slots_[i] = Slot{hash, static_cast<std::int32_t>(values_.size()), chars_.size(), token.size()};
+        chars_.append(token);
+        values_.push_back(value);
+        count(value);
+        if (values_.size() * 2 > slots_.size())
+            grow();
+    }
+    Counts take() { return std::move(result_); }
+
+private:
+    static constexpr qsizetype refused = -1;
+    static constexpr std::size_t initial_slots = 256;
+
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::int32_t entry = -1; // index into values_; -1: empty
+        qsizetype from = 0;      // the token's characters in chars_
+        qsizetype size = 0;
+    };
+
+    static std::uint32_t hash_of(QStringView token)
+    {
+        // FNV-1a over the UTF-16 units, its high half folded into the low.
+        std::uint64_t h = 0xcbf29ce484222325u;
+        for (const QChar c : token)
+            h = (h ^ c.unicode()) * 0x100000001b3u;
+        return static_cast<std::uint32_t>(h ^ (h >> 29));
+    }
+
+    void count(qsizetype value)
+    {
+        if (value == refused)
+            return;
+        ++result_.counts[value];
+        ++result_.tokens;
+    }
+
+    void grow()
+    {
+        std::vector<Slot> grown(slots_.size() * 2);
+        const std::size_t mask = grown.size() - 1;
+        for (const Slot &slot : slots_) {
+            if (slot.entry < 0)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (grown[i].entry >= 0)
+                i = (i + 1) & mask;
+            grown[i] = slot;
+        }
+        slots_ = std::move(grown);
+    }
+
+    Filters filters_;
+    std::vector<Slot> slots_;
+    QString chars_;                   // the characters of every distinct token, one after another
+    std::vector<qsizetype> values_;   // per distinct token: its index in the words, or refused
+    Counts result_;
+};
+
 // The words of the speaker's most recent main line, for derived "-Y"
-// items; aligned only when an item asks for them.
+// items; aligned only when an item asks for them. The line is a view into
+// the input's lines, which outlive the count.
 class SaidWords {
 public:
-    void set_line(const QString &line, qsizetype code_end)
+    void set_line(QStringView line, qsizetype code_end)
     {
         line_ = line;
         code_end_ = code_end;
@@ -376,10 +472,12 @@ public:
         if (position < 1 || position > words_.size())
             return QString();
         QString word = words_.at(position - 1);
-        remove_markers(word);
-        remove_time_marks(word);
-        remove_characters(word, true);
-        return chat::trimmed(word).toString();
+        QString spare;
+        Work work(word, spare);
+        remove_markers(work);
+        remove_time_marks(work);
+        remove_characters(work.text(), true);
+        return chat::trimmed(work.text()).toString();
     }
 
 private:
@@ -394,35 +492,91 @@ private:
         qsizetype i = colon + 1;
         while (i < line_.size() && is_space(line_.at(i)))
             ++i;
-        return QStringView(line_).mid(i);
+        return line_.mid(i);
     }
 
-    QString line_;
+    QStringView line_;
     qsizetype code_end_ = 0;
     QStringList words_;
     bool aligned_ = false;
 };
 
-} // namespace
+// Which characters that the steps of clean_line need a text holds.
+enum : unsigned {
+    HasAt = 1u << 0,          // @
+    HasTimeMark = 1u << 1,    // U+0015
+    HasUnderscore = 1u << 2,  // _
+    HasMarkup = 1u << 3,      // ( [ + & , | < > ^ U+2021 U+201E U+201C U+201D
+    HasRemoved = 1u << 4,     // ( ) [ ] . : U+2039 U+203A
+    HasLabelStart = 1u << 5,  // the first character of the label
+};
 
-QString clean_line(const QString &line, QStringView label, bool main_line)
+struct ScanTable {
+    unsigned ascii[128] = {};
+    constexpr ScanTable()
+    {
+        ascii[u'@'] = HasAt;
+        ascii[0x15] = HasTimeMark;
+        ascii[u'_'] = HasUnderscore;
+        ascii[u'('] = ascii[u'['] = HasMarkup | HasRemoved;
+        ascii[u'+'] = ascii[u'&'] = ascii[u','] = ascii[u'|'] = HasMarkup;
+        ascii[u'<'] = ascii[u'>'] = ascii[u'^'] = HasMarkup;
+        ascii[u')'] = ascii[u']'] = ascii[u'.'] = ascii[u':'] = HasRemoved;
+    }
+};
+
+unsigned scan(QStringView text, char16_t label_start)
 {
-    QString s = line;
-    cut_terminators(s);
-    remove_labels(s, label);
-    remove_markers(s);
-    remove_time_marks(s);
-    cut_bare_time_marks(s);
-    s = chat::remove_markup(s);
-    remove_characters(s, main_line);
-    return s;
+    static constexpr ScanTable table;
+    unsigned found = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == label_start)
+            found |= HasLabelStart;
+        if (c < 128) {
+            found |= table.ascii[c];
+            continue;
+        }
+        switch (c) {
+        case 0x2021: case 0x201E: case 0x201C: case 0x201D: found |= HasMarkup; break;
+        case 0x2039: case 0x203A: found |= HasRemoved; break;
+        default: break;
+        }
+    }
+    return found;
 }
 
-QString lemma(QStringView item, bool *derived)
+// clean_line into `out`, with `spare` as the second buffer of the steps;
+// both keep their capacity. `line` must not be a view into either.
+void clean_into(QStringView line, QStringView label, bool main_line, QString &out, QString &spare)
 {
-    QString s;
-    s.reserve(item.size());
+    copy_without_terminators(line, out);
+    // The steps only take characters away: one that the text does not hold
+    // now never turns up, and a step that needs it is skipped. A label at
+    // the start goes with its characters.
+    const qsizetype head = starts_with(out, label) ? label.size() : 0;
+    const unsigned found = scan(QStringView(out).sliced(head), label.front().unicode());
+    Work work(out, spare);
+    remove_labels(work, label, found & HasLabelStart);
+    if (found & HasAt)
+        remove_markers(work);
+    if (found & HasTimeMark)
+        remove_time_marks(work);
+    if (found & HasUnderscore)
+        cut_bare_time_marks(work);
+    if (found & HasMarkup)
+        chat::remove_markup_in_place(work.text());
+    if (found & HasRemoved)
+        remove_characters(work.text(), main_line);
+    work.take(out);
+}
+
+// lemma into `out`, with `spare` as the second buffer of the steps.
+void lemma_into(QStringView item, QString &out, QString &spare, bool *derived)
+{
     // 1: suffix and fusion markers
+    out.resize(item.size());
+    QChar *kept = out.data();
     for (qsizetype i = 0; i < item.size();) {
         const QChar c = item[i];
         if (c == u'-' || c == u'&') {
@@ -431,33 +585,194 @@ QString lemma(QStringView item, bool *derived)
                 continue;
             }
         }
-        s.append(c);
+        *kept++ = c;
         ++i;
     }
+    out.truncate(kept - out.constData());
+    Work work(out, spare);
     // 2: ".*\|", on each physical line: from its start to its last "|"
-    if (s.contains(u'|')) {
-        QString kept;
-        kept.reserve(s.size());
+    if (find_char(out, u'|') >= 0) {
+        const QStringView s(out);
+        Cutter cutter(work);
         qsizetype start = 0;
         while (start <= s.size()) {
             const qsizetype end = line_end(s, start);
-            const QStringView segment = QStringView(s).mid(start, end - start);
-            kept += segment.mid(segment.lastIndexOf(QLatin1Char('|')) + 1);
-            if (end < s.size())
-                kept += QLatin1Char('\n');
+            qsizetype bar = end;
+            while (bar > start && s[bar - 1] != u'|')
+                --bar;
+            if (bar > start)
+                cutter.cut(start, bar);
             start = end + 1;
         }
-        s = std::move(kept);
+        cutter.finish();
     }
-    // 3 to 7
-    remove_literals(s, {QLatin1StringView("&dadj-LY")});
-    remove_literals(s, {QLatin1StringView("&dv-AGT")});
-    remove_literals(s, {QLatin1StringView("&CP"), QLatin1StringView("&SP")});
-    remove_literals(s, {QLatin1StringView("&1S")});
-    remove_literals(s, {QLatin1StringView("&13S")});
+    // 3 to 7, and the derived markers: each begins with "&"
+    const bool has_amp = find_char(work.text(), u'&') >= 0;
+    if (has_amp) {
+        remove_literals(work, {QLatin1StringView("&dadj-LY")});
+        remove_literals(work, {QLatin1StringView("&dv-AGT")});
+        remove_literals(work, {QLatin1StringView("&CP"), QLatin1StringView("&SP")});
+        remove_literals(work, {QLatin1StringView("&1S")});
+        remove_literals(work, {QLatin1StringView("&13S")});
+    }
+    work.take(out);
     if (derived)
-        *derived = s.contains(QLatin1StringView("&dn-Y")) || s.contains(QLatin1StringView("&dv-Y"));
-    return s;
+        *derived = has_amp
+            && (out.contains(QLatin1StringView("&dn-Y")) || out.contains(QLatin1StringView("&dv-Y")));
+}
+
+// The walk over one input's lines, a line at a time; the buffers of the
+// cleaning are kept from line to line.
+class Counter {
+public:
+    explicit Counter(const Options &options)
+        : on_mor_(options.mode != Mode::Words),
+          lemmas_(options.mode == Mode::Lemmas),
+          speaker_(QLatin1Char('*') + options.speaker),
+          label_(on_mor_ ? QStringLiteral("%mor:") : speaker_ + QLatin1Char(':')),
+          map_(options)
+    {
+    }
+
+    void line(QStringView line)
+    {
+        // 1. a main line of the speaker
+        if (starts_with(line, speaker_)) {
+            in_tier_ = true;
+            if (lemmas_)
+                said_.set_line(line, speaker_.size());
+        }
+        // 3. counting
+        const bool counted = in_tier_ && starts_with(line, label_);
+        if (counted) {
+            clean_into(line, label_, !on_mor_, cleaned_, spare_);
+            count_tokens(cleaned_);
+        }
+        // 4. a main line of another speaker ends the speaker's lines
+        const QStringView tested = counted ? QStringView(cleaned_) : line;
+        if (tested.startsWith(u'*') && !starts_with(tested, speaker_))
+            in_tier_ = false;
+    }
+
+    Counts take() { return map_.take(); }
+
+private:
+    void count_tokens(QStringView text)
+    {
+        qsizetype index = 0;
+        qsizetype start = 0;
+        while (start <= text.size()) {
+            qsizetype end = find_char(text, u' ', start);
+            if (end < 0)
+                end = text.size();
+            const QStringView raw = text.mid(start, end - start);
+            start = end + 1;
+            const QStringView item = chat::trimmed(raw);
+            if (item.isEmpty())
+                continue;
+            ++index;
+            if (!on_mor_) {
+                map_.add(item);
+                continue;
+            }
+            // %mor: the clitic apart, then each piece
+            QStringView pieces[2];
+            qsizetype n_pieces = 1;
+            QStringView host;
+            QStringView clitic;
+            if (split_clitic(raw, host, clitic)) {
+                pieces[0] = host;
+                pieces[1] = clitic;
+                n_pieces = 2;
+            } else {
+                pieces[0] = raw;
+            }
+            // An item that is not counted (an omitted word) has no
+            // countable lemma either.
+            if (lemmas_ && chat::is_excluded(item))
+                continue;
+            for (qsizetype p = 0; p < n_pieces; ++p) {
+                const QStringView token = chat::trimmed(pieces[p]);
+                if (token.isEmpty())
+                    continue;
+                if (lemmas_)
+                    count_lemma(token, index);
+                else
+                    map_.add(token);
+            }
+        }
+    }
+
+    void count_lemma(QStringView token, qsizetype index)
+    {
+        // Most items are one physical line whose part after the last "|"
+        // holds neither "-" nor "&": no marker reaches that part (none holds
+        // a "|"), so it is the lemma as it stands.
+        if (find_char(token, u'\n') < 0) {
+            qsizetype bar = token.size();
+            while (bar > 0 && token[bar - 1] != u'|')
+                --bar;
+            const QStringView stem = token.sliced(bar);
+            if (find_char(stem, u'-') < 0 && find_char(stem, u'&') < 0) {
+                const QStringView lemma_text = chat::trimmed(stem);
+                if (!lemma_text.isEmpty())
+                    map_.add(lemma_text);
+                return;
+            }
+        }
+        bool derived = false;
+        lemma_into(token, form_, lemma_spare_, &derived);
+        if (derived) {
+            const QString word = said_.at(index);
+            if (!word.isEmpty()) {
+                const QStringView lemma_text = chat::trimmed(word);
+                if (!lemma_text.isEmpty())
+                    map_.add(lemma_text);
+                return;
+            }
+        }
+        // What is left of a marker goes: a lemma carries none.
+        QStringView form(form_);
+        for (qsizetype k = 0; k < form.size(); ++k) {
+            if (form[k] == u'-' || form[k] == u'&') {
+                form.truncate(k);
+                break;
+            }
+        }
+        const QStringView lemma_text = chat::trimmed(form);
+        if (!lemma_text.isEmpty())
+            map_.add(lemma_text);
+    }
+
+    const bool on_mor_;
+    const bool lemmas_;
+    const QString speaker_;
+    const QString label_;
+    CountMap map_;
+    SaidWords said_;
+    bool in_tier_ = false;
+    QString cleaned_;
+    QString spare_;
+    QString form_;
+    QString lemma_spare_;
+};
+
+} // namespace
+
+QString clean_line(const QString &line, QStringView label, bool main_line)
+{
+    QString out;
+    QString spare;
+    clean_into(line, label, main_line, out, spare);
+    return out;
+}
+
+QString lemma(QStringView item, bool *derived)
+{
+    QString out;
+    QString spare;
+    lemma_into(item, out, spare, derived);
+    return out;
 }
 
 QStringList word_list_words(const QString &text)
@@ -495,102 +810,18 @@ bool code_point_less(QStringView a, QStringView b)
 
 Counts count(const QStringList &lines, const Options &options)
 {
-    const bool on_mor = options.mode != Mode::Words;
-    const bool lemmas = options.mode == Mode::Lemmas;
-    const QString speaker = QLatin1Char('*') + options.speaker;
-    const QString label = on_mor ? QStringLiteral("%mor:") : speaker + QLatin1Char(':');
+    Counter counter(options);
+    for (const QString &line : lines)
+        counter.line(line);
+    return counter.take();
+}
 
-    Filters filters(options);
-    CountMap map;
-    SaidWords said;
-    bool in_tier = false;
-    QString clitic;
-
-    for (const QString &line : lines) {
-        // 1. a main line of the speaker
-        if (line.startsWith(speaker)) {
-            in_tier = true;
-            if (lemmas)
-                said.set_line(line, speaker.size());
-        }
-        // 3. counting
-        QString cleaned;
-        const bool counted = in_tier && line.startsWith(label);
-        if (counted) {
-            cleaned = clean_line(line, label, !on_mor);
-            const QStringView text(cleaned);
-            qsizetype index = 0;
-            qsizetype start = 0;
-            while (start <= text.size()) {
-                qsizetype end = text.indexOf(u' ', start);
-                if (end < 0)
-                    end = text.size();
-                const QStringView raw = text.mid(start, end - start);
-                start = end + 1;
-                const QStringView item = chat::trimmed(raw);
-                if (item.isEmpty())
-                    continue;
-                ++index;
-                if (!on_mor) {
-                    if (filters.pass(item))
-                        map.add(item);
-                    continue;
-                }
-                // %mor: the clitic apart, then each piece
-                QStringView pieces[2];
-                qsizetype n_pieces = 1;
-                QStringView host;
-                if (split_clitic(raw, host, clitic)) {
-                    pieces[0] = host;
-                    pieces[1] = clitic;
-                    n_pieces = 2;
-                } else {
-                    pieces[0] = raw;
-                }
-                // An item that is not counted (an omitted word) has no
-                // countable lemma either.
-                if (lemmas && chat::is_excluded(item))
-                    continue;
-                for (qsizetype p = 0; p < n_pieces; ++p) {
-                    const QStringView token = chat::trimmed(pieces[p]);
-                    if (token.isEmpty())
-                        continue;
-                    if (!lemmas) {
-                        if (filters.pass(token))
-                            map.add(token);
-                        continue;
-                    }
-                    bool derived = false;
-                    QString form = lemma(token, &derived);
-                    bool from_main_line = false;
-                    if (derived) {
-                        QString word = said.at(index);
-                        if (!word.isEmpty()) {
-                            form = std::move(word);
-                            from_main_line = true;
-                        }
-                    }
-                    if (!from_main_line) {
-                        // What is left of a marker goes: a lemma carries none.
-                        for (qsizetype k = 0; k < form.size(); ++k) {
-                            if (form.at(k) == u'-' || form.at(k) == u'&') {
-                                form.truncate(k);
-                                break;
-                            }
-                        }
-                    }
-                    const QStringView lemma_text = chat::trimmed(form);
-                    if (!lemma_text.isEmpty() && filters.pass(lemma_text))
-                        map.add(lemma_text);
-                }
-            }
-        }
-        // 4. a main line of another speaker ends the speaker's lines
-        const QString &tested = counted ? cleaned : line;
-        if (tested.startsWith(u'*') && !tested.startsWith(speaker))
-            in_tier = false;
-    }
-    return map.take();
+Counts count(const chat::Lines &lines, const Options &options)
+{
+    Counter counter(options);
+    for (const QStringView line : lines)
+        counter.line(line);
+    return counter.take();
 }
 
 } // namespace frequency

@@ -4,6 +4,8 @@
 // filtered by a word list and a pattern, and counted in the order in which
 // each was first counted. Qt Core and the CHAT text core only.
 
+#include "Lines.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,6 +53,10 @@ struct Counts {
 // continuation lines joined). Throws rules::PatternError when the pattern
 // is invalid and a token reaches it.
 Counts count(const QStringList &lines, const Options &options);
+
+// The same on the lines as views, which is what a run over a large corpus
+// takes: no line is copied, and the cleaning reuses its buffers.
+Counts count(const chat::Lines &lines, const Options &options);
 
 // The text of one counted line whose blank-separated pieces are its
 // tokens. In this order: a terminator after white space and the rest of its

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace frequency {
 
@@ -61,11 +62,15 @@ Block report(const QString &input, const Counts &counts, const Options &options)
 
     const std::int64_t top = options.top.value_or(0);
     std::int64_t written = 0;
+    block.console.reserve(counts.words.size() + 2);
     for (const qsizetype i : ordered(counts, options.order)) {
-        const QString word = chat::trimmed(counts.words[i]).toString();
+        const QStringView word = chat::trimmed(counts.words[i]);
         const QString number = rules::Figure(counts.counts[i]).text();
-        block.console.append(word + QStringLiteral(": ") + number);
-        block.file += word + QStringLiteral(", ") + number + u'\n';
+        QString line;
+        line.reserve(word.size() + 2 + number.size());
+        line.append(word).append(QLatin1StringView(": ")).append(number);
+        block.console.append(std::move(line));
+        block.file.append(word).append(QLatin1StringView(", ")).append(number).append(u'\n');
         ++written;
         if (top != 0 && written == top) {
             block.file += u'\n';

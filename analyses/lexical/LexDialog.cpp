@@ -33,7 +33,17 @@ void LexDialog::do_header()
 void LexDialog::proc_lines(const QStringList &lines, const QString &file)
 {
     const QString speaker = tiers.at(tier_combo->currentIndex());
-    const lexical::Counts counts = calc_lex(lines, speaker).value_or(lexical::Counts{});
+    write_counts(file, calc_lex(lines, speaker).value_or(lexical::Counts{}));
+}
+
+void LexDialog::proc_views(const chat::Lines &lines, const QString &file)
+{
+    const QString speaker = tiers.at(tier_combo->currentIndex());
+    write_counts(file, lexical::count(lines, lexical::Options{speaker}));
+}
+
+void LexDialog::write_counts(const QString &file, const lexical::Counts &counts)
+{
     if (console_button->isChecked()) {
         open_console();
         console->append(file + u'\n');

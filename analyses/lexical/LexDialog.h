@@ -24,7 +24,12 @@ public:
 
     // With file output, the results file starts with the header line.
     void do_header() override;
-    // Counts one input and writes its block or row; an input with no
-    // counted item gets zero counts.
+    // Count one input (as a list or as views of its lines) and write its
+    // block or row; an input with no counted item gets zero counts.
     void proc_lines(const QStringList &lines, const QString &file) override;
+    void proc_views(const chat::Lines &lines, const QString &file) override;
+
+private:
+    // Writes one input's block or row.
+    void write_counts(const QString &file, const lexical::Counts &counts);
 };

@@ -10,6 +10,8 @@
 
 #include <QLatin1StringView>
 
+#include <algorithm>
+
 namespace lexical {
 
 namespace {
@@ -39,6 +41,39 @@ constexpr QLatin1StringView uncounted_items[] = {
     QLatin1StringView("cm|cm"), QLatin1StringView("beg|beg"), QLatin1StringView("end|end"),
 };
 
+// The text equals the Latin-1 text: compared in line, the sizes first,
+// which tells most items and codes apart at once.
+bool same(QStringView text, QLatin1StringView latin)
+{
+    if (text.size() != latin.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i].unicode() != latin[i].unicode())
+            return false;
+    return true;
+}
+
+// The text starts with the prefix.
+bool starts_with(QStringView text, QStringView prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
+}
+
+bool starts_with(QStringView text, QLatin1StringView prefix)
+{
+    return text.size() >= prefix.size() && same(text.first(prefix.size()), prefix);
+}
+
+// The first place at or after `from` that holds the character, or -1: a
+// plain loop, which on an item's few characters beats a call.
+qsizetype find_char(QStringView text, char16_t c, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (text[i].unicode() == c)
+            return i;
+    return -1;
+}
+
 bool is_terminator(QChar ch)
 {
     return ch == u'.' || ch == u'?' || ch == u'!';
@@ -47,7 +82,7 @@ bool is_terminator(QChar ch)
 // The text before the first `sep`, or all of it.
 QStringView before(QStringView text, char16_t sep)
 {
-    const qsizetype at = text.indexOf(QChar(sep));
+    const qsizetype at = find_char(text, sep);
     return at < 0 ? text : text.first(at);
 }
 
@@ -70,7 +105,7 @@ QStringView without_terminator(QStringView line)
 // "*" and the speaker code at the start of the line.
 bool is_speaker_line(QStringView line, QStringView code)
 {
-    return line.startsWith(u'*') && line.sliced(1).startsWith(code);
+    return line.startsWith(u'*') && starts_with(line.sliced(1), code);
 }
 
 } // namespace
@@ -78,7 +113,7 @@ bool is_speaker_line(QStringView line, QStringView code)
 Class class_of_code(QStringView code)
 {
     for (const CodeClass &row : class_table)
-        if (code == row.code)
+        if (same(code, row.code))
             return row.kind;
     return Others;
 }
@@ -89,30 +124,35 @@ std::optional<Class> item_class(QStringView item)
     if (bare.isEmpty() || chat::is_excluded(item))
         return std::nullopt;
     for (const QLatin1StringView uncounted : uncounted_items)
-        if (bare == uncounted)
+        if (same(bare, uncounted))
             return std::nullopt;
 
     QStringView code = chat::trimmed(before(before(item, u'|'), u':'));
     // Prefixes go: everything up to the last "#". The removal works line by
     // line, and a line break is never removed, so a code that still holds
     // one names no class.
-    if (code.contains(u'\n'))
+    if (find_char(code, u'\n') >= 0)
         return Others;
-    code = code.sliced(code.lastIndexOf(u'#') + 1);
+    qsizetype hash = code.size();
+    while (hash > 0 && code[hash - 1] != u'#')
+        --hash;
+    code = code.sliced(hash);
     return class_of_code(code);
 }
 
-Counts count(const QStringList &lines, const Options &options)
-{
-    static constexpr QLatin1StringView label("%mor:");
-    const QStringView speaker(options.main_tier);
-    Counts counts;
-    bool in_tier = false;
-    for (const QString &line : lines) {
-        QStringView text(line);
-        if (is_speaker_line(text, speaker))
-            in_tier = true;
-        if (in_tier && text.startsWith(label)) {
+namespace {
+
+// The walk over one input's lines, a line at a time.
+class Walk {
+public:
+    explicit Walk(const Options &options) : speaker_(options.main_tier) {}
+
+    void line(QStringView text)
+    {
+        static constexpr QLatin1StringView label("%mor:");
+        if (is_speaker_line(text, speaker_))
+            in_tier_ = true;
+        if (in_tier_ && starts_with(text, label)) {
             // The terminator needs white space before it, so the label,
             // which holds none, is never part of what goes with it.
             text = without_terminator(text).sliced(label.size());
@@ -124,21 +164,45 @@ Counts count(const QStringList &lines, const Options &options)
             // nothing.
             qsizetype start = 0;
             while (start <= text.size()) {
-                qsizetype end = text.indexOf(u' ', start);
+                qsizetype end = find_char(text, u' ', start);
                 if (end < 0)
                     end = text.size();
                 if (const auto kind = item_class(text.sliced(start, end - start))) {
-                    ++counts.classes[*kind];
-                    ++counts.words;
+                    ++counts_.classes[*kind];
+                    ++counts_.words;
                 }
                 start = end + 1;
             }
         }
         // The cleaned text stands for a counted line here.
-        if (text.startsWith(u'*') && !is_speaker_line(text, speaker))
-            in_tier = false;
+        if (text.startsWith(u'*') && !is_speaker_line(text, speaker_))
+            in_tier_ = false;
     }
-    return counts;
+
+    const Counts &counts() const { return counts_; }
+
+private:
+    QStringView speaker_;
+    Counts counts_;
+    bool in_tier_ = false;
+};
+
+} // namespace
+
+Counts count(const QStringList &lines, const Options &options)
+{
+    Walk walk(options);
+    for (const QString &line : lines)
+        walk.line(line);
+    return walk.counts();
+}
+
+Counts count(const chat::Lines &lines, const Options &options)
+{
+    Walk walk(options);
+    for (const QStringView line : lines)
+        walk.line(line);
+    return walk.counts();
 }
 
 } // namespace lexical

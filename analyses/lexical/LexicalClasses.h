@@ -2,6 +2,8 @@
 // Lexical classes: sorts the items of one speaker's %mor lines into sixteen
 // part-of-speech classes and counts them. Plain text work, no widgets.
 
+#include "Lines.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -56,5 +58,9 @@ std::optional<Class> item_class(QStringView item);
 // it), then its label and the white space after that, and is split at
 // every blank into items.
 Counts count(const QStringList &lines, const Options &options);
+
+// The same on the lines as views, which is what a run over a large corpus
+// takes: no line is copied.
+Counts count(const chat::Lines &lines, const Options &options);
 
 } // namespace lexical

@@ -35,10 +35,10 @@ public:
 
     QList<bool> visible_at_input;
 
-    void proc_lines(const QStringList &lines, const QString &file) override
+    void proc_views(const chat::Lines &lines, const QString &file) override
     {
         visible_at_input.append(isVisible());
-        FreqDialog::proc_lines(lines, file);
+        FreqDialog::proc_views(lines, file);
     }
 };
 

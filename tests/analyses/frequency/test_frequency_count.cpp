@@ -22,6 +22,13 @@ QStringList file_lines(const QString &text)
     return chat::normalize_lines(rules::split_lines_keep_ends(text));
 }
 
+// The same lines as views of one decoded text, as the frame hands them over
+// on a run.
+chat::Lines file_views(const QString &text)
+{
+    return chat::normalize_lines(chat::Lines::decode(text.toUtf8(), QStringLiteral("test")));
+}
+
 QStringList tab_lines(const QString &text)
 {
     return chat::normalize_lines(text.split(QLatin1Char('\n')));
@@ -36,12 +43,17 @@ QStringList entries(const frequency::Counts &c)
     return out;
 }
 
-frequency::Counts count(const QStringList &lines, Mode mode, const QString &speaker = QStringLiteral("CHI"))
+frequency::Options options(Mode mode, const QString &speaker = QStringLiteral("CHI"))
 {
     frequency::Options o;
     o.mode = mode;
     o.speaker = speaker;
-    return frequency::count(lines, o);
+    return o;
+}
+
+frequency::Counts count(const QStringList &lines, Mode mode, const QString &speaker = QStringLiteral("CHI"))
+{
+    return frequency::count(lines, options(mode, speaker));
 }
 
 } // namespace
@@ -164,6 +176,7 @@ void FrequencyCountTest::counts_a_transcript()
 
     const frequency::Counts c = count(file_lines(text), mode, speaker);
     QCOMPARE(entries(c), expected);
+    QCOMPARE(frequency::count(file_views(text), options(mode, speaker)), c);
     std::int64_t sum = 0;
     for (const std::int64_t n : c.counts)
         sum += n;
@@ -210,8 +223,9 @@ void FrequencyCountTest::filters()
     frequency::Options o;
     o.pattern = pattern;
     o.word_list = word_list;
-    QCOMPARE(entries(frequency::count(file_lines(QStringLiteral("*CHI:\tdog Dog xxx &-uh cat dog .\n")), o)),
-             expected);
+    const QString text = QStringLiteral("*CHI:\tdog Dog xxx &-uh cat dog .\n");
+    QCOMPARE(entries(frequency::count(file_lines(text), o)), expected);
+    QCOMPARE(entries(frequency::count(file_views(text), o)), expected);
 }
 
 void FrequencyCountTest::invalid_pattern_fails_only_when_reached()

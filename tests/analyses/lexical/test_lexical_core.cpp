@@ -204,6 +204,11 @@ void LexicalCoreTest::counts()
 
     const Counts counts = lexical::count(lines, lexical::Options{speaker});
     QCOMPARE(summary(counts), counted);
+    // Lines that are one file's lines count the same as views of its
+    // decoded text.
+    const chat::Lines views = chat::Lines::decode(lines.join(QString()).toUtf8(), QStringLiteral("test"));
+    if (views.to_list() == lines)
+        QCOMPARE(lexical::count(views, lexical::Options{speaker}), counts);
     std::int64_t sum = 0;
     for (const std::int64_t n : counts.classes)
         sum += n;

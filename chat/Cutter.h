@@ -1,0 +1,79 @@
+#pragma once
+// Cleaning a line by cutting ranges out of it, left to right, in two
+// buffers that keep their capacity from line to line: the text that is left
+// is written into the other buffer, which then becomes the current one.
+
+#include <QChar>
+#include <QString>
+
+#include <algorithm>
+#include <utility>
+
+namespace chat {
+
+// The line being cleaned. A step that cuts ranges out reads the current
+// text and writes what is left into the other buffer, which then becomes
+// the current one; a step that only shortens or drops characters works in
+// place. Both buffers keep their capacity from line to line.
+class Work {
+public:
+    Work(QString &first, QString &second) : current_(&first), other_(&second) {}
+    QString &text() { return *current_; }
+    QString &other() { return *other_; }
+    void swap() { std::swap(current_, other_); }
+
+    // Puts the current text into `out` (one of the two buffers) when it
+    // ended up in the other one.
+    void take(QString &out)
+    {
+        if (current_ == &out)
+            return;
+        out.resize(current_->size());
+        std::copy(current_->cbegin(), current_->cend(), out.data());
+    }
+
+private:
+    QString *current_;
+    QString *other_;
+};
+
+// Builds the text that is left when ranges are cut out, left to right,
+// in the other buffer of the work, without copying when nothing is cut.
+class Cutter {
+public:
+    explicit Cutter(Work &work) : work_(work), text_(work.text()) {}
+    void cut(qsizetype from, qsizetype to) // [from, to)
+    {
+        if (!out_) {
+            QString &other = work_.other();
+            other.resize(text_.size());
+            out_ = other.data();
+        }
+        keep(from);
+        kept_ = to;
+    }
+    void finish()
+    {
+        if (!out_)
+            return;
+        keep(text_.size());
+        work_.other().truncate(written_);
+        work_.swap();
+    }
+
+private:
+    // The text from the end of the last cut up to `to`.
+    void keep(qsizetype to)
+    {
+        std::copy(text_.constData() + kept_, text_.constData() + to, out_ + written_);
+        written_ += to - kept_;
+    }
+
+    Work &work_;
+    const QString &text_;
+    QChar *out_ = nullptr;
+    qsizetype kept_ = 0;
+    qsizetype written_ = 0;
+};
+
+} // namespace chat
