@@ -9,6 +9,9 @@
 // hold every step to its regular-expression form. A step is skipped after a
 // cheap test of the characters the line holds: no step adds a character that
 // the line did not hold, so a character absent from the line stays absent.
+// Steps 1 and 2 only shorten the line, so they are worked out on the line
+// itself and only what they leave is copied; steps 3 to 6 also need their
+// opener after a "[", which a step that cuts may bring together.
 
 #include "Normalize.h"
 
@@ -50,14 +53,25 @@ struct ScanTable {
     }
 };
 
-unsigned scan(QStringView text)
+// What scan found: the flags above, and where the first terminator stands
+// (the size of the text when there is none).
+struct Found {
+    unsigned flags = 0;
+    qsizetype first_terminator = 0;
+};
+
+Found scan(QStringView text)
 {
     static constexpr ScanTable table;
     unsigned found = 0;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
+    qsizetype first_terminator = text.size();
+    // Backwards, so that the last terminator seen is the first one.
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const char16_t c = text[i].unicode();
         if (c < 128) {
-            found |= table.ascii[c];
+            const unsigned flag = table.ascii[c];
+            found |= flag;
+            first_terminator = (flag & HasTerminator) ? i : first_terminator;
             continue;
         }
         switch (c) {
@@ -67,7 +81,7 @@ unsigned scan(QStringView text)
         default: break;
         }
     }
-    return found;
+    return {found, first_terminator};
 }
 
 using rules::is_space;
@@ -83,14 +97,36 @@ inline bool is_terminator(QChar ch)
 // place. Both buffers keep their capacity from line to line.
 class Work {
 public:
-    Work(QString &first, QString &second) : current_(&first), other_(&second) {}
+    explicit Work(QString &first) : current_(&first) {}
+    ~Work()
+    {
+        // A spare buffer that a very long line made large is let go.
+        if (spare_ && spare_->capacity() > 64 * 1024)
+            *spare_ = QString();
+    }
+    Work(const Work &) = delete;
+    Work &operator=(const Work &) = delete;
     QString &text() { return *current_; }
-    QString &other() { return *other_; }
+    QString &other()
+    {
+        if (!other_)
+            other_ = spare_ = &spare_buffer();
+        return *other_;
+    }
     void swap() { std::swap(current_, other_); }
 
 private:
+    // The second buffer, kept from call to call; only a line that has
+    // ranges cut out needs it.
+    static QString &spare_buffer()
+    {
+        thread_local QString spare;
+        return spare;
+    }
+
     QString *current_;
-    QString *other_;
+    QString *other_ = nullptr;
+    QString *spare_ = nullptr;
 };
 
 // Builds the text that is left when ranges are cut out, left to right,
@@ -108,13 +144,15 @@ public:
         keep(from);
         kept_ = to;
     }
-    void finish()
+    // Whether anything was cut.
+    bool finish()
     {
         if (!out_)
-            return;
+            return false;
         keep(text_.size());
         work_.other().truncate(written_);
         work_.swap();
+        return true;
     }
 
 private:
@@ -132,20 +170,23 @@ private:
     qsizetype written_ = 0;
 };
 
+// Steps 1 and 2 only cut off the end of the text: each gives the size of
+// what is left of `s`.
+
 // 1: "\s+[\.\?!]\s*$". Only white space may follow the terminator, so it is
 // the last character that is not white space, and the match runs from the
 // start of the white space before it to the end of the text.
-void strip_final_terminator(QString &s)
+qsizetype without_final_terminator(QStringView s)
 {
     qsizetype k = s.size() - 1;
-    while (k >= 0 && is_space(s.at(k)))
+    while (k >= 0 && is_space(s[k]))
         --k;
-    if (k < 1 || !is_terminator(s.at(k)) || !is_space(s.at(k - 1)))
-        return;
+    if (k < 1 || !is_terminator(s[k]) || !is_space(s[k - 1]))
+        return s.size();
     qsizetype p = k - 1;
-    while (p > 0 && is_space(s.at(p - 1)))
+    while (p > 0 && is_space(s[p - 1]))
         --p;
-    s.truncate(p);
+    return p;
 }
 
 // 2: "\s+[\.\?!]\s*.*\s*$". What follows the terminator matches "\s*.*\s*$"
@@ -154,37 +195,41 @@ void strip_final_terminator(QString &s)
 // terminator and the last line break before the text's last character that
 // is not white space. The leftmost terminator with white space before it
 // that passes this test starts the match at the start of that white space,
-// and the match runs to the end of the text.
-void strip_terminator_and_rest(QString &s)
+// and the match runs to the end of the text. No terminator stands before
+// `first_terminator`, so neither the search nor a line break before it
+// matters.
+qsizetype without_terminator_and_rest(QStringView s, qsizetype first_terminator)
 {
-    const qsizetype n = s.size();
-    qsizetype last = n - 1; // the last character that is not white space
-    while (last >= 0 && is_space(s.at(last)))
+    qsizetype last = s.size() - 1; // the last character that is not white space
+    while (last >= 0 && is_space(s[last]))
         --last;
-    if (last < 1)
-        return;
-    qsizetype bound = -1; // the last non-white character before that line break
-    const qsizetype line_break = QStringView(s).left(last).lastIndexOf(QLatin1Char('\n'));
+    const qsizetype from = qMax<qsizetype>(first_terminator, 1);
+    if (last < from)
+        return s.size();
+    qsizetype bound = from; // where the search starts
+    const qsizetype line_break = s.sliced(from, last - from).lastIndexOf(QLatin1Char('\n'));
     if (line_break >= 0) {
-        bound = line_break;
-        while (bound >= 0 && is_space(s.at(bound)))
-            --bound;
+        // the last non-white character before that line break
+        qsizetype k = from + line_break;
+        while (k >= 0 && is_space(s[k]))
+            --k;
+        bound = qMax(bound, k);
     }
-    for (qsizetype q = qMax<qsizetype>(bound, 1); q <= last; ++q) {
-        if (!is_terminator(s.at(q)) || !is_space(s.at(q - 1)))
+    for (qsizetype q = bound; q <= last; ++q) {
+        if (!is_terminator(s[q]) || !is_space(s[q - 1]))
             continue;
         qsizetype p = q - 1;
-        while (p > 0 && is_space(s.at(p - 1)))
+        while (p > 0 && is_space(s[p - 1]))
             --p;
-        s.truncate(p);
-        return;
+        return p;
     }
+    return s.size();
 }
 
 // "\[" + opener + "[^\]]*\]" (steps 3 with the flag false, 4, 5, 6), or with
 // no opener "\[[^\]]*\]" (step 11): from each "[" (and opener) to the next
-// "]".
-void remove_codes(Work &work, char16_t opener)
+// "]". Whether anything was cut.
+bool remove_codes(Work &work, char16_t opener)
 {
     const QString &s = work.text();
     const qsizetype n = s.size();
@@ -202,7 +247,7 @@ void remove_codes(Work &work, char16_t opener)
         cutter.cut(i, close + 1);
         i = s.indexOf(QLatin1Char('['), close + 1);
     }
-    cutter.finish();
+    return cutter.finish();
 }
 
 // 8: "\x15.*": from each U+0015 up to the next line break (not included).
@@ -353,6 +398,11 @@ void remove_punctuation_tokens(Work &work)
             if (token_starts(s, i) && token_ends(s, i + 1))
                 cutter.cut(i, i + 1);
         } else if (c == u'|') {
+            // every item has a digit or the first letter of its half after
+            // its first "|"
+            const char16_t next = i + 1 < n ? d[i + 1].unicode() : 0;
+            if (!is_digit(QChar(next)) && next != u'c' && next != u'b' && next != u'e')
+                continue;
             qsizetype start = 0;
             qsizetype end = 0;
             if (gra_item_at(i, start, end)) {
@@ -373,15 +423,34 @@ void remove_punctuation_tokens(Work &work)
     cutter.finish();
 }
 
-// Removes every character of `set` (the character classes of steps 7, 14).
-void remove_chars(QString &text, std::initializer_list<char16_t> set)
+// Removes every character for which `in_set` holds (the character classes
+// of steps 7, 14), in place.
+template <typename InSet>
+void remove_chars(QString &text, InSet in_set)
 {
-    text.removeIf([&set](QChar ch) {
-        for (const char16_t c : set)
-            if (ch.unicode() == c)
-                return true;
-        return false;
-    });
+    const qsizetype n = text.size();
+    const QChar *d = text.constData();
+    qsizetype i = 0;
+    while (i < n && !in_set(d[i].unicode()))
+        ++i;
+    if (i == n)
+        return;
+    QChar *out = text.data();
+    qsizetype kept = i;
+    for (++i; i < n; ++i)
+        if (!in_set(out[i].unicode()))
+            out[kept++] = out[i];
+    text.truncate(kept);
+}
+
+bool is_angle_quote(char16_t c)
+{
+    return c == 0x2039 || c == 0x203A;
+}
+
+bool is_scope_mark(char16_t c)
+{
+    return c == u'<' || c == u'>' || c == u'^' || c == 0x201C || c == 0x201D;
 }
 
 // Steps 10 to 14, given which characters the line holds.
@@ -396,21 +465,31 @@ void markup_steps(Work &work, unsigned found)
     if (found & HasPunctItem)
         remove_punctuation_tokens(work); // 13
     if (found & HasScopeMark)
-        remove_chars(work.text(), {u'<', u'>', 0x201C, 0x201D, u'^'}); // 14
+        remove_chars(work.text(), is_scope_mark); // 14
 }
 
-// The second buffer of the cleaning steps, kept from call to call; one that
-// a very long line made large is let go afterwards.
-QString &spare_buffer()
-{
-    thread_local QString spare;
-    return spare;
-}
+// Which of the openers of steps 3 to 6 follow a "[" in the text.
+enum : unsigned {
+    OpensReplacement = 1u << 0, // [:
+    OpensExplanation = 1u << 1, // [=
+    OpensGuess = 1u << 2,       // [?
+    OpensError = 1u << 3,       // [*
+    OpensAny = 0xFu,
+};
 
-void let_go_if_large(QString &spare)
+unsigned code_openers(QStringView s)
 {
-    if (spare.capacity() > 64 * 1024)
-        spare = QString();
+    unsigned openers = 0;
+    for (qsizetype i = s.indexOf(u'['); i >= 0 && i + 1 < s.size(); i = s.indexOf(u'[', i + 1)) {
+        switch (s[i + 1].unicode()) {
+        case u':': openers |= OpensReplacement; break;
+        case u'=': openers |= OpensExplanation; break;
+        case u'?': openers |= OpensGuess; break;
+        case u'*': openers |= OpensError; break;
+        default: break;
+        }
+    }
+    return openers;
 }
 
 // Puts the cleaned text into `out` when it ended up in the other buffer.
@@ -513,37 +592,47 @@ chat::Lines chat::normalize_lines(Lines lines)
 
 void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bool remove_special_forms)
 {
-    out.resize(line.size());
-    std::copy(line.begin(), line.end(), out.data());
-    const unsigned found = scan(line);
-    QString &spare = spare_buffer();
-    Work work(out, spare);
+    const Found found = scan(line);
+    // Steps 1 and 2 only shorten the line: only what they leave is copied.
+    qsizetype size = line.size();
+    if (found.flags & HasTerminator) {
+        size = without_final_terminator(line);                                        // 1
+        size = without_terminator_and_rest(line.first(size), found.first_terminator); // 2
+    }
+    out.resize(size);
+    std::copy(line.begin(), line.begin() + size, out.data());
+    Work work(out);
 
-    if (found & HasTerminator) {
-        strip_final_terminator(work.text());    // 1
-        strip_terminator_and_rest(work.text()); // 2
-    }
-    if (found & HasBracket) {
-        // 3: replacement codes
-        if (!use_postcodes) {
-            remove_codes(work, u':');
-        } else if (work.text().contains(QLatin1String("[:"))) {
-            static const QRegularExpression re = rules::regex(QStringLiteral(R"([^\s]+\s+\[:([^\]]*)\])"));
-            work.text().replace(re, QStringLiteral("\\1"));
+    if (found.flags & HasBracket) {
+        // Steps 3 to 6 each need their opener after a "["; a step that cuts
+        // may bring a "[" next to any opener.
+        unsigned openers = code_openers(out);
+        if (openers & OpensReplacement) {
+            // 3: replacement codes
+            if (!use_postcodes) {
+                if (remove_codes(work, u':'))
+                    openers = OpensAny;
+            } else {
+                static const QRegularExpression re = rules::regex(QStringLiteral(R"([^\s]+\s+\[:([^\]]*)\])"));
+                work.text().replace(re, QStringLiteral("\\1"));
+                openers = OpensAny;
+            }
         }
-        remove_codes(work, u'='); // 4: explanations
-        remove_codes(work, u'?'); // 5: best guesses
-        remove_codes(work, u'*'); // 6: error codes
+        if ((openers & OpensExplanation) && remove_codes(work, u'=')) // 4: explanations
+            openers = OpensAny;
+        if ((openers & OpensGuess) && remove_codes(work, u'?')) // 5: best guesses
+            openers = OpensAny;
+        if (openers & OpensError)
+            remove_codes(work, u'*'); // 6: error codes
     }
-    if (found & HasAngleQuote)
-        remove_chars(work.text(), {0x2039, 0x203A}); // 7
-    if (found & HasTimeMark)
+    if (found.flags & HasAngleQuote)
+        remove_chars(work.text(), is_angle_quote); // 7
+    if (found.flags & HasTimeMark)
         remove_time_marks(work); // 8
-    if (remove_special_forms && (found & HasAt))
+    if (remove_special_forms && (found.flags & HasAt))
         remove_markers(work); // 9
-    markup_steps(work, found);
+    markup_steps(work, found.flags);
     take_result(work, out);
-    let_go_if_large(spare);
 }
 
 QString chat::normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms)
@@ -556,11 +645,9 @@ QString chat::normalize_line(const QString &line, bool use_postcodes, bool remov
 QString chat::remove_markup(const QString &line)
 {
     QString out = line;
-    QString &spare = spare_buffer();
-    Work work(out, spare);
-    markup_steps(work, scan(line));
+    Work work(out);
+    markup_steps(work, scan(line).flags);
     take_result(work, out);
-    let_go_if_large(spare);
     return out;
 }
 
