@@ -20,8 +20,13 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -327,34 +332,63 @@ inline bool token_ends(const QString &s, qsizetype j)
     return j >= s.size() || is_space(s.at(j));
 }
 
-// 12: "(?<!\S)(?:\+|&=)\S*": a token that begins with "+" or "&=".
-void remove_plus_tokens(Work &work)
-{
-    const QString &s = work.text();
-    const qsizetype n = s.size();
-    const QChar *d = s.constData();
-    Cutter cutter(work);
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = d[i].unicode();
-        if (c != u'+' && c != u'&')
-            continue;
-        if (!token_starts(s, i) || (c == u'&' && (i + 1 >= n || d[i + 1] != u'=')))
-            continue;
-        qsizetype j = i + 1;
-        while (j < n && !is_space(d[j]))
-            ++j;
-        cutter.cut(i, j);
-        i = j;
+// Where the next of six characters stands in [from, end); `end` when none
+// does. Eight characters at a time where the processor allows.
+class SixChars {
+public:
+    SixChars(char16_t a, char16_t b, char16_t c, char16_t d, char16_t e, char16_t f)
+        : c_{a, b, c, d, e, f}
+#if defined(__SSE2__)
+        , v_{set(a), set(b), set(c), set(d), set(e), set(f)}
+#endif
+    {
     }
-    cutter.finish();
-}
 
+    // `from` may lie past `end` (then `end` is returned).
+    const QChar *find(const QChar *from, const QChar *end) const
+    {
+#if defined(__SSE2__)
+        for (; end - from >= 8; from += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+            const __m128i hit = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, v_[0]), _mm_cmpeq_epi16(v, v_[1])),
+                             _mm_or_si128(_mm_cmpeq_epi16(v, v_[2]), _mm_cmpeq_epi16(v, v_[3]))),
+                _mm_or_si128(_mm_cmpeq_epi16(v, v_[4]), _mm_cmpeq_epi16(v, v_[5])));
+            if (const int mask = _mm_movemask_epi8(hit))
+                return from + std::countr_zero(static_cast<unsigned>(mask)) / 2;
+        }
+#endif
+        for (; from < end; ++from) {
+            const char16_t ch = from->unicode();
+            if (ch == c_[0] || ch == c_[1] || ch == c_[2] || ch == c_[3] || ch == c_[4] || ch == c_[5])
+                return from;
+        }
+        return end;
+    }
+
+private:
+#if defined(__SSE2__)
+    static __m128i set(char16_t c) { return _mm_set1_epi16(static_cast<short>(c)); }
+#endif
+
+    char16_t c_[6];
+#if defined(__SSE2__)
+    __m128i v_[6];
+#endif
+};
+
+// 12: "(?<!\S)(?:\+|&=)\S*": a token that begins with "+" or "&=".
 // 13: "(?<!\S)(?:,|‡|„|cm\|cm|beg\|beg|end\|end|[0-9]+\|[0-9]+\|(?:PUNCT|LP))(?!\S)":
 // a token that is one of these items: the punctuation of the main line, its
 // %mor items, and the %gra items of a terminator (relation PUNCT) or a comma
 // (relation LP). Each item has one character that marks it ("," "‡" "„", or
 // its first "|"); whole tokens never overlap.
-void remove_punctuation_tokens(Work &work)
+// Both steps cut whole tokens only, so what step 12 cuts has white space or
+// an end of the text on both sides and neither makes nor unmakes a token of
+// step 13, and no item of step 13 lies inside a token that step 12 cuts:
+// one pass from left to right does both, each step when `plus` or `items`
+// asks for it.
+void remove_tokens(Work &work, bool plus, bool items)
 {
     const QString &s = work.text();
     const qsizetype n = s.size();
@@ -391,13 +425,26 @@ void remove_punctuation_tokens(Work &work)
         }
         return false;
     };
+    // The characters that start a look: a step that is not asked for
+    // repeats one of the other step's.
+    const SixChars marks = !items ? SixChars(u'+', u'&', u'+', u'&', u'+', u'&')
+                           : !plus ? SixChars(u',', u'|', 0x2021, 0x201E, u',', u'|')
+                                   : SixChars(u'+', u'&', u',', u'|', 0x2021, 0x201E);
     Cutter cutter(work);
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = marks.find(d, d + n) - d; i < n; i = marks.find(d + i + 1, d + n) - d) {
         const char16_t c = d[i].unicode();
-        if (c == u',' || c == 0x2021 || c == 0x201E) {
+        if (c == u'+' || c == u'&') {
+            if (!token_starts(s, i) || (c == u'&' && (i + 1 >= n || d[i + 1] != u'=')))
+                continue;
+            qsizetype j = i + 1;
+            while (j < n && !is_space(d[j]))
+                ++j;
+            cutter.cut(i, j);
+            i = j;
+        } else if (c != u'|') { // , ‡ „
             if (token_starts(s, i) && token_ends(s, i + 1))
                 cutter.cut(i, i + 1);
-        } else if (c == u'|') {
+        } else {
             // every item has a digit or the first letter of its half after
             // its first "|"
             const char16_t next = i + 1 < n ? d[i + 1].unicode() : 0;
@@ -460,10 +507,8 @@ void markup_steps(Work &work, unsigned found)
         remove_pauses(work); // 10
     if (found & HasBracket)
         remove_codes(work, 0); // 11
-    if (found & HasPlusAmp)
-        remove_plus_tokens(work); // 12
-    if (found & HasPunctItem)
-        remove_punctuation_tokens(work); // 13
+    if (found & (HasPlusAmp | HasPunctItem))
+        remove_tokens(work, found & HasPlusAmp, found & HasPunctItem); // 12, 13
     if (found & HasScopeMark)
         remove_chars(work.text(), is_scope_mark); // 14
 }
