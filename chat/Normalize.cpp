@@ -65,27 +65,62 @@ struct Found {
     qsizetype first_terminator = 0;
 };
 
-Found scan(QStringView text)
+// The flag of one character.
+inline unsigned flag_of(char16_t c)
 {
     static constexpr ScanTable table;
+    if (c < 128)
+        return table.ascii[c];
+    switch (c) {
+    case 0x2039: case 0x203A: return HasAngleQuote;
+    case 0x2021: case 0x201E: return HasPunctItem;
+    case 0x201C: case 0x201D: return HasScopeMark;
+    default: return 0;
+    }
+}
+
+Found scan(QStringView text)
+{
+    const QChar *d = text.data();
+    const qsizetype n = text.size();
     unsigned found = 0;
-    qsizetype first_terminator = text.size();
-    // Backwards, so that the last terminator seen is the first one.
-    for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        const char16_t c = text[i].unicode();
-        if (c < 128) {
-            const unsigned flag = table.ascii[c];
-            found |= flag;
-            first_terminator = (flag & HasTerminator) ? i : first_terminator;
-            continue;
-        }
-        switch (c) {
-        case 0x2039: case 0x203A: found |= HasAngleQuote; break;
-        case 0x2021: case 0x201E: found |= HasPunctItem; break;
-        case 0x201C: case 0x201D: found |= HasScopeMark; break;
-        default: break;
+    qsizetype first_terminator = n;
+    const auto look_at = [&](qsizetype i) {
+        const unsigned flag = flag_of(d[i].unicode());
+        if ((flag & HasTerminator) && first_terminator == n)
+            first_terminator = i;
+        found |= flag;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time, looking only at those that may have a
+    // flag: U+0015, "!" to "@" (digits and more among them), "[", "^",
+    // "|" and all but ASCII.
+    const __m128i control = _mm_set1_epi16(0x15);
+    const __m128i first_mark = _mm_set1_epi16(0x21);
+    const __m128i mark_range = _mm_set1_epi16(0x40 - 0x21);
+    const __m128i bracket = _mm_set1_epi16(u'[');
+    const __m128i caret = _mm_set1_epi16(u'^');
+    const __m128i bar = _mm_set1_epi16(u'|');
+    const __m128i zero = _mm_setzero_si128();
+    for (; n - i >= 8; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_srli_epi16(v, 7), zero);
+        const __m128i in_range = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, first_mark), mark_range), zero);
+        const __m128i marks = _mm_or_si128(
+            _mm_or_si128(in_range, _mm_cmpeq_epi16(v, control)),
+            _mm_or_si128(_mm_cmpeq_epi16(v, bracket), _mm_or_si128(_mm_cmpeq_epi16(v, caret), _mm_cmpeq_epi16(v, bar))));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero))))
+            | static_cast<unsigned>(_mm_movemask_epi8(marks));
+        while (mask) {
+            const int lane = std::countr_zero(mask) / 2;
+            look_at(i + lane);
+            mask &= ~(3u << (2 * lane));
         }
     }
+#endif
+    for (; i < n; ++i)
+        look_at(i);
     return {found, first_terminator};
 }
 
