@@ -14,12 +14,28 @@ namespace chat {
 // The line being cleaned. A step that cuts ranges out reads the current
 // text and writes what is left into the other buffer, which then becomes
 // the current one; a step that only shortens or drops characters works in
-// place. Both buffers keep their capacity from line to line.
+// place. Both buffers keep their capacity from line to line: the caller's
+// second buffer, or a spare one kept per thread, fetched only when a step
+// cuts something (one that a very long line made large is let go).
 class Work {
 public:
     Work(QString &first, QString &second) : current_(&first), other_(&second) {}
+    explicit Work(QString &first) : current_(&first) {}
+    ~Work()
+    {
+        if (spare_ && spare_->capacity() > 64 * 1024)
+            *spare_ = QString();
+    }
+    Work(const Work &) = delete;
+    Work &operator=(const Work &) = delete;
+
     QString &text() { return *current_; }
-    QString &other() { return *other_; }
+    QString &other()
+    {
+        if (!other_)
+            other_ = spare_ = &spare_buffer();
+        return *other_;
+    }
     void swap() { std::swap(current_, other_); }
 
     // Puts the current text into `out` (one of the two buffers) when it
@@ -33,8 +49,15 @@ public:
     }
 
 private:
+    static QString &spare_buffer()
+    {
+        thread_local QString spare;
+        return spare;
+    }
+
     QString *current_;
-    QString *other_;
+    QString *other_ = nullptr;
+    QString *spare_ = nullptr;
 };
 
 // Builds the text that is left when ranges are cut out, left to right,
@@ -52,13 +75,15 @@ public:
         keep(from);
         kept_ = to;
     }
-    void finish()
+    // Whether anything was cut.
+    bool finish()
     {
         if (!out_)
-            return;
+            return false;
         keep(text_.size());
         work_.other().truncate(written_);
         work_.swap();
+        return true;
     }
 
 private:

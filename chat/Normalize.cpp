@@ -9,6 +9,9 @@
 // hold every step to its regular-expression form. A step is skipped after a
 // cheap test of the characters the line holds: no step adds a character that
 // the line did not hold, so a character absent from the line stays absent.
+// Steps 1 and 2 only shorten the line, so they are worked out on the line
+// itself and only what they leave is copied; steps 3 to 6 also need their
+// opener after a "[", which a step that cuts may bring together.
 
 #include "Normalize.h"
 
@@ -18,8 +21,13 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -51,24 +59,70 @@ struct ScanTable {
     }
 };
 
-unsigned scan(QStringView text)
+// What scan found: the flags above, and where the first terminator stands
+// (the size of the text when there is none).
+struct Found {
+    unsigned flags = 0;
+    qsizetype first_terminator = 0;
+};
+
+// The flag of one character.
+inline unsigned flag_of(char16_t c)
 {
     static constexpr ScanTable table;
+    if (c < 128)
+        return table.ascii[c];
+    switch (c) {
+    case 0x2039: case 0x203A: return HasAngleQuote;
+    case 0x2021: case 0x201E: return HasPunctItem;
+    case 0x201C: case 0x201D: return HasScopeMark;
+    default: return 0;
+    }
+}
+
+Found scan(QStringView text)
+{
+    const QChar *d = text.data();
+    const qsizetype n = text.size();
     unsigned found = 0;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c < 128) {
-            found |= table.ascii[c];
-            continue;
-        }
-        switch (c) {
-        case 0x2039: case 0x203A: found |= HasAngleQuote; break;
-        case 0x2021: case 0x201E: found |= HasPunctItem; break;
-        case 0x201C: case 0x201D: found |= HasScopeMark; break;
-        default: break;
+    qsizetype first_terminator = n;
+    const auto look_at = [&](qsizetype i) {
+        const unsigned flag = flag_of(d[i].unicode());
+        if ((flag & HasTerminator) && first_terminator == n)
+            first_terminator = i;
+        found |= flag;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters at a time, looking only at those that may have a
+    // flag: U+0015, "!" to "@" (digits and more among them), "[", "^",
+    // "|" and all but ASCII.
+    const __m128i control = _mm_set1_epi16(0x15);
+    const __m128i first_mark = _mm_set1_epi16(0x21);
+    const __m128i mark_range = _mm_set1_epi16(0x40 - 0x21);
+    const __m128i bracket = _mm_set1_epi16(u'[');
+    const __m128i caret = _mm_set1_epi16(u'^');
+    const __m128i bar = _mm_set1_epi16(u'|');
+    const __m128i zero = _mm_setzero_si128();
+    for (; n - i >= 8; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_srli_epi16(v, 7), zero);
+        const __m128i in_range = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, first_mark), mark_range), zero);
+        const __m128i marks = _mm_or_si128(
+            _mm_or_si128(in_range, _mm_cmpeq_epi16(v, control)),
+            _mm_or_si128(_mm_cmpeq_epi16(v, bracket), _mm_or_si128(_mm_cmpeq_epi16(v, caret), _mm_cmpeq_epi16(v, bar))));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero))))
+            | static_cast<unsigned>(_mm_movemask_epi8(marks));
+        while (mask) {
+            const int lane = std::countr_zero(mask) / 2;
+            look_at(i + lane);
+            mask &= ~(3u << (2 * lane));
         }
     }
-    return found;
+#endif
+    for (; i < n; ++i)
+        look_at(i);
+    return {found, first_terminator};
 }
 
 using rules::is_space;
@@ -81,20 +135,23 @@ inline bool is_terminator(QChar ch)
 using chat::Cutter;
 using chat::Work;
 
+// Steps 1 and 2 only cut off the end of the text: each gives the size of
+// what is left of `s`.
+
 // 1: "\s+[\.\?!]\s*$". Only white space may follow the terminator, so it is
 // the last character that is not white space, and the match runs from the
 // start of the white space before it to the end of the text.
-void strip_final_terminator(QString &s)
+qsizetype without_final_terminator(QStringView s)
 {
     qsizetype k = s.size() - 1;
-    while (k >= 0 && is_space(s.at(k)))
+    while (k >= 0 && is_space(s[k]))
         --k;
-    if (k < 1 || !is_terminator(s.at(k)) || !is_space(s.at(k - 1)))
-        return;
+    if (k < 1 || !is_terminator(s[k]) || !is_space(s[k - 1]))
+        return s.size();
     qsizetype p = k - 1;
-    while (p > 0 && is_space(s.at(p - 1)))
+    while (p > 0 && is_space(s[p - 1]))
         --p;
-    s.truncate(p);
+    return p;
 }
 
 // 2: "\s+[\.\?!]\s*.*\s*$". What follows the terminator matches "\s*.*\s*$"
@@ -103,37 +160,41 @@ void strip_final_terminator(QString &s)
 // terminator and the last line break before the text's last character that
 // is not white space. The leftmost terminator with white space before it
 // that passes this test starts the match at the start of that white space,
-// and the match runs to the end of the text.
-void strip_terminator_and_rest(QString &s)
+// and the match runs to the end of the text. No terminator stands before
+// `first_terminator`, so neither the search nor a line break before it
+// matters.
+qsizetype without_terminator_and_rest(QStringView s, qsizetype first_terminator)
 {
-    const qsizetype n = s.size();
-    qsizetype last = n - 1; // the last character that is not white space
-    while (last >= 0 && is_space(s.at(last)))
+    qsizetype last = s.size() - 1; // the last character that is not white space
+    while (last >= 0 && is_space(s[last]))
         --last;
-    if (last < 1)
-        return;
-    qsizetype bound = -1; // the last non-white character before that line break
-    const qsizetype line_break = QStringView(s).left(last).lastIndexOf(QLatin1Char('\n'));
+    const qsizetype from = qMax<qsizetype>(first_terminator, 1);
+    if (last < from)
+        return s.size();
+    qsizetype bound = from; // where the search starts
+    const qsizetype line_break = s.sliced(from, last - from).lastIndexOf(QLatin1Char('\n'));
     if (line_break >= 0) {
-        bound = line_break;
-        while (bound >= 0 && is_space(s.at(bound)))
-            --bound;
+        // the last non-white character before that line break
+        qsizetype k = from + line_break;
+        while (k >= 0 && is_space(s[k]))
+            --k;
+        bound = qMax(bound, k);
     }
-    for (qsizetype q = qMax<qsizetype>(bound, 1); q <= last; ++q) {
-        if (!is_terminator(s.at(q)) || !is_space(s.at(q - 1)))
+    for (qsizetype q = bound; q <= last; ++q) {
+        if (!is_terminator(s[q]) || !is_space(s[q - 1]))
             continue;
         qsizetype p = q - 1;
-        while (p > 0 && is_space(s.at(p - 1)))
+        while (p > 0 && is_space(s[p - 1]))
             --p;
-        s.truncate(p);
-        return;
+        return p;
     }
+    return s.size();
 }
 
 // "\[" + opener + "[^\]]*\]" (steps 3 with the flag false, 4, 5, 6), or with
 // no opener "\[[^\]]*\]" (step 11): from each "[" (and opener) to the next
-// "]".
-void remove_codes(Work &work, char16_t opener)
+// "]". Whether anything was cut.
+bool remove_codes(Work &work, char16_t opener)
 {
     const QString &s = work.text();
     const qsizetype n = s.size();
@@ -151,7 +212,7 @@ void remove_codes(Work &work, char16_t opener)
         cutter.cut(i, close + 1);
         i = s.indexOf(QLatin1Char('['), close + 1);
     }
-    cutter.finish();
+    return cutter.finish();
 }
 
 // 8: "\x15.*": from each U+0015 up to the next line break (not included).
@@ -231,34 +292,63 @@ inline bool token_ends(const QString &s, qsizetype j)
     return j >= s.size() || is_space(s.at(j));
 }
 
-// 12: "(?<!\S)(?:\+|&=)\S*": a token that begins with "+" or "&=".
-void remove_plus_tokens(Work &work)
-{
-    const QString &s = work.text();
-    const qsizetype n = s.size();
-    const QChar *d = s.constData();
-    Cutter cutter(work);
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = d[i].unicode();
-        if (c != u'+' && c != u'&')
-            continue;
-        if (!token_starts(s, i) || (c == u'&' && (i + 1 >= n || d[i + 1] != u'=')))
-            continue;
-        qsizetype j = i + 1;
-        while (j < n && !is_space(d[j]))
-            ++j;
-        cutter.cut(i, j);
-        i = j;
+// Where the next of six characters stands in [from, end); `end` when none
+// does. Eight characters at a time where the processor allows.
+class SixChars {
+public:
+    SixChars(char16_t a, char16_t b, char16_t c, char16_t d, char16_t e, char16_t f)
+        : c_{a, b, c, d, e, f}
+#if defined(__SSE2__)
+        , v_{set(a), set(b), set(c), set(d), set(e), set(f)}
+#endif
+    {
     }
-    cutter.finish();
-}
 
+    // `from` may lie past `end` (then `end` is returned).
+    const QChar *find(const QChar *from, const QChar *end) const
+    {
+#if defined(__SSE2__)
+        for (; end - from >= 8; from += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+            const __m128i hit = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, v_[0]), _mm_cmpeq_epi16(v, v_[1])),
+                             _mm_or_si128(_mm_cmpeq_epi16(v, v_[2]), _mm_cmpeq_epi16(v, v_[3]))),
+                _mm_or_si128(_mm_cmpeq_epi16(v, v_[4]), _mm_cmpeq_epi16(v, v_[5])));
+            if (const int mask = _mm_movemask_epi8(hit))
+                return from + std::countr_zero(static_cast<unsigned>(mask)) / 2;
+        }
+#endif
+        for (; from < end; ++from) {
+            const char16_t ch = from->unicode();
+            if (ch == c_[0] || ch == c_[1] || ch == c_[2] || ch == c_[3] || ch == c_[4] || ch == c_[5])
+                return from;
+        }
+        return end;
+    }
+
+private:
+#if defined(__SSE2__)
+    static __m128i set(char16_t c) { return _mm_set1_epi16(static_cast<short>(c)); }
+#endif
+
+    char16_t c_[6];
+#if defined(__SSE2__)
+    __m128i v_[6];
+#endif
+};
+
+// 12: "(?<!\S)(?:\+|&=)\S*": a token that begins with "+" or "&=".
 // 13: "(?<!\S)(?:,|‡|„|cm\|cm|beg\|beg|end\|end|[0-9]+\|[0-9]+\|(?:PUNCT|LP))(?!\S)":
 // a token that is one of these items: the punctuation of the main line, its
 // %mor items, and the %gra items of a terminator (relation PUNCT) or a comma
 // (relation LP). Each item has one character that marks it ("," "‡" "„", or
 // its first "|"); whole tokens never overlap.
-void remove_punctuation_tokens(Work &work)
+// Both steps cut whole tokens only, so what step 12 cuts has white space or
+// an end of the text on both sides and neither makes nor unmakes a token of
+// step 13, and no item of step 13 lies inside a token that step 12 cuts:
+// one pass from left to right does both, each step when `plus` or `items`
+// asks for it.
+void remove_tokens(Work &work, bool plus, bool items)
 {
     const QString &s = work.text();
     const qsizetype n = s.size();
@@ -295,13 +385,31 @@ void remove_punctuation_tokens(Work &work)
         }
         return false;
     };
+    // The characters that start a look: a step that is not asked for
+    // repeats one of the other step's.
+    const SixChars marks = !items ? SixChars(u'+', u'&', u'+', u'&', u'+', u'&')
+                           : !plus ? SixChars(u',', u'|', 0x2021, 0x201E, u',', u'|')
+                                   : SixChars(u'+', u'&', u',', u'|', 0x2021, 0x201E);
     Cutter cutter(work);
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = marks.find(d, d + n) - d; i < n; i = marks.find(d + i + 1, d + n) - d) {
         const char16_t c = d[i].unicode();
-        if (c == u',' || c == 0x2021 || c == 0x201E) {
+        if (c == u'+' || c == u'&') {
+            if (!token_starts(s, i) || (c == u'&' && (i + 1 >= n || d[i + 1] != u'=')))
+                continue;
+            qsizetype j = i + 1;
+            while (j < n && !is_space(d[j]))
+                ++j;
+            cutter.cut(i, j);
+            i = j;
+        } else if (c != u'|') { // , ‡ „
             if (token_starts(s, i) && token_ends(s, i + 1))
                 cutter.cut(i, i + 1);
-        } else if (c == u'|') {
+        } else {
+            // every item has a digit or the first letter of its half after
+            // its first "|"
+            const char16_t next = i + 1 < n ? d[i + 1].unicode() : 0;
+            if (!is_digit(QChar(next)) && next != u'c' && next != u'b' && next != u'e')
+                continue;
             qsizetype start = 0;
             qsizetype end = 0;
             if (gra_item_at(i, start, end)) {
@@ -322,15 +430,34 @@ void remove_punctuation_tokens(Work &work)
     cutter.finish();
 }
 
-// Removes every character of `set` (the character classes of steps 7, 14).
-void remove_chars(QString &text, std::initializer_list<char16_t> set)
+// Removes every character for which `in_set` holds (the character classes
+// of steps 7, 14), in place.
+template <typename InSet>
+void remove_chars(QString &text, InSet in_set)
 {
-    text.removeIf([&set](QChar ch) {
-        for (const char16_t c : set)
-            if (ch.unicode() == c)
-                return true;
-        return false;
-    });
+    const qsizetype n = text.size();
+    const QChar *d = text.constData();
+    qsizetype i = 0;
+    while (i < n && !in_set(d[i].unicode()))
+        ++i;
+    if (i == n)
+        return;
+    QChar *out = text.data();
+    qsizetype kept = i;
+    for (++i; i < n; ++i)
+        if (!in_set(out[i].unicode()))
+            out[kept++] = out[i];
+    text.truncate(kept);
+}
+
+bool is_angle_quote(char16_t c)
+{
+    return c == 0x2039 || c == 0x203A;
+}
+
+bool is_scope_mark(char16_t c)
+{
+    return c == u'<' || c == u'>' || c == u'^' || c == 0x201C || c == 0x201D;
 }
 
 // Steps 10 to 14, given which characters the line holds.
@@ -340,32 +467,34 @@ void markup_steps(Work &work, unsigned found)
         remove_pauses(work); // 10
     if (found & HasBracket)
         remove_codes(work, 0); // 11
-    if (found & HasPlusAmp)
-        remove_plus_tokens(work); // 12
-    if (found & HasPunctItem)
-        remove_punctuation_tokens(work); // 13
+    if (found & (HasPlusAmp | HasPunctItem))
+        remove_tokens(work, found & HasPlusAmp, found & HasPunctItem); // 12, 13
     if (found & HasScopeMark)
-        remove_chars(work.text(), {u'<', u'>', 0x201C, 0x201D, u'^'}); // 14
+        remove_chars(work.text(), is_scope_mark); // 14
 }
 
-// The second buffer of the cleaning steps, kept from call to call; one that
-// a very long line made large is let go afterwards.
-QString &spare_buffer()
-{
-    thread_local QString spare;
-    return spare;
-}
+// Which of the openers of steps 3 to 6 follow a "[" in the text.
+enum : unsigned {
+    OpensReplacement = 1u << 0, // [:
+    OpensExplanation = 1u << 1, // [=
+    OpensGuess = 1u << 2,       // [?
+    OpensError = 1u << 3,       // [*
+    OpensAny = 0xFu,
+};
 
-void let_go_if_large(QString &spare)
+unsigned code_openers(QStringView s)
 {
-    if (spare.capacity() > 64 * 1024)
-        spare = QString();
-}
-
-// Puts the cleaned text into `out` when it ended up in the other buffer.
-void take_result(Work &work, QString &out)
-{
-    work.take(out);
+    unsigned openers = 0;
+    for (qsizetype i = s.indexOf(u'['); i >= 0 && i + 1 < s.size(); i = s.indexOf(u'[', i + 1)) {
+        switch (s[i + 1].unicode()) {
+        case u':': openers |= OpensReplacement; break;
+        case u'=': openers |= OpensExplanation; break;
+        case u'?': openers |= OpensGuess; break;
+        case u'*': openers |= OpensError; break;
+        default: break;
+        }
+    }
+    return openers;
 }
 
 } // namespace
@@ -458,37 +587,47 @@ chat::Lines chat::normalize_lines(Lines lines)
 
 void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bool remove_special_forms)
 {
-    out.resize(line.size());
-    std::copy(line.begin(), line.end(), out.data());
-    const unsigned found = scan(line);
-    QString &spare = spare_buffer();
-    Work work(out, spare);
+    const Found found = scan(line);
+    // Steps 1 and 2 only shorten the line: only what they leave is copied.
+    qsizetype size = line.size();
+    if (found.flags & HasTerminator) {
+        size = without_final_terminator(line);                                        // 1
+        size = without_terminator_and_rest(line.first(size), found.first_terminator); // 2
+    }
+    out.resize(size);
+    std::copy(line.begin(), line.begin() + size, out.data());
+    Work work(out);
 
-    if (found & HasTerminator) {
-        strip_final_terminator(work.text());    // 1
-        strip_terminator_and_rest(work.text()); // 2
-    }
-    if (found & HasBracket) {
-        // 3: replacement codes
-        if (!use_postcodes) {
-            remove_codes(work, u':');
-        } else if (work.text().contains(QLatin1String("[:"))) {
-            static const QRegularExpression re = rules::regex(QStringLiteral(R"([^\s]+\s+\[:([^\]]*)\])"));
-            work.text().replace(re, QStringLiteral("\\1"));
+    if (found.flags & HasBracket) {
+        // Steps 3 to 6 each need their opener after a "["; a step that cuts
+        // may bring a "[" next to any opener.
+        unsigned openers = code_openers(out);
+        if (openers & OpensReplacement) {
+            // 3: replacement codes
+            if (!use_postcodes) {
+                if (remove_codes(work, u':'))
+                    openers = OpensAny;
+            } else {
+                static const QRegularExpression re = rules::regex(QStringLiteral(R"([^\s]+\s+\[:([^\]]*)\])"));
+                work.text().replace(re, QStringLiteral("\\1"));
+                openers = OpensAny;
+            }
         }
-        remove_codes(work, u'='); // 4: explanations
-        remove_codes(work, u'?'); // 5: best guesses
-        remove_codes(work, u'*'); // 6: error codes
+        if ((openers & OpensExplanation) && remove_codes(work, u'=')) // 4: explanations
+            openers = OpensAny;
+        if ((openers & OpensGuess) && remove_codes(work, u'?')) // 5: best guesses
+            openers = OpensAny;
+        if (openers & OpensError)
+            remove_codes(work, u'*'); // 6: error codes
     }
-    if (found & HasAngleQuote)
-        remove_chars(work.text(), {0x2039, 0x203A}); // 7
-    if (found & HasTimeMark)
+    if (found.flags & HasAngleQuote)
+        remove_chars(work.text(), is_angle_quote); // 7
+    if (found.flags & HasTimeMark)
         remove_time_marks(work); // 8
-    if (remove_special_forms && (found & HasAt))
+    if (remove_special_forms && (found.flags & HasAt))
         remove_markers(work); // 9
-    markup_steps(work, found);
-    take_result(work, out);
-    let_go_if_large(spare);
+    markup_steps(work, found.flags);
+    work.take(out);
 }
 
 QString chat::normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms)
@@ -501,24 +640,20 @@ QString chat::normalize_line(const QString &line, bool use_postcodes, bool remov
 QString chat::remove_markup(const QString &line)
 {
     QString out = line;
-    QString &spare = spare_buffer();
-    Work work(out, spare);
-    markup_steps(work, scan(line));
-    take_result(work, out);
-    let_go_if_large(spare);
+    Work work(out);
+    markup_steps(work, scan(line).flags);
+    work.take(out);
     return out;
 }
 
 void chat::remove_markup_in_place(QString &text)
 {
-    const unsigned found = scan(text);
+    const unsigned found = scan(text).flags;
     if (!found)
         return;
-    QString &spare = spare_buffer();
-    Work work(text, spare);
+    Work work(text);
     markup_steps(work, found);
-    take_result(work, text);
-    let_go_if_large(spare);
+    work.take(text);
 }
 
 namespace {

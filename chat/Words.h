@@ -45,11 +45,27 @@ inline bool is_unintelligible(QStringView token)
     return (c == u'x' || c == u'y' || c == u'w') && token[1] == c && token[2] == c;
 }
 
-// "xxx", "yyy" or "www" anywhere in the text.
+// "xxx", "yyy" or "www" anywhere in the text, in one pass: three
+// characters in a row hold one whose index is 2 modulo 3, so only every
+// third character is looked at, and around an x, y or w the run of it is
+// measured.
 inline bool has_unintelligible(QStringView text)
 {
-    return text.contains(QLatin1StringView("xxx")) || text.contains(QLatin1StringView("yyy"))
-        || text.contains(QLatin1StringView("www"));
+    const QChar *d = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 2; i < n; i += 3) {
+        const char16_t c = d[i].unicode();
+        if (c != u'x' && c != u'y' && c != u'w')
+            continue;
+        int run = 1;
+        for (qsizetype k = i - 1; k >= i - 2 && d[k] == c; --k)
+            ++run;
+        for (qsizetype k = i + 1; k < n && k <= i + 2 && d[k] == c; ++k)
+            ++run;
+        if (run >= 3)
+            return true;
+    }
+    return false;
 }
 
 // A token that begins with 0, &, *, -, $ or + is never counted.

@@ -39,7 +39,7 @@ struct ResultsFile::Impl {
         if (buffer.isEmpty())
             return;
         const bool taken = file.write(buffer) == buffer.size();
-        buffer.clear();
+        buffer.resize(0); // keeps its capacity for the next piece
         if (!taken || !file.flush()) {
             failed = true;
             throw file_error(QStringLiteral("cannot write to"), path, file);
@@ -66,9 +66,7 @@ ResultsFile::~ResultsFile()
 
 void ResultsFile::write(const QString &text)
 {
-    if (!is_open())
-        throw std::runtime_error(
-            QStringLiteral("cannot write to results file %1: it is closed").arg(path_).toStdString());
+    check_open();
     if (line_end.size() == 1) {
         impl_->buffer += text.toUtf8();
     } else {
@@ -78,6 +76,44 @@ void ResultsFile::write(const QString &text)
     }
     if (impl_->buffer.size() >= buffer_limit)
         impl_->flush(path_);
+}
+
+void ResultsFile::write_line(QStringView text)
+{
+    check_open();
+    QByteArray &buffer = impl_->buffer;
+    if (line_end.size() == 1) {
+        // ASCII goes over as it is; from the first other character on, the
+        // rest is converted as a whole (an ASCII character never splits a
+        // surrogate pair, so the bytes are those of converting it all).
+        const qsizetype start = buffer.size();
+        buffer.resize(start + text.size() + 1);
+        char *out = buffer.data() + start;
+        qsizetype i = 0;
+        for (; i < text.size() && text[i].unicode() < 0x80; ++i)
+            out[i] = static_cast<char>(text[i].unicode());
+        if (i == text.size()) {
+            out[i] = '\n';
+        } else {
+            buffer.resize(start + i);
+            buffer += text.sliced(i).toUtf8();
+            buffer += '\n';
+        }
+    } else {
+        QString converted = text.toString();
+        converted.replace(QLatin1Char('\n'), line_end);
+        converted += line_end;
+        buffer += converted.toUtf8();
+    }
+    if (buffer.size() >= buffer_limit)
+        impl_->flush(path_);
+}
+
+void ResultsFile::check_open() const
+{
+    if (!is_open())
+        throw std::runtime_error(
+            QStringLiteral("cannot write to results file %1: it is closed").arg(path_).toStdString());
 }
 
 void ResultsFile::close()

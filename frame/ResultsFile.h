@@ -4,6 +4,7 @@
 // end. A failed write throws std::runtime_error.
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 
@@ -15,11 +16,16 @@ public:
     ResultsFile &operator=(const ResultsFile &) = delete;
 
     void write(const QString &text);
+    // The text and a line break, in one conversion: the same bytes as
+    // write(text) then write("\n").
+    void write_line(QStringView text);
     void close();
     bool is_open() const;
     const QString &path() const { return path_; }
 
 private:
+    void check_open() const; // throws when closed
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     QString path_;

@@ -249,8 +249,7 @@ void Wendrel::output(const QString &text)
     if (console_button->isChecked()) {
         console->append(text);
     } else if (output_handle && output_handle->is_open()) {
-        output_handle->write(text);
-        output_handle->write(QStringLiteral("\n"));
+        output_handle->write_line(text);
     }
 }
 

@@ -1,7 +1,8 @@
 // The shared text rules: number forms, regular-expression conventions,
-// UTF-8 reading and white space.
+// UTF-8 reading and white space, and the unintelligible-marker search.
 
 #include "TextRules.h"
+#include "Words.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,8 @@
 class TestRules : public QObject {
     Q_OBJECT
 private slots:
+    void unintelligible_data();
+    void unintelligible();
     void shortest_data();
     void shortest();
     void rounding_data();
@@ -281,6 +284,39 @@ void TestRules::error_texts()
     QCOMPARE(about(missing, QStringLiteral("/a/c.cha")), QStringLiteral("cannot open /a/b.cha: gone"));
     QCOMPARE(about(rules::TextFileError("cannot open x"), QString()), QStringLiteral("cannot open x"));
     QCOMPARE(about(std::runtime_error("broke"), QStringLiteral("/a/b.cha")), QStringLiteral("broke"));
+}
+
+void TestRules::unintelligible_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("two") << QStringLiteral("xx");
+    QTest::newRow("alone") << QStringLiteral("xxx");
+    for (const QString &marker : {QStringLiteral("xxx"), QStringLiteral("yyy"), QStringLiteral("www")})
+        for (int before = 0; before < 4; ++before)
+            QTest::addRow("%s after %d", qPrintable(marker), before) << QString(before, u'a') + marker + QStringLiteral(" b");
+    QTest::newRow("mixed") << QStringLiteral("xxy yyx wwxw");
+    QTest::newRow("pairs") << QStringLiteral("axx xxb yy ww");
+    QTest::newRow("long run") << QStringLiteral("wwwwwww");
+    QTest::newRow("at end") << QStringLiteral("ab yyy");
+    QTest::newRow("capitals") << QStringLiteral("XXX WWW");
+    QTest::newRow("inside a word") << QStringLiteral("hmmxxxhm");
+}
+
+// Against the three searches it stands for, also with an "x" put in at
+// every place of the text.
+void TestRules::unintelligible()
+{
+    QFETCH(QString, text);
+    const auto reference = [](const QString &t) {
+        return t.contains(QLatin1String("xxx")) || t.contains(QLatin1String("yyy")) || t.contains(QLatin1String("www"));
+    };
+    QCOMPARE(chat::has_unintelligible(text), reference(text));
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        QString shifted = text;
+        shifted.insert(i, QLatin1Char('x'));
+        QCOMPARE(chat::has_unintelligible(shifted), reference(shifted));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRules)

@@ -73,6 +73,8 @@ private slots:
     void header_continuations_dropped();
     void views_hook();
     void results_file_bytes();
+    void results_file_lines_data();
+    void results_file_lines();
     void results_file_emptied_on_each_run();
     void results_file_flushed_when_dialog_goes();
     void output_follows_radio_buttons();
@@ -471,6 +473,42 @@ void TestFrame::results_file_bytes()
     QVERIFY(r->output_handle && !r->output_handle->is_open());
     QVERIFY(fx->console_text().endsWith(QStringLiteral("Results written to file ") + out));
     QVERIFY(fx->messages.isEmpty());
+}
+
+void TestFrame::results_file_lines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ascii") << QStringLiteral("*CHI:\tmore cookie");
+    QTest::newRow("line breaks inside") << QStringLiteral("a\nb\n");
+    QTest::newRow("after ascii") << QStringLiteral("sch\u00f6n \u201Cja\u201D ok");
+    QTest::newRow("first") << QStringLiteral("\u00e9t\u00e9");
+    QTest::newRow("surrogate pair") << QStringLiteral("a\U0001F600b");
+    QTest::newRow("lone high surrogate at end") << QStringView(u"ab\xD83D").toString();
+    QTest::newRow("lone high surrogate inside") << QStringView(u"a\xD83D" u"b").toString();
+    QTest::newRow("lone low surrogate") << QStringView(u"\xDE00x").toString();
+}
+
+// A line written in one go gives the bytes of the text and its line break
+// written one after the other.
+void TestFrame::results_file_lines()
+{
+    QFETCH(QString, text);
+    const QString together = path(QStringLiteral("together.txt"));
+    const QString apart = path(QStringLiteral("apart.txt"));
+    {
+        ResultsFile one(together);
+        ResultsFile two(apart);
+        for (int i = 0; i < 3; ++i) {
+            one.write_line(text);
+            two.write(text);
+            two.write(QStringLiteral("\n"));
+        }
+        one.close();
+        two.close();
+    }
+    QCOMPARE(read_bytes(together), read_bytes(apart));
+    QCOMPARE(read_bytes(together), eol((text.toUtf8() + '\n').repeated(3)));
 }
 
 void TestFrame::results_file_emptied_on_each_run()
