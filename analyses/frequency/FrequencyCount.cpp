@@ -675,6 +675,10 @@ private:
                 map_.add(item);
                 continue;
             }
+            // An item that is not counted (an omitted word) has no
+            // countable lemma either.
+            if (lemmas_ && chat::is_excluded(item))
+                continue;
             // %mor: the clitic apart, then each piece
             QStringView pieces[2];
             qsizetype n_pieces = 1;
@@ -687,10 +691,6 @@ private:
             } else {
                 pieces[0] = raw;
             }
-            // An item that is not counted (an omitted word) has no
-            // countable lemma either.
-            if (lemmas_ && chat::is_excluded(item))
-                continue;
             for (qsizetype p = 0; p < n_pieces; ++p) {
                 const QStringView token = chat::trimmed(pieces[p]);
                 if (token.isEmpty())
