@@ -723,11 +723,10 @@ private:
         bool derived = false;
         lemma_into(token, form_, lemma_spare_, &derived);
         if (derived) {
+            // The said word comes trimmed.
             const QString word = said_.at(index);
             if (!word.isEmpty()) {
-                const QStringView lemma_text = chat::trimmed(word);
-                if (!lemma_text.isEmpty())
-                    map_.add(lemma_text);
+                map_.add(word);
                 return;
             }
         }
