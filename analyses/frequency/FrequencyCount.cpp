@@ -466,14 +466,13 @@ public:
     QString at(qsizetype position)
     {
         if (!aligned_) {
-            words_ = chat::aligned_main_words(text_after_label());
+            chat::aligned_main_words(text_after_label(), aligned_text_, words_);
             aligned_ = true;
         }
-        if (position < 1 || position > words_.size())
+        if (position < 1 || position > static_cast<qsizetype>(words_.size()))
             return QString();
-        QString word = words_.at(position - 1);
-        QString spare;
-        Work work(word, spare);
+        QString word = words_[static_cast<std::size_t>(position - 1)].toString();
+        Work work(word, spare_);
         remove_markers(work);
         remove_time_marks(work);
         remove_characters(work.text(), true);
@@ -497,8 +496,10 @@ private:
 
     QStringView line_;
     qsizetype code_end_ = 0;
-    QStringList words_;
+    QString aligned_text_;            // the cleaned line that words_ view
+    std::vector<QStringView> words_;
     bool aligned_ = false;
+    QString spare_;                   // the second buffer of a word's cleaning
 };
 
 // Which characters that the steps of clean_line need a text holds.
