@@ -22,4 +22,9 @@ protected:
     // Counts one input and writes its row.
     void proc_lines(const QStringList &lines, const QString &file) override;
     void proc_views(const chat::Lines &lines, const QString &file) override;
+
+private:
+    // Counts the lines, strings or views, and writes the input's row.
+    template <class Lines>
+    void write_row(const Lines &lines, const QString &file);
 };
