@@ -24,7 +24,7 @@ protected:
     void proc_views(const chat::Lines &lines, const QString &file) override;
 
 private:
-    // Counts the lines, strings or views, and writes the input's row.
-    template <class Lines>
-    void write_row(const Lines &lines, const QString &file);
+    // Writes the input's row of the counts that `count()` gives.
+    template <class Count>
+    void write_row(const QString &file, const Count &count);
 };
