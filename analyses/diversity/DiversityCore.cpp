@@ -271,10 +271,6 @@ QStringView remove_labels(QStringView line, QStringView first, QStringView secon
     return hold;
 }
 
-} // namespace
-
-namespace {
-
 // item_tokens, each token passed to `take` as a view that lasts for the
 // call only.
 template <class Take>

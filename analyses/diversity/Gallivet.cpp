@@ -21,6 +21,9 @@ using gallivet::ValueError;
 
 namespace {
 
+// The golden ratio, by which every search narrows its interval.
+const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
+
 // T_model, inside this file without the call through the library's symbol
 // table, so that the loops can have it inline.
 inline double model(double D, double N)
@@ -45,7 +48,6 @@ inline double model(double D, double N)
 template <class Fn>
 double golden_section(const Fn &g, double a, double b, double tol, int max_iter)
 {
-    const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
     double c = b - (b - a) / gr;
     double d = a + (b - a) / gr;
     for (int i = 0; i < max_iter; ++i) {
@@ -91,7 +93,6 @@ struct RowSearch {
 
 void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, int max_iter)
 {
-    const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
     for (RowSearch &r : rows) {
         r.a = a;
         r.b = b;
@@ -347,7 +348,6 @@ double Gallivet::golden_section_search(double a, double b, double tol, int max_i
         }
         return error;
     };
-    const double gr = (std::sqrt(5.0) + 1.0) / 2.0;
     double c = b - (b - a) / gr;
     double d = a + (b - a) / gr;
     double fc = 0.0;

@@ -23,26 +23,26 @@ void BrownDialog::do_header()
     output(morphemes::header_row());
 }
 
-void BrownDialog::proc_lines(const QStringList &lines, const QString &file)
+template <class Count>
+void BrownDialog::write_row(const QString &file, const Count &count)
 {
     const bool to_console = console_button->isChecked();
     if (to_console)
         open_console();
     // The row is written only once every line is counted.
-    const QString row = morphemes::result_row(file, brown(lines));
+    const QString row = morphemes::result_row(file, count());
     output(row);
     if (to_console)
         reset_console();
 }
 
+void BrownDialog::proc_lines(const QStringList &lines, const QString &file)
+{
+    write_row(file, [&lines] { return brown(lines); });
+}
+
 // The same on the lines as views, counted without a string per line.
 void BrownDialog::proc_views(const chat::Lines &lines, const QString &file)
 {
-    const bool to_console = console_button->isChecked();
-    if (to_console)
-        open_console();
-    const QString row = morphemes::result_row(file, morphemes::count_lines(lines));
-    output(row);
-    if (to_console)
-        reset_console();
+    write_row(file, [&lines] { return morphemes::count_lines(lines); });
 }

@@ -22,4 +22,9 @@ protected:
     // Counts one input and writes its row.
     void proc_lines(const QStringList &lines, const QString &file) override;
     void proc_views(const chat::Lines &lines, const QString &file) override;
+
+private:
+    // Writes the input's row of the counts that `count()` gives.
+    template <class Count>
+    void write_row(const QString &file, const Count &count);
 };

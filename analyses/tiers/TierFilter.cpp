@@ -75,6 +75,19 @@ bool starts_with_ignoring_case(QStringView line, const QString &prefix)
     return true;
 }
 
+// TierFilter::matched_form on a view: the line itself, or, when it has a
+// joined continuation, its matched form made in `joined`.
+QStringView matched_view(QStringView line, QString &joined)
+{
+    const qsizetype lf = line.indexOf(u'\n');
+    if (lf < 0 || lf == line.size() - 1)
+        return line;
+    joined.truncate(0);
+    joined.append(line);
+    joined.replace(QStringLiteral("\n "), QStringLiteral(" "));
+    return joined;
+}
+
 } // namespace
 
 // ---- LinePattern ----------------------------------------------------------
@@ -133,15 +146,7 @@ bool LinePattern::test(QStringView line, QString &joined) const
         return false;
     if (!re_)
         return true;
-    // matched_form, copied only when a continuation was joined.
-    QStringView form = line;
-    const qsizetype lf = line.indexOf(u'\n');
-    if (lf >= 0 && lf != line.size() - 1) {
-        joined.truncate(0);
-        joined.append(line);
-        joined.replace(QStringLiteral("\n "), QStringLiteral(" "));
-        form = joined;
-    }
+    const QStringView form = matched_view(line, joined);
     return text_re_ ? text_follows_prefix(form) : rules::matches_at_start_of(*re_, form);
 }
 
@@ -157,12 +162,10 @@ TierFilter::TierFilter(const FilterOptions &options)
 
 QString TierFilter::matched_form(const QString &line)
 {
-    const qsizetype lf = line.indexOf(u'\n');
-    if (lf < 0 || lf == line.size() - 1)
-        return line;
-    QString joined = line;
-    joined.replace(QStringLiteral("\n "), QStringLiteral(" "));
-    return joined;
+    // `joined` stays empty when the line is its own matched form.
+    QString joined;
+    matched_view(line, joined);
+    return joined.isEmpty() ? line : joined;
 }
 
 QString TierFilter::written_form(QStringView line)
