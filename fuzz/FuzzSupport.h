@@ -40,17 +40,14 @@ private:
 
 // The text of a transcript file as the frame reads it: strict UTF-8 (an
 // invalid input is none: the frame refuses such a file before any analysis
-// sees it) with a leading byte-order mark dropped.
+// sees it) with one leading byte-order mark dropped by the decoder.
 inline std::optional<QString> decode(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
                                                      static_cast<qsizetype>(size));
     if (rules::first_invalid_utf8(bytes) >= 0)
         return std::nullopt;
-    QString text = rules::decode_utf8(bytes, QStringLiteral("fuzz input"));
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    return rules::decode_utf8(bytes, QStringLiteral("fuzz input"));
 }
 
 // The raw lines of one input: a transcript file's lines keep their line

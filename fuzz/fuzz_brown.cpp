@@ -27,10 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::array<std::int64_t, 14> want = reference::brown(lines);
     // The same lines as views of one decoded text, as the frame hands them
     // to the dialog, count the same.
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                     static_cast<qsizetype>(size));
-    const chat::Lines views = chat::normalize_lines(options.bit(0) ? chat::Lines::split_at_line_feeds(*text)
-                                                                   : chat::Lines::decode(bytes, QStringLiteral("fuzz input")));
+    const chat::Lines views = fuzzing::raw_views(data, size, *text, options.bit(0));
     if (morphemes::count_lines(views) != got)
         fuzzing::fail("brown on views", lines.join(QString()), morphemes::result_row(QString(), morphemes::count_lines(views)),
                       morphemes::result_row(QString(), got));

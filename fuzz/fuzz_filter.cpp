@@ -75,10 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     // The same lines as views of one decoded text, as the frame hands them
     // to the dialog, give the same lines.
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                     static_cast<qsizetype>(size));
-    const chat::Lines views = chat::normalize_lines(options.bit(0) ? chat::Lines::split_at_line_feeds(*text)
-                                                                   : chat::Lines::decode(bytes, QStringLiteral("fuzz input")));
+    const chat::Lines views = fuzzing::raw_views(data, size, *text, options.bit(0));
     const QStringList from_views = filtering::TierFilter(o).filter(views);
     if (from_views != got)
         fuzzing::fail("filter on views", args + lines.join(QString()), from_views.join(QStringLiteral("\n~")),

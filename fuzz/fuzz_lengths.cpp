@@ -12,7 +12,6 @@
 #include "LengthTables.h"
 #include "Normalize.h"
 #include "Reference.h"
-#include "ViewLines.h"
 
 #include <limits>
 
@@ -74,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The count from the lines as views agrees with the count from the list.
     const length::Tables viewed =
-        length::all_lengths(fuzzing::view_lines(data, size, *text, options.bit(0)), maximum, unint);
+        length::all_lengths(fuzzing::raw_views(data, size, *text, options.bit(0)), maximum, unint);
     same("words by length on views", lines, plain(viewed.words), want.words);
     same("utterances by length on views", lines, plain(viewed.utts), want.utts);
     same("turns by utterances on views", lines, plain(viewed.turn_utts), want.turn_utts);

@@ -13,7 +13,6 @@
 #include "MltCount.h"
 #include "Normalize.h"
 #include "Reference.h"
-#include "ViewLines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -32,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                          o.flag(0),   o.flag(1),   o.flag(2), o.flag(3)};
     const length::MltFigures got = length::calc_mlt(lines, mlt_options);
     const length::MltFigures from_views =
-        length::calc_mlt(fuzzing::view_lines(data, size, *text, o.input_tab), mlt_options);
+        length::calc_mlt(fuzzing::raw_views(data, size, *text, o.input_tab), mlt_options);
     const reference::Counts want = reference::calc_mlt(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts,
                                                        o.flag(0), o.flag(1), o.flag(2), o.flag(3));
     const reference::Counts have{got.total, got.turns, got.std_dev};

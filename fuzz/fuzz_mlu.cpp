@@ -12,7 +12,6 @@
 #include "MluCount.h"
 #include "Normalize.h"
 #include "Reference.h"
-#include "ViewLines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -26,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const length::MluOptions mlu_options{o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1)};
     const length::MluFigures got = length::calc_mlu(lines, mlu_options);
     const length::MluFigures from_views =
-        length::calc_mlu(fuzzing::view_lines(data, size, *text, o.input_tab), mlu_options);
+        length::calc_mlu(fuzzing::raw_views(data, size, *text, o.input_tab), mlu_options);
     const reference::Counts want =
         reference::calc_mlu(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1));
     const reference::Counts have{rules::Figure(got.total), got.utterances, got.std_dev};

@@ -39,10 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QStringList lines = chat::normalize_lines(fuzzing::raw_lines(*text, options.bit(0)));
     // The same lines as views of one decoded text, as the frame hands them
     // to the dialog.
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
-                                                     static_cast<qsizetype>(size));
-    const chat::Lines views = chat::normalize_lines(options.bit(0) ? chat::Lines::split_at_line_feeds(*text)
-                                                                   : chat::Lines::decode(bytes, QStringLiteral("fuzz input")));
+    const chat::Lines views = fuzzing::raw_views(data, size, *text, options.bit(0));
 
     static const char16_t *const filters[] = {u"", u"", u"", u"", u"^v", u"v|", u"o", u" a ", u"\u00e9",
                                               u"x{2}", u"(?i)N", u"^$", u"\\d", u"[", u"\\", u"a)"};
