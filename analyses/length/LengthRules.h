@@ -21,20 +21,6 @@ inline bool starts_with(QStringView text, QStringView prefix)
     return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
 }
 
-// "xxx", "yyy" or "www" anywhere in the text (chat::has_unintelligible) in
-// one pass: two equal neighbours are rare, so most characters cost one
-// comparison.
-inline bool holds_unintelligible(QStringView text)
-{
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i + 2 < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (text[i + 1].unicode() == c && text[i + 2].unicode() == c && (c == u'x' || c == u'y' || c == u'w'))
-            return true;
-    }
-    return false;
-}
-
 // A pattern made of fixed text and a speaker or tier code, such as "\*CHI"
 // or "%mor:\s*". The code goes into the pattern as it is, so a code holding
 // pattern characters acts as a pattern; a code of letters, digits and

@@ -96,7 +96,7 @@ length::MltFigures count_turns(const Range &lines, const length::MltOptions &o)
             ++utt_num;
             // Left out or passed over: the line neither counts nor ends the
             // turn that is open; only the end of the input still does.
-            if ((o.ignore_unint_utts && holds_unintelligible(line)) || utt_num <= o.skip) {
+            if ((o.ignore_unint_utts && chat::has_unintelligible(line)) || utt_num <= o.skip) {
                 if (i < last)
                     continue;
                 left_out = true;

@@ -80,7 +80,7 @@ length::MluFigures count_utterances(const Range &lines, const length::MluOptions
         if (speaker.at_start(line)) {
             ++utt_num;
             // Left out or passed over: the utterance closes and counts nothing.
-            if ((o.ignore_unint && holds_unintelligible(line)) || utt_num <= o.skip) {
+            if ((o.ignore_unint && chat::has_unintelligible(line)) || utt_num <= o.skip) {
                 in_tier = false;
                 continue;
             }
