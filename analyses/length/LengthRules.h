@@ -135,6 +135,27 @@ inline CodePattern speaker_line(const QString &main_tier)
     return CodePattern(QStringLiteral("\\*"), QStringLiteral("*"), main_tier, QString(), false);
 }
 
+// The line tests of one count: the speaker's main lines, the label of the
+// counted lines, and the main lines of other speakers, which close what the
+// speaker has open.
+struct SpeakerLines {
+    SpeakerLines(const QString &main_tier, const QString &sub_tier)
+        : speaker(speaker_line(main_tier)), label(counted_label(main_tier, sub_tier)),
+          own_main_line(u'*' + main_tier)
+    {
+    }
+
+    // A line (after its label is removed) that is another speaker's main line.
+    bool other_speaker(QStringView tested) const
+    {
+        return tested.startsWith(u'*') && !starts_with(tested, own_main_line);
+    }
+
+    CodePattern speaker;
+    CodePattern label;
+    QString own_main_line;
+};
+
 // The piece without the white space (as QStringView::trimmed has it) at its
 // ends; a piece whose ends are plain ASCII characters is left as it is
 // without a call.
