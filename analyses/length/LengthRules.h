@@ -21,20 +21,6 @@ inline bool starts_with(QStringView text, QStringView prefix)
     return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
 }
 
-// "xxx", "yyy" or "www" anywhere in the text (chat::has_unintelligible) in
-// one pass: two equal neighbours are rare, so most characters cost one
-// comparison.
-inline bool holds_unintelligible(QStringView text)
-{
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i + 2 < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (text[i + 1].unicode() == c && text[i + 2].unicode() == c && (c == u'x' || c == u'y' || c == u'w'))
-            return true;
-    }
-    return false;
-}
-
 // A pattern made of fixed text and a speaker or tier code, such as "\*CHI"
 // or "%mor:\s*". The code goes into the pattern as it is, so a code holding
 // pattern characters acts as a pattern; a code of letters, digits and
@@ -148,6 +134,27 @@ inline CodePattern speaker_line(const QString &main_tier)
 {
     return CodePattern(QStringLiteral("\\*"), QStringLiteral("*"), main_tier, QString(), false);
 }
+
+// The line tests of one count: the speaker's main lines, the label of the
+// counted lines, and the main lines of other speakers, which close what the
+// speaker has open.
+struct SpeakerLines {
+    SpeakerLines(const QString &main_tier, const QString &sub_tier)
+        : speaker(speaker_line(main_tier)), label(counted_label(main_tier, sub_tier)),
+          own_main_line(u'*' + main_tier)
+    {
+    }
+
+    // A line (after its label is removed) that is another speaker's main line.
+    bool other_speaker(QStringView tested) const
+    {
+        return tested.startsWith(u'*') && !starts_with(tested, own_main_line);
+    }
+
+    CodePattern speaker;
+    CodePattern label;
+    QString own_main_line;
+};
 
 // The piece without the white space (as QStringView::trimmed has it) at its
 // ends; a piece whose ends are plain ASCII characters is left as it is

@@ -38,12 +38,6 @@ LengthsDialog::LengthsDialog(Controller *controller, QWidget *parent)
     add_main_buttons(QStringLiteral("len"));
 }
 
-void LengthsDialog::output_tiers(const CountTable &tiers, Maximum maximum, const QString &do_tier)
-{
-    for (const QString &line : table_lines(tiers, maximum, do_tier))
-        output(line);
-}
-
 bool LengthsDialog::validate()
 {
     if (validate_input(max_box->text()))

@@ -60,9 +60,6 @@ public:
     }
     static Maximum read_maximum(const QString &text) { return length::read_maximum(text); }
 
-    // Writes table_lines through output.
-    void output_tiers(const CountTable &tiers, Maximum maximum, const QString &do_tier = QString());
-
     // The maximum the "Display a maximum of" field stands for (throws as
     // read_maximum does), and the speaker whose rows are shown (empty: all).
     Maximum maximum() const;

@@ -71,9 +71,7 @@ template <class Range>
 length::MltFigures count_turns(const Range &lines, const length::MltOptions &o)
 {
     using namespace length;
-    const CodePattern speaker = speaker_line(o.main_tier);
-    const CodePattern label = counted_label(o.main_tier, o.sub_tier);
-    const QString own_main_line = QStringLiteral("*") + o.main_tier;
+    const SpeakerLines lines_of(o.main_tier, o.sub_tier);
 
     std::int64_t utt_num = 0;
     bool in_tier = false;
@@ -92,11 +90,11 @@ length::MltFigures count_turns(const Range &lines, const length::MltOptions &o)
     for (qsizetype i = 0; i <= last; ++i) {
         const QStringView line = lines[i];
         bool left_out = false;
-        if (speaker.at_start(line)) {
+        if (lines_of.speaker.at_start(line)) {
             ++utt_num;
             // Left out or passed over: the line neither counts nor ends the
             // turn that is open; only the end of the input still does.
-            if ((o.ignore_unint_utts && holds_unintelligible(line)) || utt_num <= o.skip) {
+            if ((o.ignore_unint_utts && chat::has_unintelligible(line)) || utt_num <= o.skip) {
                 if (i < last)
                     continue;
                 left_out = true;
@@ -108,18 +106,17 @@ length::MltFigures count_turns(const Range &lines, const length::MltOptions &o)
         }
 
         QStringView tested = line;
-        if (!left_out && in_tier && label.at_start(line)) {
+        if (!left_out && in_tier && lines_of.label.at_start(line)) {
             if (o.count_ms) {
                 if (const auto seconds = time_mark_seconds(line))
                     ms += *seconds;
             }
             chat::normalize_line(line, normalized);
-            tested = drop_leading_tab(label.remove_all(normalized, unlabelled));
+            tested = drop_leading_tab(lines_of.label.remove_all(normalized, unlabelled));
             mor_count += count_words(tested, o.ignore_unint_words);
         }
 
-        const bool other_speaker = tested.startsWith(u'*') && !starts_with(tested, own_main_line);
-        if (other_speaker || i == last) {
+        if (lines_of.other_speaker(tested) || i == last) {
             if (in_tier && (mor_count > 0 || !o.ignore_no_words)) {
                 if (o.count_ms) {
                     if (ms != 0.0) {

@@ -62,9 +62,7 @@ template <class Range>
 length::MluFigures count_utterances(const Range &lines, const length::MluOptions &o)
 {
     using namespace length;
-    const CodePattern speaker = speaker_line(o.main_tier);
-    const CodePattern label = counted_label(o.main_tier, o.sub_tier);
-    const QString own_main_line = QStringLiteral("*") + o.main_tier;
+    const SpeakerLines lines_of(o.main_tier, o.sub_tier);
 
     std::int64_t utt_num = 0;
     bool in_tier = false;
@@ -77,10 +75,10 @@ length::MluFigures count_utterances(const Range &lines, const length::MluOptions
     QString unlabelled;
 
     for (const QStringView line : lines) {
-        if (speaker.at_start(line)) {
+        if (lines_of.speaker.at_start(line)) {
             ++utt_num;
             // Left out or passed over: the utterance closes and counts nothing.
-            if ((o.ignore_unint && holds_unintelligible(line)) || utt_num <= o.skip) {
+            if ((o.ignore_unint && chat::has_unintelligible(line)) || utt_num <= o.skip) {
                 in_tier = false;
                 continue;
             }
@@ -93,9 +91,9 @@ length::MluFigures count_utterances(const Range &lines, const length::MluOptions
         // the one that removes special-form markers ("@c" stays part of its
         // word), then the label and a TAB left at the start.
         QStringView tested = line;
-        if (in_tier && label.at_start(line)) {
+        if (in_tier && lines_of.label.at_start(line)) {
             chat::normalize_line(line, normalized, false, false);
-            tested = drop_leading_tab(label.remove_all(normalized, unlabelled));
+            tested = drop_leading_tab(lines_of.label.remove_all(normalized, unlabelled));
             const std::int64_t mor_count = count_items(tested);
             if (mor_count > 0) {
                 if (o.top5) {
@@ -117,7 +115,7 @@ length::MluFigures count_utterances(const Range &lines, const length::MluOptions
         }
 
         // Another speaker's main line closes the speaker's utterance.
-        if (tested.startsWith(u'*') && !starts_with(tested, own_main_line))
+        if (lines_of.other_speaker(tested))
             in_tier = false;
     }
 
