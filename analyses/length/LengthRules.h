@@ -10,15 +10,32 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace length {
 
 // The text starts with `prefix`: a plain comparison, cheaper than a call
-// into the library for the few characters of a label.
+// into the library for the few characters of a label. Most lines differ
+// from a label in their first character, so that one is compared first.
 inline bool starts_with(QStringView text, QStringView prefix)
 {
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
+    const qsizetype n = prefix.size();
+    if (n == 0)
+        return true;
+    const char16_t *t = text.utf16();
+    const char16_t *p = prefix.utf16();
+    if (text.size() < n || t[0] != p[0])
+        return false;
+    for (qsizetype i = 1; i < n; ++i) {
+        if (t[i] != p[i])
+            return false;
+    }
+    return true;
 }
 
 // A pattern made of fixed text and a speaker or tier code, such as "\*CHI"
@@ -34,16 +51,36 @@ public:
     // (":" or none), and `then_space` adds "\s*" after it.
     CodePattern(const QString &head, const QString &head_text, const QString &code,
                 const QString &tail_text, bool then_space)
-        : re_(rules::regex(head + code + tail_text + (then_space ? QStringLiteral("\\s*") : QString()))),
-          literal_(head_text + code + tail_text), plain_(is_plain(code)), then_space_(then_space)
+        : literal_(head_text + code + tail_text), plain_(is_plain(code)), then_space_(then_space)
     {
-        rules::require_valid(re_);
+        // Plain text always makes a valid pattern, and the plain scans below
+        // stand in for it: only a code with pattern characters is compiled,
+        // so a count over many inputs compiles nothing per input.
+        if (!plain_) {
+            re_ = rules::regex(head + code + tail_text + (then_space ? QStringLiteral("\\s*") : QString()));
+            rules::require_valid(re_);
+        }
     }
 
     // The pattern matches at the start of the line.
     bool at_start(QStringView line) const
     {
         return plain_ ? starts_with(line, literal_) : rules::matches_at_start(re_, line.toString());
+    }
+
+    // The code is plain text, so the scans below stand in for the pattern.
+    bool plain() const { return plain_; }
+
+    // The first character of a plain pattern's text ("*" or "%"): a text
+    // without it holds no match.
+    char16_t head() const { return literal_.front().unicode(); }
+
+    // The text after a match of a plain pattern at its very start, or all
+    // of it without one: what remove_all leaves when the rest holds no
+    // further match.
+    QStringView after_leading_match(QStringView text) const
+    {
+        return starts_with(text, literal_) ? text.sliced(match_end(text, 0)) : text;
     }
 
     // The text with every match removed, left to right: a view into `text`
@@ -56,18 +93,13 @@ public:
             out = rules::sub(re_, QString(), text.toString());
             return out;
         }
-        qsizetype at = find(text, 0);
-        if (at < 0)
-            return text;
-        qsizetype kept = 0;
         // The usual line has its label at the start and nowhere else: what
         // follows the label is then the text left, a view without a copy.
-        if (at == 0) {
-            kept = match_end(text, 0);
-            at = find(text, kept);
-            if (at < 0)
-                return text.sliced(kept);
-        }
+        // The start is compared directly, without a search.
+        qsizetype kept = starts_with(text, literal_) ? match_end(text, 0) : 0;
+        qsizetype at = find(text, kept);
+        if (at < 0)
+            return text.sliced(kept);
         out.truncate(0);
         out.reserve(text.size());
         while (at >= 0) {
@@ -169,15 +201,47 @@ inline QStringView trimmed_piece(QStringView piece)
 
 // Calls `each` with every piece of the text split at each blank and each
 // "~" (empty pieces included), with the white space at its ends removed.
+// Returns whether `watched` occurs in the text, found on the same pass (a
+// blank, the default, watches for nothing).
 template <class Each>
-void for_each_piece(QStringView text, Each &&each)
+bool for_each_piece(QStringView text, Each &&each, char16_t watched = u' ')
 {
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i == n || text[i] == u' ' || text[i] == u'~') {
-            each(trimmed_piece(text.sliced(start, i - start)));
-            start = i + 1;
+    bool seen = false;
+    const char16_t *start = text.utf16();
+    const char16_t *const end = start + text.size();
+    const char16_t *c = start;
+#if defined(__SSE2__)
+    // Eight characters at a time: a mask with two bits for each blank or
+    // "~" among them gives the ends of the pieces, and a compare with
+    // `watched` whether it is there; most pieces are a few characters
+    // long, so this reads a line in a few steps.
+    const __m128i blank = _mm_set1_epi16(static_cast<short>(u' '));
+    const __m128i tilde = _mm_set1_epi16(static_cast<short>(u'~'));
+    const __m128i watch = _mm_set1_epi16(static_cast<short>(watched));
+    for (; end - c >= 8; c += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        seen = seen || _mm_movemask_epi8(_mm_cmpeq_epi16(chars, watch)) != 0;
+        auto ends = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chars, blank), _mm_cmpeq_epi16(chars, tilde))));
+        while (ends != 0) {
+            const char16_t *const at = c + std::countr_zero(ends) / 2;
+            each(trimmed_piece(QStringView(start, at)));
+            start = at + 1;
+            ends &= ends - 1; // both bits of the character
+            ends &= ends - 1;
+        }
+    }
+#endif
+    for (;; ++c) {
+        if (c == end) {
+            each(trimmed_piece(QStringView(start, end)));
+            return seen;
+        }
+        if (*c == u' ' || *c == u'~') {
+            each(trimmed_piece(QStringView(start, c)));
+            start = c + 1;
+        } else if (*c == watched) {
+            seen = true;
         }
     }
 }
@@ -186,6 +250,35 @@ void for_each_piece(QStringView text, Each &&each)
 inline QStringView drop_leading_tab(QStringView text)
 {
     return text.startsWith(u'\t') ? text.sliced(1) : text;
+}
+
+// What a counted line holds once cleaned: its text without the labels
+// (every match of the label removed, then a TAB at the start dropped) and
+// the sum of `weigh` over the pieces of that text.
+struct CountedText {
+    QStringView text;
+    std::int64_t count = 0;
+};
+
+// The text and count of a cleaned counted line, `buffer` holding the text
+// when removing labels needs a copy. The usual line has its label at the
+// start and nowhere else: its rest is split into pieces on one pass that
+// also watches for the label's first character, and only a line that holds
+// that character again is read a second time, through remove_all.
+template <class Weigh>
+CountedText count_pieces(const CodePattern &label, QStringView cleaned, QString &buffer, Weigh &&weigh)
+{
+    CountedText counted;
+    const auto add = [&](QStringView piece) { counted.count += weigh(piece); };
+    if (label.plain()) {
+        counted.text = drop_leading_tab(label.after_leading_match(cleaned));
+        if (!for_each_piece(counted.text, add, label.head()))
+            return counted;
+        counted.count = 0;
+    }
+    counted.text = drop_leading_tab(label.remove_all(cleaned, buffer));
+    for_each_piece(counted.text, add);
+    return counted;
 }
 
 // The speaker's utterance number lies past the maximum once the

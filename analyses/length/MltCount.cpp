@@ -50,19 +50,13 @@ std::optional<double> time_mark_seconds(QStringView line)
     return static_cast<double>(end - start) / 1000.0;
 }
 
-// The words of a cleaned line that count: excluded words never, xxx, yyy
-// and www only when unintelligible words are counted.
-std::int64_t count_words(QStringView text, bool ignore_unint_words)
+// What a word of a cleaned line counts: excluded words nothing, xxx, yyy
+// and www nothing when unintelligible words are left out, any other one.
+std::int64_t word_weight(QStringView word, bool ignore_unint_words)
 {
-    std::int64_t count = 0;
-    length::for_each_piece(text, [&](QStringView word) {
-        if (word.isEmpty() || chat::is_excluded(word))
-            return;
-        if (ignore_unint_words && chat::is_unintelligible(word))
-            return;
-        ++count;
-    });
-    return count;
+    if (word.isEmpty() || chat::is_excluded(word))
+        return 0;
+    return ignore_unint_words && chat::is_unintelligible(word) ? 0 : 1;
 }
 
 // The count over any range of lines that has a size and gives
@@ -112,8 +106,11 @@ length::MltFigures count_turns(const Range &lines, const length::MltOptions &o)
                     ms += *seconds;
             }
             chat::normalize_line(line, normalized);
-            tested = drop_leading_tab(lines_of.label.remove_all(normalized, unlabelled));
-            mor_count += count_words(tested, o.ignore_unint_words);
+            const CountedText counted = count_pieces(lines_of.label, normalized, unlabelled, [&](QStringView word) {
+                return word_weight(word, o.ignore_unint_words);
+            });
+            tested = counted.text;
+            mor_count += counted.count;
         }
 
         if (lines_of.other_speaker(tested) || i == last) {

@@ -14,46 +14,58 @@
 #include <QList>
 
 #include <algorithm>
-#include <iterator>
 #include <numeric>
 
 namespace {
 
-// The items of a cleaned line that count: fillers, unintelligible items and
-// excluded items count nothing; an item with a grammatical suffix counts one
-// more.
-std::int64_t count_items(QStringView text)
+// A filler item: "hm", "oh", "uh", "ah" or "rah", bare or with the "co|"
+// of its %mor form. Compared in place, as the few characters they are.
+bool is_filler(QStringView item)
 {
-    static const QLatin1StringView fillers[] = {
-        QLatin1StringView("co|hm"), QLatin1StringView("co|oh"), QLatin1StringView("co|uh"),
-        QLatin1StringView("co|ah"), QLatin1StringView("co|rah"), QLatin1StringView("hm"),
-        QLatin1StringView("oh"), QLatin1StringView("uh"), QLatin1StringView("ah"),
-        QLatin1StringView("rah"),
-    };
-    // "-PASTP" holds "-PAST", so it needs no entry of its own.
-    static const QLatin1StringView suffixes[] = {
-        QLatin1StringView("-PAST"), QLatin1StringView("-PRESP"), QLatin1StringView("-PL"),
-        QLatin1StringView("-3S"), QLatin1StringView("-CP"), QLatin1StringView("-SP"),
-        QLatin1StringView("-POSS"),
-    };
+    const char16_t *c = item.utf16();
+    qsizetype n = item.size();
+    if (n >= 3 && c[0] == u'c' && c[1] == u'o' && c[2] == u'|') {
+        c += 3;
+        n -= 3;
+    }
+    if (n == 2)
+        return (c[1] == u'h' && (c[0] == u'o' || c[0] == u'u' || c[0] == u'a')) || (c[0] == u'h' && c[1] == u'm');
+    return n == 3 && c[0] == u'r' && c[1] == u'a' && c[2] == u'h';
+}
 
-    std::int64_t count = 0;
-    length::for_each_piece(text, [&](QStringView item) {
-        if (item.isEmpty() || chat::is_excluded(item) || chat::is_unintelligible(item))
-            return;
-        if (std::find(std::begin(fillers), std::end(fillers), item) != std::end(fillers))
-            return;
-        ++count;
-        if (item.contains(u'-')) {
-            for (QLatin1StringView suffix : suffixes) {
-                if (item.contains(suffix)) {
-                    ++count;
-                    break;
-                }
-            }
+// The item holds a grammatical suffix: "-PAST", "-PRESP", "-PL", "-3S",
+// "-CP", "-SP" or "-POSS" anywhere in it ("-PASTP" holds "-PAST"). Each
+// begins at a "-", so only the text after each "-" is compared.
+bool has_suffix(QStringView item)
+{
+    static const QLatin1StringView suffixes[] = {
+        QLatin1StringView("PAST"), QLatin1StringView("PRESP"), QLatin1StringView("PL"),
+        QLatin1StringView("3S"), QLatin1StringView("CP"), QLatin1StringView("SP"),
+        QLatin1StringView("POSS"),
+    };
+    const char16_t *c = item.utf16();
+    const qsizetype n = item.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] != u'-')
+            continue;
+        const qsizetype left = n - i - 1;
+        for (QLatin1StringView suffix : suffixes) {
+            if (suffix.size() <= left && std::equal(suffix.begin(), suffix.end(), c + i + 1,
+                                                    [](char a, char16_t b) { return char16_t(a) == b; }))
+                return true;
         }
-    });
-    return count;
+    }
+    return false;
+}
+
+// What an item of a cleaned line counts: fillers, unintelligible items and
+// excluded items nothing; an item with a grammatical suffix two, any other
+// one.
+std::int64_t item_weight(QStringView item)
+{
+    if (item.isEmpty() || chat::is_excluded(item) || chat::is_unintelligible(item) || is_filler(item))
+        return 0;
+    return has_suffix(item) ? 2 : 1;
 }
 
 // The count over any range of lines that gives QStringView-convertible
@@ -93,8 +105,9 @@ length::MluFigures count_utterances(const Range &lines, const length::MluOptions
         QStringView tested = line;
         if (in_tier && lines_of.label.at_start(line)) {
             chat::normalize_line(line, normalized, false, false);
-            tested = drop_leading_tab(lines_of.label.remove_all(normalized, unlabelled));
-            const std::int64_t mor_count = count_items(tested);
+            const CountedText counted = count_pieces(lines_of.label, normalized, unlabelled, item_weight);
+            tested = counted.text;
+            const std::int64_t mor_count = counted.count;
             if (mor_count > 0) {
                 if (o.top5) {
                     if (tops.size() < 5) {

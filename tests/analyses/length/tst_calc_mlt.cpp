@@ -64,6 +64,15 @@ void CalcMltTest::counts_data()
     QTest::newRow("codes, time mark and continuation line")
         << cha({"*CHI:\tI want cookie [: cookies] [*]\n the big one . \x15" "100_2100\x15"}) << words << "6"
         << qint64(1) << "0";
+    QTest::newRow("long lines: words far into the line, blanks at either end of a block")
+        << cha({"*CHI:\tabcdefg hijklmn opq~rst uvwxyz0 &um xxx 0it big~dog more please now .",
+                "*CHI:\tone two", "*MOT:\tok ."})
+        << words << "12" << qint64(1) << "0";
+    QTest::newRow("the label again inside the line is removed too")
+        << cha({"*CHI:\ta *CHI: b c *CHIX d .", "*MOT:\tok ."}) << words << "4" << qint64(1) << "0";
+    QTest::newRow("non-ASCII blanks at the ends of words")
+        << cha({"*CHI:\ta\u00A0 \u2003b c\u3000~\u00A0d \u00A0 e .", "*MOT:\tok ."}) << words << "5"
+        << qint64(1) << "0";
     QTest::newRow("a dependent tier can be the counted tier")
         << cha({"*CHI:\ta b .", "%mor:\tn|a n|b cm|cm n|c .", "*MOT:\tok .", "%mor:\tco|ok ."})
         << Options{.sub_tier = QStringLiteral("mor")} << "3" << qint64(1) << "0";

@@ -121,6 +121,17 @@ void CalcMluTest::counts_data()
     QTest::newRow("markup is no word")
         << cha({"*CHI:\t<I want> [/] I want (.) a cookie , please [+ bch] ."}) << chi << chi << qint64(0)
         << qint64(999999) << true << false << qint64(7) << qint64(1) << "0";
+    QTest::newRow("long items: suffixes, fillers and clitics far into the line")
+        << cha({"*CHI:\tx .", "%mor:\tpro:sub|I~aux|be&1S part|go-PRESP adv:loc|there co|hm n|dog-PL~n|cat-POSS"
+                " v|walk-PASTP rah uh~oh adj|big-SP .",
+                "*CHI:\ty .", "%mor:\tn|doggie-PL-CP"})
+        << chi << mor << qint64(0) << qint64(999999) << true << false << qint64(15) << qint64(2) << "7.778";
+    QTest::newRow("the label again inside the line is removed too")
+        << cha({"*CHI:\tx .", "%mor:\tn|a %mor: n|b-PL v|go %mori|c ."}) << chi << mor << qint64(0)
+        << qint64(999999) << true << false << qint64(5) << qint64(1) << "0";
+    QTest::newRow("non-ASCII blanks at the ends of items")
+        << cha({"*CHI:\tx .", "%mor:\tn|a\u00A0 \u2003n|b-PL n|c\u3000~\u00A0co|oh n|d ."}) << chi << mor
+        << qint64(0) << qint64(999999) << true << false << qint64(5) << qint64(1) << "0";
     QTest::newRow("cm|cm is no morpheme")
         << cha({"*CHI:\tno , I want .", "%mor:\tco|no cm|cm pro:sub|I v|want ."}) << chi << mor << qint64(0)
         << qint64(999999) << true << false << qint64(3) << qint64(1) << "0";
