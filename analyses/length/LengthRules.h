@@ -183,6 +183,20 @@ struct SpeakerLines {
         return tested.startsWith(u'*') && !starts_with(tested, own_main_line);
     }
 
+    // A line that no test can take: with plain codes every test needs a
+    // main line ("*") or a line of the counted label, so a line that starts
+    // with neither (most dependent tiers when the main lines are counted)
+    // is known from its first character, before any other work.
+    bool passed_over(QStringView line) const
+    {
+        if (!speaker.plain() || !label.plain())
+            return false;
+        if (line.isEmpty())
+            return true;
+        const char16_t first = line.front().unicode();
+        return first != u'*' && first != label.head();
+    }
+
     CodePattern speaker;
     CodePattern label;
     QString own_main_line;

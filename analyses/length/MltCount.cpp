@@ -52,7 +52,7 @@ std::optional<double> time_mark_seconds(QStringView line)
 
 // What a word of a cleaned line counts: excluded words nothing, xxx, yyy
 // and www nothing when unintelligible words are left out, any other one.
-std::int64_t word_weight(QStringView word, bool ignore_unint_words)
+inline std::int64_t word_weight(QStringView word, bool ignore_unint_words)
 {
     if (word.isEmpty() || chat::is_excluded(word))
         return 0;
@@ -83,6 +83,8 @@ length::MltFigures count_turns(const Range &lines, const length::MltOptions &o)
     const qsizetype last = lines.size() - 1;
     for (qsizetype i = 0; i <= last; ++i) {
         const QStringView line = lines[i];
+        if (i < last && lines_of.passed_over(line))
+            continue;
         bool left_out = false;
         if (lines_of.speaker.at_start(line)) {
             ++utt_num;

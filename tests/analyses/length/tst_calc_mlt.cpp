@@ -46,6 +46,9 @@ void CalcMltTest::counts_data()
     QTest::newRow("a turn that runs to the last line counts it")
         << cha({"*MOT:\thi .", "*CHI:\thi there .", "%mor:\tco|hi adv|there .", "*CHI:\tbig dog ."})
         << words << "4" << qint64(1) << "0";
+    QTest::newRow("a turn open at a last dependent tier or blank line counts")
+        << cha({"*CHI:\ta b .", "*MOT:\tx .", "*CHI:\tc d e .", "%mor:\tn|c n|d n|e .", ""}) << words << "5"
+        << qint64(2) << "0.707";
     QTest::newRow("two turns of equal length")
         << cha({"*CHI:\ta b c .", "*MOT:\tx .", "*CHI:\td e f .", "*MOT:\ty ."}) << words << "6" << qint64(2)
         << "0.0";
