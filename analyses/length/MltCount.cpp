@@ -11,6 +11,7 @@
 
 #include <QList>
 
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -18,6 +19,18 @@ namespace {
 bool is_digit(QChar c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// The number a run of decimal digits stands for; none when it is too large
+// for 64 bits. Read in place, as the digits are plain ASCII.
+std::optional<std::int64_t> digits_value(QStringView digits)
+{
+    std::int64_t value = 0;
+    for (const QChar c : digits) {
+        if (__builtin_mul_overflow(value, 10, &value) || __builtin_add_overflow(value, c.unicode() - u'0', &value))
+            return std::nullopt;
+    }
+    return value;
 }
 
 // The seconds of the first time mark of a line: two runs of digits joined by
@@ -40,14 +53,12 @@ std::optional<double> time_mark_seconds(QStringView line)
     qsizetype to = joint + 2;
     while (to < line.size() && is_digit(line[to]))
         ++to;
-    bool start_ok = false;
-    bool end_ok = false;
-    const std::int64_t start = line.sliced(from, joint - from).toLongLong(&start_ok, 10);
-    const std::int64_t end = line.sliced(joint + 1, to - joint - 1).toLongLong(&end_ok, 10);
-    if (!start_ok || !end_ok)
+    const auto start = digits_value(line.sliced(from, joint - from));
+    const auto end = digits_value(line.sliced(joint + 1, to - joint - 1));
+    if (!start || !end)
         return std::nullopt;
     // Both are at least 0, so the difference cannot overflow.
-    return static_cast<double>(end - start) / 1000.0;
+    return static_cast<double>(*end - *start) / 1000.0;
 }
 
 // What a word of a cleaned line counts: excluded words nothing, xxx, yyy
