@@ -173,7 +173,7 @@ inline CodePattern speaker_line(const QString &main_tier)
 struct SpeakerLines {
     SpeakerLines(const QString &main_tier, const QString &sub_tier)
         : speaker(speaker_line(main_tier)), label(counted_label(main_tier, sub_tier)),
-          own_main_line(u'*' + main_tier)
+          own_main_line(u'*' + main_tier), plain_(speaker.plain() && label.plain()), label_head_(label.head())
     {
     }
 
@@ -189,17 +189,21 @@ struct SpeakerLines {
     // is known from its first character, before any other work.
     bool passed_over(QStringView line) const
     {
-        if (!speaker.plain() || !label.plain())
+        if (!plain_)
             return false;
         if (line.isEmpty())
             return true;
         const char16_t first = line.front().unicode();
-        return first != u'*' && first != label.head();
+        return first != u'*' && first != label_head_;
     }
 
     CodePattern speaker;
     CodePattern label;
     QString own_main_line;
+
+private:
+    bool plain_;
+    char16_t label_head_;
 };
 
 // The piece without the white space (as QStringView::trimmed has it) at its
