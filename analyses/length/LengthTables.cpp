@@ -8,8 +8,15 @@
 #include "Words.h"
 
 #include <algorithm>
+#include <bit>
+#include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace length {
 
@@ -138,49 +145,83 @@ void for_each_word(QStringView text, bool unint, F &&word)
     });
 }
 
+// The characters a word scan must look at: white space (every ASCII one is
+// at or below U+0020), "_", and every character beyond ASCII (other white
+// space, the halves of a surrogate pair). The rest, most of a text, are
+// plain word characters.
+inline bool is_word_mark(char16_t c)
+{
+    return c <= 0x20 || c == u'_' || c >= 0x80;
+}
+
+#if defined(__SSE2__)
+// Bit k set when is_word_mark holds for character k of the eight at `d`.
+inline unsigned word_marks8(const char16_t *d)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x20)), zero);
+    const __m128i underscore = _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_'));
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
+    const __m128i plain = _mm_andnot_si128(_mm_or_si128(low, underscore), ascii);
+    // One byte per character, then one bit per byte.
+    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(plain, zero))) & 0xFFu;
+}
+#endif
+
+// Bit k set when is_word_mark holds for character i + k of the `n`
+// characters at `d`, for the eight from `i` on or as many as are left.
+inline unsigned word_marks(const char16_t *d, qsizetype n, qsizetype i)
+{
+#if defined(__SSE2__)
+    if (n - i >= 8)
+        return word_marks8(d + i);
+    // The last eight characters, less those looked at already.
+    if (n >= 8)
+        return word_marks8(d + n - 8) >> (8 - (n - i));
+#endif
+    unsigned marks = 0;
+    for (qsizetype k = 0; i + k < n; ++k)
+        if (is_word_mark(d[i + k]))
+            marks |= 1u << k;
+    return marks;
+}
+
 // Calls `length` with the length in characters (as code_points counts
 // them) of each word that for_each_word(text, false, ...) gives, in one
-// pass over the text.
+// pass over the text that stops only at the characters word_marks picks.
 template <class F>
 void for_each_word_length(QStringView text, F &&length)
 {
+    const char16_t *const d = text.utf16();
     const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && is_space(text[i]))
-            ++i;
-        const qsizetype token = i;
-        qsizetype from = i;    // where the word began
-        qsizetype pairs = 0;   // the surrogate pairs in it so far
-        while (i < n) {
-            const QChar c = text[i];
-            // Most characters are small letters: one test lets everything
-            // from "`" to DEL through, none of it white space, "_" or a
-            // surrogate.
-            if (c.unicode() > u'_' && c.unicode() < 0x80) {
-                ++i;
-                continue;
-            }
-            if (is_space(c))
-                break;
-            if (c == u'_') {
-                if (i > from)
-                    length(static_cast<std::int64_t>(i - from - pairs));
-                from = i + 1;
-                pairs = 0;
-                ++i;
-            } else if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-                ++pairs;
-                i += 2;
-            } else {
-                ++i;
-            }
+    qsizetype token = 0; // where the token under way began
+    qsizetype from = 0;  // where the word under way began
+    qsizetype pairs = 0; // the surrogate pairs in it so far
+    // A word ends at "_" or white space; at white space its token ends too.
+    // A whole token can be an unintelligible marker, which holds no "_"
+    // and so is the token's one word.
+    const auto word_ends = [&](qsizetype at, bool token_ends) {
+        if (at > from && !(token_ends && from == token && chat::is_unintelligible(text.sliced(from, at - from))))
+            length(static_cast<std::int64_t>(at - from - pairs));
+        from = at + 1;
+        pairs = 0;
+        if (token_ends)
+            token = from;
+    };
+    for (qsizetype i = 0; i < n; i += 8) {
+        for (unsigned marks = word_marks(d, n, i); marks != 0; marks &= marks - 1) {
+            const qsizetype at = i + std::countr_zero(marks);
+            const QChar c(d[at]);
+            if (c == u'_')
+                word_ends(at, false);
+            else if (is_space(c))
+                word_ends(at, true);
+            else if (c.isLowSurrogate() && at > 0 && QChar::isHighSurrogate(d[at - 1]))
+                ++pairs; // the pair is one character
         }
-        // A whole token can be an unintelligible marker, which holds no
-        // "_" and so is the token's one word.
-        if (i > from && !(from == token && chat::is_unintelligible(text.sliced(from, i - from))))
-            length(static_cast<std::int64_t>(i - from - pairs));
     }
+    word_ends(n, true);
 }
 
 std::int64_t count_words(QStringView text, bool unint)
@@ -210,19 +251,53 @@ Maximum effective(Maximum maximum)
     return maximum;
 }
 
-// The length of the speaker code of a speaker line ("*" + capitals A-Z +
-// ":"), 0 when the line is not one.
-qsizetype code_length(QStringView line)
+// The speaker code of a speaker line ("*" + capitals A-Z + ":") as the
+// first characters of the line give it: its length (0 when the line is not
+// a speaker line) and a number that tells it apart from every other code of
+// up to twelve capitals, each letter in five bits (0 for a longer code).
+struct Label {
+    qsizetype size = 0;
+    std::uint64_t key = 0;
+};
+
+Label read_label(QStringView line)
 {
     const qsizetype n = line.size();
     if (n < 3 || line[0] != u'*')
-        return 0;
+        return {};
+    constexpr qsizetype packed = 12;
+    std::uint64_t key = 0;
     qsizetype i = 1;
-    while (i < n && line[i] >= u'A' && line[i] <= u'Z')
-        ++i;
+    for (; i < n && line[i] >= u'A' && line[i] <= u'Z'; ++i)
+        key = key << 5 | static_cast<std::uint64_t>(line[i].unicode() - u'A' + 1);
     if (i == 1 || i == n || line[i] != u':')
-        return 0;
-    return i - 1;
+        return {};
+    const qsizetype size = i - 1;
+    return {size, size <= packed ? key : 0};
+}
+
+// Whether `c` stands anywhere in the text: eight characters at a time where
+// the processor allows, without a call into the library for a short line.
+inline bool holds(QStringView text, char16_t c)
+{
+    const char16_t *const d = text.utf16();
+    const qsizetype n = text.size();
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+        const auto in_eight = [&wanted](const char16_t *at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)) != 0;
+        };
+        qsizetype i = 0;
+        for (; n - i >= 8; i += 8)
+            if (in_eight(d + i))
+                return true;
+        // The last eight, some looked at already.
+        return i < n && in_eight(d + n - 8);
+    }
+#endif
+    return std::find(d, d + n, c) != d + n;
 }
 
 // Puts into `rest` a blank (chat::with_leading_blank says why) and then
@@ -292,6 +367,74 @@ private:
     std::vector<std::int64_t> cells_;
 };
 
+// The text of a speaker line to clean: a blank and the line with every
+// "*CODE:" of its own code and the white-space character after it removed,
+// as strip_labels makes it. Most lines hold no "*" past their own label
+// and have a blank or a TAB after it: then that is the line from that
+// character on, a view that needs no copy. A TAB there stands in for the
+// blank: the cleaning treats the two alike at the start of a text (no
+// step ends a match on the first character or looks at what stands before
+// it), so the cleaned text differs at most in that first character, which
+// is white space either way. `tab_as_blank` false asks for the copy when
+// that first character is a TAB, for a caller that tells white space
+// characters apart. `rest` is the storage for a copy.
+QStringView utterance_of(QStringView line, qsizetype code_size, bool tab_as_blank, QString &rest)
+{
+    const qsizetype after = code_size + 2; // "*" CODE ":"
+    if (after < line.size()) {
+        const QChar first = line[after];
+        if ((first == u' ' || (first == u'\t' && tab_as_blank)) && !holds(line.sliced(after + 1), u'*'))
+            return line.sliced(after);
+    }
+    strip_labels(line, line.sliced(1, code_size), rest);
+    return rest;
+}
+
+// The row of each speaker code in the four tables, which get every code in
+// the same order, so one row index serves them all. A code is found by its
+// key among the few codes of a transcript (a look along a short array), so
+// no string is made or hashed for a line; a code too long for a key is
+// looked up by the word table.
+class SpeakerRows {
+public:
+    SpeakerRows(Tables &tables, std::initializer_list<SmallCounts *> counts)
+        : tables_(tables), counts_(counts)
+    {
+    }
+
+    qsizetype row(QStringView code, std::uint64_t key)
+    {
+        if (key != 0) {
+            const auto it = std::find(keys_.begin(), keys_.end(), key);
+            if (it != keys_.end())
+                return it - keys_.begin();
+        }
+        return add(code, key);
+    }
+
+private:
+    // The row of a code without a key, or of a new code (made in every
+    // table).
+    qsizetype add(QStringView code, std::uint64_t key)
+    {
+        const qsizetype row = tables_.words.add_code(code);
+        if (row == static_cast<qsizetype>(keys_.size())) {
+            keys_.push_back(key);
+            const QString &name = tables_.words.codes()[row];
+            tables_.utts.add_code(name);
+            tables_.turn_utts.add_code(name);
+            tables_.turn_words.add_code(name);
+            for (SmallCounts *c : counts_)
+                c->add_row();
+        }
+        return row;
+    }
+
+    Tables &tables_;
+    std::vector<SmallCounts *> counts_;
+    std::vector<std::uint64_t> keys_; // by row; 0 for a code without a key
+};
+
 // Counts the four tables; the word table splits with `word_unint`, the
 // utterance and turns-by-words tables with `utt_unint`. `lines` is any range
 // that gives QStringView-convertible lines in order.
@@ -299,16 +442,16 @@ template <class Range>
 Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unint)
 {
     maximum = effective(maximum);
-    const auto capped = [&maximum](std::int64_t length) {
-        return maximum && length > *maximum ? *maximum + 1 : length;
-    };
+    // A length beyond the maximum is counted as one more than it.
+    const std::int64_t largest = maximum ? *maximum : std::numeric_limits<std::int64_t>::max();
+    const auto capped = [largest](std::int64_t length) { return length > largest ? largest + 1 : length; };
 
     Tables t;
     SmallCounts words_n(t.words);
     SmallCounts utts_n(t.utts);
     SmallCounts turn_utts_n(t.turn_utts);
     SmallCounts turn_words_n(t.turn_words);
-    qsizetype known_rows = 0;
+    SpeakerRows rows(t, {&words_n, &utts_n, &turn_utts_n, &turn_words_n});
     qsizetype turn_row = -1; // the open turn's speaker, -1 before the first
     std::int64_t turn_utts = 0;
     std::int64_t turn_words = 0;
@@ -320,29 +463,19 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
             turn_words_n.count(turn_row, capped(turn_words));
     };
 
-    // The utterance before and after cleaning, their storage reused.
+    // A copy of an utterance and the cleaned text, their storage reused.
     QString rest;
     QString text;
     for (const QStringView line : lines) {
-        const qsizetype code_size = code_length(line);
-        if (code_size == 0)
+        // Most lines are not speaker lines: their first character tells.
+        if (line.isEmpty() || line.front() != u'*')
             continue;
-        const QStringView code = line.sliced(1, code_size);
-        // Every table gets every code in the same order, so one row index
-        // serves all four.
-        const qsizetype row = t.words.add_code(code);
-        if (row >= known_rows) {
-            const QString &name = t.words.codes()[row];
-            t.utts.add_code(name);
-            t.turn_utts.add_code(name);
-            t.turn_words.add_code(name);
-            for (SmallCounts *c : {&words_n, &utts_n, &turn_utts_n, &turn_words_n})
-                c->add_row();
-            known_rows = row + 1;
-        }
+        const Label label = read_label(line);
+        if (label.size == 0)
+            continue;
+        const qsizetype row = rows.row(line.sliced(1, label.size), label.key);
+        chat::normalize_line(utterance_of(line, label.size, !word_unint, rest), text);
 
-        strip_labels(line, code, rest);
-        chat::normalize_line(rest, text);
         std::int64_t words = 0;
         const auto count_word = [&](std::int64_t length) {
             ++words;
@@ -383,7 +516,7 @@ QString field(const QString &text)
 
 QString speaker_code(const QString &line)
 {
-    const qsizetype n = code_length(line);
+    const qsizetype n = read_label(line).size;
     return n == 0 ? QString() : line.mid(1, n);
 }
 
