@@ -88,6 +88,11 @@ std::int64_t CountTable::columns() const
 
 // ---- Words of an utterance --------------------------------------------------
 
+// The small helpers of the count that run for every line or every few
+// characters are marked Q_ALWAYS_INLINE: the count is instantiated for two
+// kinds of line range, and a call per eight characters would cost about as
+// much as the work it does.
+
 namespace {
 
 using rules::is_space;
@@ -145,45 +150,64 @@ void for_each_word(QStringView text, bool unint, F &&word)
     });
 }
 
-// The characters a word scan must look at: white space (every ASCII one is
-// at or below U+0020), "_", and every character beyond ASCII (other white
-// space, the halves of a surrogate pair). The rest, most of a text, are
-// plain word characters.
-inline bool is_word_mark(char16_t c)
+// The characters of a block of a text that a word scan stops at, one bit
+// per character (bit k for the k-th). Most of a text are plain word
+// characters that none of these holds.
+struct WordMarks {
+    unsigned ends = 0;   // ASCII white space and "_": a word ends there
+    unsigned spaces = 0; // the white space among them: its token ends too
+    unsigned others = 0; // beyond ASCII: white space or a half of a surrogate pair, or neither
+};
+
+inline bool is_ascii_space(char16_t c)
 {
-    return c <= 0x20 || c == u'_' || c >= 0x80;
+    return c == u' ' || (c >= 0x09 && c <= 0x0D);
 }
 
 #if defined(__SSE2__)
-// Bit k set when is_word_mark holds for character k of the eight at `d`.
-inline unsigned word_marks8(const char16_t *d)
+// The marks of the eight characters at `d`.
+Q_ALWAYS_INLINE WordMarks word_marks8(const char16_t *d)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
     const __m128i zero = _mm_setzero_si128();
-    const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x20)), zero);
-    const __m128i underscore = _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_'));
+    // TAB to CR: v - 9 at most 4 (smaller characters wrap round to large)
+    const __m128i controls = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(9)), _mm_set1_epi16(4)), zero);
+    const __m128i spaces = _mm_or_si128(controls, _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')));
+    const __m128i underscores = _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_'));
     const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
-    const __m128i plain = _mm_andnot_si128(_mm_or_si128(low, underscore), ascii);
-    // One byte per character, then one bit per byte.
-    return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(plain, zero))) & 0xFFu;
+    // One byte per character, then one bit per byte: spaces in the low
+    // eight bits, underscores in the high eight.
+    const auto both = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(spaces, underscores)));
+    const auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii, zero)));
+    return {(both | both >> 8) & 0xFFu, both & 0xFFu, ~plain & 0xFFu};
 }
 #endif
 
-// Bit k set when is_word_mark holds for character i + k of the `n`
-// characters at `d`, for the eight from `i` on or as many as are left.
-inline unsigned word_marks(const char16_t *d, qsizetype n, qsizetype i)
+// The marks of the characters of a text of `n` characters at `d` from `i`
+// on, eight or as many as are left.
+Q_ALWAYS_INLINE WordMarks word_marks(const char16_t *d, qsizetype n, qsizetype i)
 {
 #if defined(__SSE2__)
     if (n - i >= 8)
         return word_marks8(d + i);
     // The last eight characters, less those looked at already.
-    if (n >= 8)
-        return word_marks8(d + n - 8) >> (8 - (n - i));
+    if (n >= 8) {
+        const int seen = static_cast<int>(8 - (n - i));
+        const WordMarks last = word_marks8(d + n - 8);
+        return {last.ends >> seen, last.spaces >> seen, last.others >> seen};
+    }
 #endif
-    unsigned marks = 0;
-    for (qsizetype k = 0; i + k < n; ++k)
-        if (is_word_mark(d[i + k]))
-            marks |= 1u << k;
+    WordMarks marks;
+    for (qsizetype k = 0; i + k < n; ++k) {
+        const char16_t c = d[i + k];
+        const unsigned bit = 1u << k;
+        if (is_ascii_space(c))
+            marks.spaces |= bit;
+        if (is_ascii_space(c) || c == u'_')
+            marks.ends |= bit;
+        if (c >= 0x80)
+            marks.others |= bit;
+    }
     return marks;
 }
 
@@ -210,15 +234,17 @@ void for_each_word_length(QStringView text, F &&length)
             token = from;
     };
     for (qsizetype i = 0; i < n; i += 8) {
-        for (unsigned marks = word_marks(d, n, i); marks != 0; marks &= marks - 1) {
-            const qsizetype at = i + std::countr_zero(marks);
-            const QChar c(d[at]);
-            if (c == u'_')
-                word_ends(at, false);
-            else if (is_space(c))
+        const WordMarks marks = word_marks(d, n, i);
+        for (unsigned stops = marks.ends | marks.others; stops != 0; stops &= stops - 1) {
+            const int k = std::countr_zero(stops);
+            const qsizetype at = i + k;
+            if ((marks.others >> k & 1u) == 0) {
+                word_ends(at, marks.spaces >> k & 1u);
+            } else if (is_space(QChar(d[at]))) {
                 word_ends(at, true);
-            else if (c.isLowSurrogate() && at > 0 && QChar::isHighSurrogate(d[at - 1]))
+            } else if (QChar::isLowSurrogate(d[at]) && at > 0 && QChar::isHighSurrogate(d[at - 1])) {
                 ++pairs; // the pair is one character
+            }
         }
     }
     word_ends(n, true);
@@ -260,7 +286,7 @@ struct Label {
     std::uint64_t key = 0;
 };
 
-Label read_label(QStringView line)
+Q_ALWAYS_INLINE Label read_label(QStringView line)
 {
     const qsizetype n = line.size();
     if (n < 3 || line[0] != u'*')
@@ -278,7 +304,7 @@ Label read_label(QStringView line)
 
 // Whether `c` stands anywhere in the text: eight characters at a time where
 // the processor allows, without a call into the library for a short line.
-inline bool holds(QStringView text, char16_t c)
+Q_ALWAYS_INLINE bool holds(QStringView text, char16_t c)
 {
     const char16_t *const d = text.utf16();
     const qsizetype n = text.size();
@@ -378,7 +404,8 @@ private:
 // is white space either way. `tab_as_blank` false asks for the copy when
 // that first character is a TAB, for a caller that tells white space
 // characters apart. `rest` is the storage for a copy.
-QStringView utterance_of(QStringView line, qsizetype code_size, bool tab_as_blank, QString &rest)
+Q_ALWAYS_INLINE QStringView utterance_of(QStringView line, qsizetype code_size, bool tab_as_blank,
+                                          QString &rest)
 {
     const qsizetype after = code_size + 2; // "*" CODE ":"
     if (after < line.size()) {
@@ -402,7 +429,7 @@ public:
     {
     }
 
-    qsizetype row(QStringView code, std::uint64_t key)
+    Q_ALWAYS_INLINE qsizetype row(QStringView code, std::uint64_t key)
     {
         if (key != 0) {
             const auto it = std::find(keys_.begin(), keys_.end(), key);
