@@ -150,13 +150,21 @@ void for_each_word(QStringView text, bool unint, F &&word)
     });
 }
 
-// The characters of a block of a text that a word scan stops at, one bit
-// per character (bit k for the k-th). Most of a text are plain word
-// characters that none of these holds.
+// The characters of a stretch of up to 64 characters of a text that a word
+// scan stops at, one bit per character (bit k for the k-th). Most of a
+// text are plain word characters that none of these holds.
 struct WordMarks {
-    unsigned ends = 0;   // ASCII white space and "_": a word ends there
-    unsigned spaces = 0; // the white space among them: its token ends too
-    unsigned others = 0; // beyond ASCII: white space or a half of a surrogate pair, or neither
+    std::uint64_t ends = 0;   // ASCII white space and "_": a word ends there
+    std::uint64_t spaces = 0; // the white space among them: its token ends too
+    std::uint64_t others = 0; // beyond ASCII: white space or a half of a surrogate pair, or neither
+
+    // Adds the marks of eight characters that begin at bit `at`.
+    void add(unsigned e, unsigned s, unsigned o, int at)
+    {
+        ends |= std::uint64_t{e} << at;
+        spaces |= std::uint64_t{s} << at;
+        others |= std::uint64_t{o} << at;
+    }
 };
 
 inline bool is_ascii_space(char16_t c)
@@ -165,8 +173,9 @@ inline bool is_ascii_space(char16_t c)
 }
 
 #if defined(__SSE2__)
-// The marks of the eight characters at `d`.
-Q_ALWAYS_INLINE WordMarks word_marks8(const char16_t *d)
+// Adds to `marks` at bit `at` the marks of the eight characters at `d`,
+// less the first `seen`.
+Q_ALWAYS_INLINE void add_marks8(WordMarks &marks, const char16_t *d, int at, int seen = 0)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
     const __m128i zero = _mm_setzero_si128();
@@ -179,75 +188,94 @@ Q_ALWAYS_INLINE WordMarks word_marks8(const char16_t *d)
     // eight bits, underscores in the high eight.
     const auto both = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(spaces, underscores)));
     const auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii, zero)));
-    return {(both | both >> 8) & 0xFFu, both & 0xFFu, ~plain & 0xFFu};
+    marks.add(((both | both >> 8) & 0xFFu) >> seen, (both & 0xFFu) >> seen, (~plain & 0xFFu) >> seen, at);
 }
 #endif
 
 // The marks of the characters of a text of `n` characters at `d` from `i`
-// on, eight or as many as are left.
+// on, 64 or as many as are left.
 Q_ALWAYS_INLINE WordMarks word_marks(const char16_t *d, qsizetype n, qsizetype i)
 {
+    WordMarks marks;
+    const int count = static_cast<int>(std::min<qsizetype>(64, n - i));
 #if defined(__SSE2__)
-    if (n - i >= 8)
-        return word_marks8(d + i);
-    // The last eight characters, less those looked at already.
     if (n >= 8) {
-        const int seen = static_cast<int>(8 - (n - i));
-        const WordMarks last = word_marks8(d + n - 8);
-        return {last.ends >> seen, last.spaces >> seen, last.others >> seen};
+        int k = 0;
+        for (; count - k >= 8; k += 8)
+            add_marks8(marks, d + i + k, k);
+        // The last eight characters of the text, less those looked at
+        // already.
+        if (k < count)
+            add_marks8(marks, d + i + count - 8, k, 8 - (count - k));
+        return marks;
     }
 #endif
-    WordMarks marks;
-    for (qsizetype k = 0; i + k < n; ++k) {
+    for (int k = 0; k < count; ++k) {
         const char16_t c = d[i + k];
-        const unsigned bit = 1u << k;
-        if (is_ascii_space(c))
-            marks.spaces |= bit;
-        if (is_ascii_space(c) || c == u'_')
-            marks.ends |= bit;
-        if (c >= 0x80)
-            marks.others |= bit;
+        marks.add(is_ascii_space(c) || c == u'_', is_ascii_space(c), c >= 0x80, k);
     }
     return marks;
 }
 
-// Calls `length` with the length in characters (as code_points counts
-// them) of each word that for_each_word(text, false, ...) gives, in one
-// pass over the text that stops only at the characters word_marks picks.
-template <class F>
-void for_each_word_length(QStringView text, F &&length)
+// Whether the three characters at `p` are an unintelligible marker: "xxx",
+// "yyy" or "www". No branch: a word scan asks this of every word.
+inline bool is_marker3(const char16_t *p)
 {
+    const char16_t c = p[0];
+    return ((c == u'x') | (c == u'y') | (c == u'w')) & (p[1] == c) & (p[2] == c);
+}
+
+// Calls `add(length, n)` at each place where a word of a cleaned utterance
+// may end: n is 1 with the length in characters (as code_points counts
+// them) of each word that for_each_word(text, false, ...) gives, and 0
+// where no word ends (two white-space characters in a row, say), so that
+// the caller counts without a branch. One pass over the text that stops
+// only at the characters word_marks picks; the stops of up to 64
+// characters are found first, then taken in one loop, so that a branch
+// seldom goes other than the processor guessed.
+template <class F>
+Q_ALWAYS_INLINE void tally_words(QStringView text, F &&add)
+{
+    static constexpr char16_t none[3] = {};
     const char16_t *const d = text.utf16();
     const qsizetype n = text.size();
     qsizetype token = 0; // where the token under way began
     qsizetype from = 0;  // where the word under way began
     qsizetype pairs = 0; // the surrogate pairs in it so far
-    // A word ends at "_" or white space; at white space its token ends too.
-    // A whole token can be an unintelligible marker, which holds no "_"
-    // and so is the token's one word.
-    const auto word_ends = [&](qsizetype at, bool token_ends) {
-        if (at > from && !(token_ends && from == token && chat::is_unintelligible(text.sliced(from, at - from))))
-            length(static_cast<std::int64_t>(at - from - pairs));
-        from = at + 1;
-        pairs = 0;
-        if (token_ends)
-            token = from;
-    };
-    for (qsizetype i = 0; i < n; i += 8) {
-        const WordMarks marks = word_marks(d, n, i);
-        for (unsigned stops = marks.ends | marks.others; stops != 0; stops &= stops - 1) {
+    for (qsizetype i = 0; i <= n; i += 64) {
+        WordMarks marks = word_marks(d, n, i);
+        // The end of the text ends its last word and token, as white space
+        // would.
+        if (n - i < 64) {
+            const std::uint64_t end = std::uint64_t{1} << (n - i);
+            marks.ends |= end;
+            marks.spaces |= end;
+        }
+        for (std::uint64_t stops = marks.ends | marks.others; stops != 0; stops &= stops - 1) {
             const int k = std::countr_zero(stops);
             const qsizetype at = i + k;
-            if ((marks.others >> k & 1u) == 0) {
-                word_ends(at, marks.spaces >> k & 1u);
-            } else if (is_space(QChar(d[at]))) {
-                word_ends(at, true);
-            } else if (QChar::isLowSurrogate(d[at]) && at > 0 && QChar::isHighSurrogate(d[at - 1])) {
-                ++pairs; // the pair is one character
+            // A word ends at "_" or white space; at white space its token
+            // ends too.
+            bool token_ends = marks.spaces >> k & 1u;
+            if (marks.others >> k & 1u) {
+                if (!is_space(QChar(d[at]))) {
+                    if (QChar::isLowSurrogate(d[at]) && at > 0 && QChar::isHighSurrogate(d[at - 1]))
+                        ++pairs; // the pair is one character
+                    continue;
+                }
+                token_ends = true;
             }
+            // A whole token can be an unintelligible marker, which holds no
+            // "_" and so is the token's one word.
+            const qsizetype size = at - from;
+            const char16_t *const last3 = at >= 3 ? d + at - 3 : none;
+            const bool marker = token_ends & (from == token) & (size == 3) & is_marker3(last3);
+            add(static_cast<std::int64_t>(size - pairs), static_cast<std::int64_t>((size > 0) & !marker));
+            from = at + 1;
+            pairs = 0;
+            token = token_ends ? from : token;
         }
     }
-    word_ends(n, true);
 }
 
 std::int64_t count_words(QStringView text, bool unint)
@@ -377,6 +405,15 @@ public:
         else
             table_.count(row, length);
     }
+    // `n` more of `length`, n being 0 or 1: a small length is counted
+    // without a branch on n.
+    void add(qsizetype row, std::int64_t length, std::int64_t n)
+    {
+        if (length >= 0 && length < limit)
+            cells_[static_cast<std::size_t>(row * limit + length)] += n;
+        else if (n != 0)
+            table_.count(row, length, n);
+    }
     void flush()
     {
         for (std::size_t i = 0; i < cells_.size(); ++i) {
@@ -504,15 +541,18 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
         chat::normalize_line(utterance_of(line, label.size, !word_unint, rest), text);
 
         std::int64_t words = 0;
-        const auto count_word = [&](std::int64_t length) {
-            ++words;
-            if (length > 0)
-                words_n.count(row, capped(length));
-        };
-        if (word_unint)
-            for_each_word(text, true, [&](QStringView word) { count_word(code_points(word)); });
-        else
-            for_each_word_length(text, count_word);
+        if (word_unint) {
+            for_each_word(text, true, [&](QStringView word) {
+                ++words;
+                if (const std::int64_t length = code_points(word); length > 0)
+                    words_n.count(row, capped(length));
+            });
+        } else {
+            tally_words(text, [&](std::int64_t length, std::int64_t n) {
+                words += n;
+                words_n.add(row, capped(length), n);
+            });
+        }
         if (utt_unint != word_unint)
             words = count_words(text, utt_unint);
         if (words > 0)
