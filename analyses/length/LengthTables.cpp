@@ -391,20 +391,17 @@ void strip_labels(QStringView line, QStringView code, QString &rest)
 }
 
 // Counts of small lengths, kept in one array while counting and added to the
-// table's maps at the end; larger lengths go to the maps at once.
+// table's maps at the end; larger lengths go to the maps at once. A length
+// beyond the maximum goes to the table as one more than the maximum: small
+// ones when they are added to the maps, so a count needs no comparison.
 class SmallCounts {
 public:
     static constexpr std::int64_t limit = 64;
 
-    explicit SmallCounts(CountTable &table) : table_(table) {}
+    // `largest`: the maximum, or the largest 64-bit number for none.
+    SmallCounts(CountTable &table, std::int64_t largest) : table_(table), largest_(largest) {}
     void add_row() { cells_.resize(cells_.size() + limit, 0); }
-    void count(qsizetype row, std::int64_t length)
-    {
-        if (length >= 0 && length < limit)
-            ++cells_[static_cast<std::size_t>(row * limit + length)];
-        else
-            table_.count(row, length);
-    }
+    void count(qsizetype row, std::int64_t length) { add(row, length, 1); }
     // `n` more of `length`, n being 0 or 1: a small length is counted
     // without a branch on n.
     void add(qsizetype row, std::int64_t length, std::int64_t n)
@@ -412,21 +409,24 @@ public:
         if (length >= 0 && length < limit)
             cells_[static_cast<std::size_t>(row * limit + length)] += n;
         else if (n != 0)
-            table_.count(row, length, n);
+            table_.count(row, capped(length), n);
     }
     void flush()
     {
         for (std::size_t i = 0; i < cells_.size(); ++i) {
             if (cells_[i] != 0) {
                 const auto row = static_cast<qsizetype>(i / limit);
-                table_.count(row, static_cast<std::int64_t>(i % limit), cells_[i]);
+                table_.count(row, capped(static_cast<std::int64_t>(i % limit)), cells_[i]);
             }
         }
         cells_.clear();
     }
 
 private:
+    std::int64_t capped(std::int64_t length) const { return length > largest_ ? largest_ + 1 : length; }
+
     CountTable &table_;
+    std::int64_t largest_;
     std::vector<std::int64_t> cells_;
 };
 
@@ -506,15 +506,13 @@ template <class Range>
 Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unint)
 {
     maximum = effective(maximum);
-    // A length beyond the maximum is counted as one more than it.
     const std::int64_t largest = maximum ? *maximum : std::numeric_limits<std::int64_t>::max();
-    const auto capped = [largest](std::int64_t length) { return length > largest ? largest + 1 : length; };
 
     Tables t;
-    SmallCounts words_n(t.words);
-    SmallCounts utts_n(t.utts);
-    SmallCounts turn_utts_n(t.turn_utts);
-    SmallCounts turn_words_n(t.turn_words);
+    SmallCounts words_n(t.words, largest);
+    SmallCounts utts_n(t.utts, largest);
+    SmallCounts turn_utts_n(t.turn_utts, largest);
+    SmallCounts turn_words_n(t.turn_words, largest);
     SpeakerRows rows(t, {&words_n, &utts_n, &turn_utts_n, &turn_words_n});
     qsizetype turn_row = -1; // the open turn's speaker, -1 before the first
     std::int64_t turn_utts = 0;
@@ -522,9 +520,9 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
     const auto close_turn = [&] {
         if (turn_row < 0)
             return;
-        turn_utts_n.count(turn_row, capped(turn_utts));
+        turn_utts_n.count(turn_row, turn_utts);
         if (turn_words > 0)
-            turn_words_n.count(turn_row, capped(turn_words));
+            turn_words_n.count(turn_row, turn_words);
     };
 
     // A copy of an utterance and the cleaned text, their storage reused.
@@ -545,18 +543,18 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
             for_each_word(text, true, [&](QStringView word) {
                 ++words;
                 if (const std::int64_t length = code_points(word); length > 0)
-                    words_n.count(row, capped(length));
+                    words_n.count(row, length);
             });
         } else {
             tally_words(text, [&](std::int64_t length, std::int64_t n) {
                 words += n;
-                words_n.add(row, capped(length), n);
+                words_n.add(row, length, n);
             });
         }
         if (utt_unint != word_unint)
             words = count_words(text, utt_unint);
         if (words > 0)
-            utts_n.count(row, capped(words));
+            utts_n.count(row, words);
 
         if (row == turn_row) {
             ++turn_utts;
