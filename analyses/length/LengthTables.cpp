@@ -229,12 +229,12 @@ inline bool is_marker3(const char16_t *p)
 // may end: n is 1 with the length in characters (as code_points counts
 // them) of each word that for_each_word(text, false, ...) gives, and 0
 // where no word ends (two white-space characters in a row, say), so that
-// the caller counts without a branch. One pass over the text that stops
+// the caller counts without a branch. Gives the number of words. One pass over the text that stops
 // only at the characters word_marks picks; the stops of up to 64
 // characters are found first, then taken in one loop, so that a branch
 // seldom goes other than the processor guessed.
 template <class F>
-Q_ALWAYS_INLINE void tally_words(QStringView text, F &&add)
+Q_ALWAYS_INLINE std::int64_t tally_words(QStringView text, F &&add)
 {
     static constexpr char16_t none[3] = {};
     const char16_t *const d = text.utf16();
@@ -242,6 +242,7 @@ Q_ALWAYS_INLINE void tally_words(QStringView text, F &&add)
     qsizetype token = 0; // where the token under way began
     qsizetype from = 0;  // where the word under way began
     qsizetype pairs = 0; // the surrogate pairs in it so far
+    std::int64_t words = 0;
     for (qsizetype i = 0; i <= n; i += 64) {
         WordMarks marks = word_marks(d, n, i);
         // The end of the text ends its last word and token, as white space
@@ -270,12 +271,15 @@ Q_ALWAYS_INLINE void tally_words(QStringView text, F &&add)
             const qsizetype size = at - from;
             const char16_t *const last3 = at >= 3 ? d + at - 3 : none;
             const bool marker = token_ends & (from == token) & (size == 3) & is_marker3(last3);
-            add(static_cast<std::int64_t>(size - pairs), static_cast<std::int64_t>((size > 0) & !marker));
+            const auto ends_word = static_cast<std::int64_t>((size > 0) & !marker);
+            add(static_cast<std::int64_t>(size - pairs), ends_word);
+            words += ends_word;
             from = at + 1;
             pairs = 0;
             token = token_ends ? from : token;
         }
     }
+    return words;
 }
 
 std::int64_t count_words(QStringView text, bool unint)
@@ -435,12 +439,13 @@ private:
 // as strip_labels makes it. Most lines hold no "*" past their own label
 // and have a blank or a TAB after it: then that is the line from that
 // character on, a view that needs no copy. A TAB there stands in for the
-// blank: the cleaning treats the two alike at the start of a text (no
-// step ends a match on the first character or looks at what stands before
-// it), so the cleaned text differs at most in that first character, which
-// is white space either way. `tab_as_blank` false asks for the copy when
-// that first character is a TAB, for a caller that tells white space
-// characters apart. `rest` is the storage for a copy.
+// blank: the cleaning treats every white-space character alike but in the
+// run after an "@" (which a blank ends), and no such run reaches the first
+// character; a cut that takes the first character in takes the rest of
+// the text too. So the cleaned text is the same but that it starts with
+// the TAB where it would start with the blank, white space either way.
+// `tab_as_blank` false asks for the copy when that character is a TAB, for
+// a caller that splits at blanks only. `rest` is the storage for a copy.
 Q_ALWAYS_INLINE QStringView utterance_of(QStringView line, qsizetype code_size, bool tab_as_blank,
                                           QString &rest)
 {
@@ -546,10 +551,7 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
                     words_n.count(row, length);
             });
         } else {
-            tally_words(text, [&](std::int64_t length, std::int64_t n) {
-                words += n;
-                words_n.add(row, length, n);
-            });
+            words = tally_words(text, [&](std::int64_t length, std::int64_t n) { words_n.add(row, length, n); });
         }
         if (utt_unint != word_unint)
             words = count_words(text, utt_unint);
