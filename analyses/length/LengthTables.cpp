@@ -229,10 +229,10 @@ inline bool is_marker3(const char16_t *p)
 // may end: n is 1 with the length in characters (as code_points counts
 // them) of each word that for_each_word(text, false, ...) gives, and 0
 // where no word ends (two white-space characters in a row, say), so that
-// the caller counts without a branch. Gives the number of words. One pass over the text that stops
-// only at the characters word_marks picks; the stops of up to 64
-// characters are found first, then taken in one loop, so that a branch
-// seldom goes other than the processor guessed.
+// the caller counts without a branch. Gives the number of words. One pass
+// over the text that stops only at the characters word_marks picks; the
+// stops of up to 64 characters are found first, then taken in one loop, so
+// that a branch seldom goes other than the processor guessed.
 template <class F>
 Q_ALWAYS_INLINE std::int64_t tally_words(QStringView text, F &&add)
 {
