@@ -8,8 +8,15 @@
 #include "Words.h"
 
 #include <algorithm>
+#include <bit>
+#include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace length {
 
@@ -81,6 +88,11 @@ std::int64_t CountTable::columns() const
 
 // ---- Words of an utterance --------------------------------------------------
 
+// The small helpers of the count that run for every line or every few
+// characters are marked Q_ALWAYS_INLINE: the count is instantiated for two
+// kinds of line range, and a call per eight characters would cost about as
+// much as the work it does.
+
 namespace {
 
 using rules::is_space;
@@ -138,49 +150,136 @@ void for_each_word(QStringView text, bool unint, F &&word)
     });
 }
 
-// Calls `length` with the length in characters (as code_points counts
-// them) of each word that for_each_word(text, false, ...) gives, in one
-// pass over the text.
-template <class F>
-void for_each_word_length(QStringView text, F &&length)
-{
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && is_space(text[i]))
-            ++i;
-        const qsizetype token = i;
-        qsizetype from = i;    // where the word began
-        qsizetype pairs = 0;   // the surrogate pairs in it so far
-        while (i < n) {
-            const QChar c = text[i];
-            // Most characters are small letters: one test lets everything
-            // from "`" to DEL through, none of it white space, "_" or a
-            // surrogate.
-            if (c.unicode() > u'_' && c.unicode() < 0x80) {
-                ++i;
-                continue;
-            }
-            if (is_space(c))
-                break;
-            if (c == u'_') {
-                if (i > from)
-                    length(static_cast<std::int64_t>(i - from - pairs));
-                from = i + 1;
-                pairs = 0;
-                ++i;
-            } else if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-                ++pairs;
-                i += 2;
-            } else {
-                ++i;
-            }
-        }
-        // A whole token can be an unintelligible marker, which holds no
-        // "_" and so is the token's one word.
-        if (i > from && !(from == token && chat::is_unintelligible(text.sliced(from, i - from))))
-            length(static_cast<std::int64_t>(i - from - pairs));
+// The characters of a stretch of up to 64 characters of a text that a word
+// scan stops at, one bit per character (bit k for the k-th). Most of a
+// text are plain word characters that none of these holds.
+struct WordMarks {
+    std::uint64_t ends = 0;   // ASCII white space and "_": a word ends there
+    std::uint64_t spaces = 0; // the white space among them: its token ends too
+    std::uint64_t others = 0; // beyond ASCII: white space or a half of a surrogate pair, or neither
+
+    // Adds the marks of eight characters that begin at bit `at`.
+    void add(unsigned e, unsigned s, unsigned o, int at)
+    {
+        ends |= std::uint64_t{e} << at;
+        spaces |= std::uint64_t{s} << at;
+        others |= std::uint64_t{o} << at;
     }
+};
+
+inline bool is_ascii_space(char16_t c)
+{
+    return c == u' ' || (c >= 0x09 && c <= 0x0D);
+}
+
+#if defined(__SSE2__)
+// Adds to `marks` at bit `at` the marks of the eight characters at `d`,
+// less the first `seen`.
+Q_ALWAYS_INLINE void add_marks8(WordMarks &marks, const char16_t *d, int at, int seen = 0)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
+    const __m128i zero = _mm_setzero_si128();
+    // TAB to CR: v - 9 at most 4 (smaller characters wrap round to large)
+    const __m128i controls = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(9)), _mm_set1_epi16(4)), zero);
+    const __m128i spaces = _mm_or_si128(controls, _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')));
+    const __m128i underscores = _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_'));
+    const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
+    // One byte per character, then one bit per byte: spaces in the low
+    // eight bits, underscores in the high eight.
+    const auto both = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(spaces, underscores)));
+    const auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii, zero)));
+    marks.add(((both | both >> 8) & 0xFFu) >> seen, (both & 0xFFu) >> seen, (~plain & 0xFFu) >> seen, at);
+}
+#endif
+
+// The marks of the characters of a text of `n` characters at `d` from `i`
+// on, 64 or as many as are left.
+Q_ALWAYS_INLINE WordMarks word_marks(const char16_t *d, qsizetype n, qsizetype i)
+{
+    WordMarks marks;
+    const int count = static_cast<int>(std::min<qsizetype>(64, n - i));
+#if defined(__SSE2__)
+    if (n >= 8) {
+        int k = 0;
+        for (; count - k >= 8; k += 8)
+            add_marks8(marks, d + i + k, k);
+        // The last eight characters of the text, less those looked at
+        // already.
+        if (k < count)
+            add_marks8(marks, d + i + count - 8, k, 8 - (count - k));
+        return marks;
+    }
+#endif
+    for (int k = 0; k < count; ++k) {
+        const char16_t c = d[i + k];
+        marks.add(is_ascii_space(c) || c == u'_', is_ascii_space(c), c >= 0x80, k);
+    }
+    return marks;
+}
+
+// Whether the three characters at `p` are an unintelligible marker: "xxx",
+// "yyy" or "www". No branch: a word scan asks this of every word.
+inline bool is_marker3(const char16_t *p)
+{
+    const char16_t c = p[0];
+    return ((c == u'x') | (c == u'y') | (c == u'w')) & (p[1] == c) & (p[2] == c);
+}
+
+// Calls `add(length, n)` at each place where a word of a cleaned utterance
+// may end: n is 1 with the length in characters (as code_points counts
+// them) of each word that for_each_word(text, false, ...) gives, and 0
+// where no word ends (two white-space characters in a row, say), so that
+// the caller counts without a branch. Gives the number of words. One pass
+// over the text that stops only at the characters word_marks picks; the
+// stops of up to 64 characters are found first, then taken in one loop, so
+// that a branch seldom goes other than the processor guessed.
+template <class F>
+Q_ALWAYS_INLINE std::int64_t tally_words(QStringView text, F &&add)
+{
+    static constexpr char16_t none[3] = {};
+    const char16_t *const d = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype token = 0; // where the token under way began
+    qsizetype from = 0;  // where the word under way began
+    qsizetype pairs = 0; // the surrogate pairs in it so far
+    std::int64_t words = 0;
+    for (qsizetype i = 0; i <= n; i += 64) {
+        WordMarks marks = word_marks(d, n, i);
+        // The end of the text ends its last word and token, as white space
+        // would.
+        if (n - i < 64) {
+            const std::uint64_t end = std::uint64_t{1} << (n - i);
+            marks.ends |= end;
+            marks.spaces |= end;
+        }
+        for (std::uint64_t stops = marks.ends | marks.others; stops != 0; stops &= stops - 1) {
+            const int k = std::countr_zero(stops);
+            const qsizetype at = i + k;
+            // A word ends at "_" or white space; at white space its token
+            // ends too.
+            bool token_ends = marks.spaces >> k & 1u;
+            if (marks.others >> k & 1u) {
+                if (!is_space(QChar(d[at]))) {
+                    if (QChar::isLowSurrogate(d[at]) && at > 0 && QChar::isHighSurrogate(d[at - 1]))
+                        ++pairs; // the pair is one character
+                    continue;
+                }
+                token_ends = true;
+            }
+            // A whole token can be an unintelligible marker, which holds no
+            // "_" and so is the token's one word.
+            const qsizetype size = at - from;
+            const char16_t *const last3 = at >= 3 ? d + at - 3 : none;
+            const bool marker = token_ends & (from == token) & (size == 3) & is_marker3(last3);
+            const auto ends_word = static_cast<std::int64_t>((size > 0) & !marker);
+            add(static_cast<std::int64_t>(size - pairs), ends_word);
+            words += ends_word;
+            from = at + 1;
+            pairs = 0;
+            token = token_ends ? from : token;
+        }
+    }
+    return words;
 }
 
 std::int64_t count_words(QStringView text, bool unint)
@@ -210,19 +309,53 @@ Maximum effective(Maximum maximum)
     return maximum;
 }
 
-// The length of the speaker code of a speaker line ("*" + capitals A-Z +
-// ":"), 0 when the line is not one.
-qsizetype code_length(QStringView line)
+// The speaker code of a speaker line ("*" + capitals A-Z + ":") as the
+// first characters of the line give it: its length (0 when the line is not
+// a speaker line) and a number that tells it apart from every other code of
+// up to twelve capitals, each letter in five bits (0 for a longer code).
+struct Label {
+    qsizetype size = 0;
+    std::uint64_t key = 0;
+};
+
+Q_ALWAYS_INLINE Label read_label(QStringView line)
 {
     const qsizetype n = line.size();
     if (n < 3 || line[0] != u'*')
-        return 0;
+        return {};
+    constexpr qsizetype packed = 12;
+    std::uint64_t key = 0;
     qsizetype i = 1;
-    while (i < n && line[i] >= u'A' && line[i] <= u'Z')
-        ++i;
+    for (; i < n && line[i] >= u'A' && line[i] <= u'Z'; ++i)
+        key = key << 5 | static_cast<std::uint64_t>(line[i].unicode() - u'A' + 1);
     if (i == 1 || i == n || line[i] != u':')
-        return 0;
-    return i - 1;
+        return {};
+    const qsizetype size = i - 1;
+    return {size, size <= packed ? key : 0};
+}
+
+// Whether `c` stands anywhere in the text: eight characters at a time where
+// the processor allows, without a call into the library for a short line.
+Q_ALWAYS_INLINE bool holds(QStringView text, char16_t c)
+{
+    const char16_t *const d = text.utf16();
+    const qsizetype n = text.size();
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+        const auto in_eight = [&wanted](const char16_t *at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)) != 0;
+        };
+        qsizetype i = 0;
+        for (; n - i >= 8; i += 8)
+            if (in_eight(d + i))
+                return true;
+        // The last eight, some looked at already.
+        return i < n && in_eight(d + n - 8);
+    }
+#endif
+    return std::find(d, d + n, c) != d + n;
 }
 
 // Puts into `rest` a blank (chat::with_leading_blank says why) and then
@@ -262,34 +395,113 @@ void strip_labels(QStringView line, QStringView code, QString &rest)
 }
 
 // Counts of small lengths, kept in one array while counting and added to the
-// table's maps at the end; larger lengths go to the maps at once.
+// table's maps at the end; larger lengths go to the maps at once. A length
+// beyond the maximum goes to the table as one more than the maximum: small
+// ones when they are added to the maps, so a count needs no comparison.
 class SmallCounts {
 public:
     static constexpr std::int64_t limit = 64;
 
-    explicit SmallCounts(CountTable &table) : table_(table) {}
+    // `largest`: the maximum, or the largest 64-bit number for none.
+    SmallCounts(CountTable &table, std::int64_t largest) : table_(table), largest_(largest) {}
     void add_row() { cells_.resize(cells_.size() + limit, 0); }
-    void count(qsizetype row, std::int64_t length)
+    void count(qsizetype row, std::int64_t length) { add(row, length, 1); }
+    // `n` more of `length`, n being 0 or 1: a small length is counted
+    // without a branch on n.
+    void add(qsizetype row, std::int64_t length, std::int64_t n)
     {
         if (length >= 0 && length < limit)
-            ++cells_[static_cast<std::size_t>(row * limit + length)];
-        else
-            table_.count(row, length);
+            cells_[static_cast<std::size_t>(row * limit + length)] += n;
+        else if (n != 0)
+            table_.count(row, capped(length), n);
     }
     void flush()
     {
         for (std::size_t i = 0; i < cells_.size(); ++i) {
             if (cells_[i] != 0) {
                 const auto row = static_cast<qsizetype>(i / limit);
-                table_.count(row, static_cast<std::int64_t>(i % limit), cells_[i]);
+                table_.count(row, capped(static_cast<std::int64_t>(i % limit)), cells_[i]);
             }
         }
         cells_.clear();
     }
 
 private:
+    std::int64_t capped(std::int64_t length) const { return length > largest_ ? largest_ + 1 : length; }
+
     CountTable &table_;
+    std::int64_t largest_;
     std::vector<std::int64_t> cells_;
+};
+
+// The text of a speaker line to clean: a blank and the line with every
+// "*CODE:" of its own code and the white-space character after it removed,
+// as strip_labels makes it. Most lines hold no "*" past their own label
+// and have a blank or a TAB after it: then that is the line from that
+// character on, a view that needs no copy. A TAB there stands in for the
+// blank: the cleaning treats every white-space character alike but in the
+// run after an "@" (which a blank ends), and no such run reaches the first
+// character; a cut that takes the first character in takes the rest of
+// the text too. So the cleaned text is the same but that it starts with
+// the TAB where it would start with the blank, white space either way.
+// `tab_as_blank` false asks for the copy when that character is a TAB, for
+// a caller that splits at blanks only. `rest` is the storage for a copy.
+Q_ALWAYS_INLINE QStringView utterance_of(QStringView line, qsizetype code_size, bool tab_as_blank,
+                                          QString &rest)
+{
+    const qsizetype after = code_size + 2; // "*" CODE ":"
+    if (after < line.size()) {
+        const QChar first = line[after];
+        if ((first == u' ' || (first == u'\t' && tab_as_blank)) && !holds(line.sliced(after + 1), u'*'))
+            return line.sliced(after);
+    }
+    strip_labels(line, line.sliced(1, code_size), rest);
+    return rest;
+}
+
+// The row of each speaker code in the four tables, which get every code in
+// the same order, so one row index serves them all. A code is found by its
+// key among the few codes of a transcript (a look along a short array), so
+// no string is made or hashed for a line; a code too long for a key is
+// looked up by the word table.
+class SpeakerRows {
+public:
+    SpeakerRows(Tables &tables, std::initializer_list<SmallCounts *> counts)
+        : tables_(tables), counts_(counts)
+    {
+    }
+
+    Q_ALWAYS_INLINE qsizetype row(QStringView code, std::uint64_t key)
+    {
+        if (key != 0) {
+            const auto it = std::find(keys_.begin(), keys_.end(), key);
+            if (it != keys_.end())
+                return it - keys_.begin();
+        }
+        return add(code, key);
+    }
+
+private:
+    // The row of a code without a key, or of a new code (made in every
+    // table).
+    qsizetype add(QStringView code, std::uint64_t key)
+    {
+        const qsizetype row = tables_.words.add_code(code);
+        if (row == static_cast<qsizetype>(keys_.size())) {
+            keys_.push_back(key);
+            const QString &name = tables_.words.codes()[row];
+            tables_.utts.add_code(name);
+            tables_.turn_utts.add_code(name);
+            tables_.turn_words.add_code(name);
+            for (SmallCounts *c : counts_)
+                c->add_row();
+        }
+        return row;
+    }
+
+    Tables &tables_;
+    std::vector<SmallCounts *> counts_;
+    std::vector<std::uint64_t> keys_; // by row; 0 for a code without a key
 };
 
 // Counts the four tables; the word table splits with `word_unint`, the
@@ -299,64 +511,52 @@ template <class Range>
 Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unint)
 {
     maximum = effective(maximum);
-    const auto capped = [&maximum](std::int64_t length) {
-        return maximum && length > *maximum ? *maximum + 1 : length;
-    };
+    const std::int64_t largest = maximum ? *maximum : std::numeric_limits<std::int64_t>::max();
 
     Tables t;
-    SmallCounts words_n(t.words);
-    SmallCounts utts_n(t.utts);
-    SmallCounts turn_utts_n(t.turn_utts);
-    SmallCounts turn_words_n(t.turn_words);
-    qsizetype known_rows = 0;
+    SmallCounts words_n(t.words, largest);
+    SmallCounts utts_n(t.utts, largest);
+    SmallCounts turn_utts_n(t.turn_utts, largest);
+    SmallCounts turn_words_n(t.turn_words, largest);
+    SpeakerRows rows(t, {&words_n, &utts_n, &turn_utts_n, &turn_words_n});
     qsizetype turn_row = -1; // the open turn's speaker, -1 before the first
     std::int64_t turn_utts = 0;
     std::int64_t turn_words = 0;
     const auto close_turn = [&] {
         if (turn_row < 0)
             return;
-        turn_utts_n.count(turn_row, capped(turn_utts));
+        turn_utts_n.count(turn_row, turn_utts);
         if (turn_words > 0)
-            turn_words_n.count(turn_row, capped(turn_words));
+            turn_words_n.count(turn_row, turn_words);
     };
 
-    // The utterance before and after cleaning, their storage reused.
+    // A copy of an utterance and the cleaned text, their storage reused.
     QString rest;
     QString text;
     for (const QStringView line : lines) {
-        const qsizetype code_size = code_length(line);
-        if (code_size == 0)
+        // Most lines are not speaker lines: their first character tells.
+        if (line.isEmpty() || line.front() != u'*')
             continue;
-        const QStringView code = line.sliced(1, code_size);
-        // Every table gets every code in the same order, so one row index
-        // serves all four.
-        const qsizetype row = t.words.add_code(code);
-        if (row >= known_rows) {
-            const QString &name = t.words.codes()[row];
-            t.utts.add_code(name);
-            t.turn_utts.add_code(name);
-            t.turn_words.add_code(name);
-            for (SmallCounts *c : {&words_n, &utts_n, &turn_utts_n, &turn_words_n})
-                c->add_row();
-            known_rows = row + 1;
-        }
+        const Label label = read_label(line);
+        if (label.size == 0)
+            continue;
+        const qsizetype row = rows.row(line.sliced(1, label.size), label.key);
+        chat::normalize_line(utterance_of(line, label.size, !word_unint, rest), text);
 
-        strip_labels(line, code, rest);
-        chat::normalize_line(rest, text);
         std::int64_t words = 0;
-        const auto count_word = [&](std::int64_t length) {
-            ++words;
-            if (length > 0)
-                words_n.count(row, capped(length));
-        };
-        if (word_unint)
-            for_each_word(text, true, [&](QStringView word) { count_word(code_points(word)); });
-        else
-            for_each_word_length(text, count_word);
+        if (word_unint) {
+            for_each_word(text, true, [&](QStringView word) {
+                ++words;
+                if (const std::int64_t length = code_points(word); length > 0)
+                    words_n.count(row, length);
+            });
+        } else {
+            words = tally_words(text, [&](std::int64_t length, std::int64_t n) { words_n.add(row, length, n); });
+        }
         if (utt_unint != word_unint)
             words = count_words(text, utt_unint);
         if (words > 0)
-            utts_n.count(row, capped(words));
+            utts_n.count(row, words);
 
         if (row == turn_row) {
             ++turn_utts;
@@ -383,7 +583,7 @@ QString field(const QString &text)
 
 QString speaker_code(const QString &line)
 {
-    const qsizetype n = code_length(line);
+    const qsizetype n = read_label(line).size;
     return n == 0 ? QString() : line.mid(1, n);
 }
 

@@ -152,6 +152,33 @@ private slots:
         QTest::newRow("label inside the line removed")
             << "*CHI:\tgo *CHI:\there *CHI:x ." << none << false
             << "CHI:2=1,4=1,6=1" << "CHI:3=1" << "CHI:1=1" << "CHI:3=1";
+        // The label goes with the one white-space character after it,
+        // whichever it is; with the box ticked a TAB left at the start
+        // would lengthen the first word.
+        QTest::newRow("blank, TAB or other white space after the label")
+            << QString::fromUtf8("*CHI: a bb\n*CHI:\tdd\n*CHI:\xc2\xa0" "ccc") << none << true
+            << "CHI:1=1,2=2,3=1" << "CHI:1=2,2=1" << "CHI:3=1" << "CHI:4=1";
+        // Codes longer than twelve letters, and codes that differ only in
+        // length or order of letters, keep rows of their own.
+        QTest::newRow("long and similar codes")
+            << "*ABCDEFGHIJKLM:\ta .\n*ABCDEFGHIJKL:\tb c .\n*ABCDEFGHIJKLM:\td .\n*AB:\te .\n"
+               "*BA:\tf g h .\n*A:\ti .\n*AA:\tj .\n*ABCDEFGHIJKLMN:\tk ."
+            << none << false
+            << "ABCDEFGHIJKLM:1=2;ABCDEFGHIJKL:1=2;AB:1=1;BA:1=3;A:1=1;AA:1=1;ABCDEFGHIJKLMN:1=1"
+            << "ABCDEFGHIJKLM:1=2;ABCDEFGHIJKL:2=1;AB:1=1;BA:3=1;A:1=1;AA:1=1;ABCDEFGHIJKLMN:1=1"
+            << "ABCDEFGHIJKLM:1=2;ABCDEFGHIJKL:1=1;AB:1=1;BA:1=1;A:1=1;AA:1=1;ABCDEFGHIJKLMN:1=1"
+            << "ABCDEFGHIJKLM:1=2;ABCDEFGHIJKL:2=1;AB:1=1;BA:3=1;A:1=1;AA:1=1;ABCDEFGHIJKLMN:1=1";
+        // Long utterances: a word, a marker and a surrogate pair across the
+        // places where the text is looked at in pieces (every 8 and 64
+        // characters, counting the white space left of the label), and
+        // texts of 64 and 63 characters.
+        const QString pair = QString::fromUtf8("\xf0\x9d\x92\x9c");
+        QTest::newRow("long utterances")
+            << "*CHI:\t" + QString(60, u'a') + " bbbbbbbb .\n*CHI:\t" + QString(61, u'a') + " xxx yy .\n*CHI:\tabcdef"
+                   + pair + ' ' + QString(53, u'c') + pair + "d .\n*CHI:\t" + QString(63, u'e') + " .\n*CHI:\t"
+                   + QString(62, u'f') + " ."
+            << none << false << "CHI:2=1,7=1,8=1,55=1,60=1,61=1,62=1,63=1" << "CHI:1=2,2=3" << "CHI:5=1"
+            << "CHI:8=1";
         QTest::newRow("length in code points")
             << QString::fromUtf8("*CHI:\t\xf0\x9d\x92\x9c" "b \xc3\xa9t\xc3\xa9 .") << none << false
             << "CHI:2=1,3=1" << "CHI:2=1" << "CHI:1=1" << "CHI:2=1";
