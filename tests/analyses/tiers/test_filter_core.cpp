@@ -211,6 +211,12 @@ private slots:
         row("anchor in the text", "^%mor", "%mor:\tgo .");
         row("dot in the text", "g.", "%mor:\tgo .");
         row("lookbehind into the code", "(?<=r):", "%mor:\tgo .");
+        row("kelvin sign inside a word", "cookie", "%mor:\tn|coo\u212aie .");
+        row("long s and upper case", "juice|ss", "%mor:\tn|\u017fS .");
+        row("other case in the line", "cookie|juice", "%mor:\tn|JUICE .");
+        row("empty alternative first", "|zz", "%mor:\n");
+        row("a start that fails, then a match", "jam|juice", "%mor:\tn|jjuice .");
+        row("text longer than the rest", "cookies", "%mor:\tn|cookie");
     }
     void text_after_prefix()
     {
