@@ -133,6 +133,7 @@ LinePattern::LinePattern(QChar marker, const QString &code, const QString &text)
         by_hand_ = true;
         for (const QString &alternative : wanted.split(u'|')) {
             literals_.append(alternative.toLower());
+            literal_has_line_feed_ = literal_has_line_feed_ || alternative.contains(u'\n');
             if (alternative.isEmpty()) {
                 empty_literal_ = true;
             } else {
@@ -172,8 +173,9 @@ bool LinePattern::text_follows_prefix(QStringView line) const
     return lf < 0 || found.capturedStart() <= lf;
 }
 
-bool LinePattern::literal_follows_prefix(QStringView line) const
+bool LinePattern::literal_follows_prefix(QStringView line, qsizetype &stop) const
 {
+    stop = line.size();
     if (empty_literal_)
         return true; // the empty alternative matches right after the prefix
     const char16_t *text = line.utf16();
@@ -197,8 +199,10 @@ bool LinePattern::literal_follows_prefix(QStringView line) const
                     return true;
             }
         }
-        if (c == u'\n')
+        if (c == u'\n') {
+            stop = at;
             break;
+        }
     }
     return false;
 }
@@ -217,9 +221,21 @@ bool LinePattern::test(QStringView line, QString &joined) const
         return false;
     if (!re_ && !by_hand_)
         return true;
+    if (by_hand_ && !literal_has_line_feed_) {
+        // Up to its first line feed a line reads as its matched form, and
+        // no alternative runs over that line feed: the form is made only
+        // when the search stops at a joined continuation.
+        qsizetype stop = 0;
+        if (literal_follows_prefix(line, stop))
+            return true;
+        if (stop >= line.size() - 1)
+            return false;
+    }
     const QStringView form = matched_view(line, joined);
-    if (by_hand_)
-        return literal_follows_prefix(form);
+    if (by_hand_) {
+        qsizetype stop = 0;
+        return literal_follows_prefix(form, stop);
+    }
     return text_re_ ? text_follows_prefix(form) : rules::matches_at_start_of(*re_, form);
 }
 

@@ -51,8 +51,9 @@ public:
 private:
     // The match text searched after a plain prefix (see the .cpp).
     bool text_follows_prefix(QStringView line) const;
-    // The same for ASCII alternatives, searched by hand.
-    bool literal_follows_prefix(QStringView line) const;
+    // The same for ASCII alternatives, searched by hand; `stop` is where
+    // the search stopped without a match: the first line feed, or the end.
+    bool literal_follows_prefix(QStringView line, qsizetype &stop) const;
 
     QString prefix_;                       // marker and code
     bool plain_prefix_ = false;            // prefix testable without the engine
@@ -62,6 +63,7 @@ private:
     QStringList literals_; // its alternatives, ASCII, in lower case
     std::array<bool, 0x80> literal_starts_{}; // their first characters, either case
     bool empty_literal_ = false;              // one of them is empty
+    bool literal_has_line_feed_ = false;      // one of them holds a line feed
     QString pattern_;
 };
 

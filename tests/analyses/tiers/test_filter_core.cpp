@@ -139,6 +139,13 @@ private slots:
         QTest::newRow("text of a joined continuation is matched as on one line")
             << QStringList{"*CHI:\tI want\n cookie .\n"} << opts("CHI", "want cookie")
             << QStringList{"*CHI:\tI want\n\tcookie ."};
+        QTest::newRow("literal alternatives found only after a joined continuation")
+            << QStringList{"*CHI:\tI want\n cookie .\n", "%mor:\tpro|I v|want\n n|cookie .\n"}
+            << opts("CHI", "", {{"mor", "juice|cookie"}})
+            << QStringList{"*CHI:\tI want\n\tcookie .", "%mor:\tpro|I v|want\n\tn|cookie ."};
+        QTest::newRow("literal alternatives not found after a line feed that joins nothing")
+            << QStringList{"*CHI:\tI want cookie .\n", "%mor:\tpro|I v|want\nn|cookie .\n"}
+            << opts("CHI", "", {{"mor", "juice|cookie"}}) << QStringList{};
         QTest::newRow("$ before the final line break")
             << cha({"*CHI:\tgo ."}) << opts("CHI", "go \\.$") << QStringList{"*CHI:\tgo ."};
         QTest::newRow("a dot does not match the final line break")
