@@ -26,7 +26,13 @@
 #include "ViewMatch.h"
 #include "Words.h"
 
+#include <algorithm>
+#include <bit>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace filtering {
 
@@ -139,8 +145,14 @@ LinePattern::LinePattern(QChar marker, const QString &code, const QString &text)
             } else {
                 const char16_t first = literals_.back().front().unicode();
                 literal_starts_[first] = true;
-                if (first >= u'a' && first <= u'z')
+                add_folded_start(first);
+                if (first >= u'a' && first <= u'z') {
                     literal_starts_[first ^ 0x20] = true;
+                    if (first == u'k')
+                        add_folded_start(u'\u212A');
+                    if (first == u's')
+                        add_folded_start(u'\u017F');
+                }
             }
         }
         return;
@@ -160,6 +172,13 @@ LinePattern::LinePattern(QChar marker, const QString &code, const QString &text)
         text_re_ = rules::regex(wanted, options);
         text_re_->optimize();
     }
+}
+
+void LinePattern::add_folded_start(char16_t c)
+{
+    const char16_t folded = c | 0x20;
+    if (std::find(folded_starts_.begin(), folded_starts_.end(), folded) == folded_starts_.end())
+        folded_starts_.push_back(folded);
 }
 
 bool LinePattern::text_follows_prefix(QStringView line) const
@@ -183,7 +202,8 @@ bool LinePattern::literal_follows_prefix(QStringView line, qsizetype &stop) cons
     // Where an alternative can start: any character up to the first line
     // feed, which may begin a match that runs past it. Most characters are
     // passed over by the test of their first letter.
-    for (qsizetype at = prefix_.size(); at < size; ++at) {
+    for (qsizetype at = next_candidate(text, prefix_.size(), size); at < size;
+         at = next_candidate(text, at + 1, size)) {
         const char16_t c = text[at];
         if (c < 0x80 ? literal_starts_[c] : (c == u'\u212A' && literal_starts_[u'k']) ||
                                                 (c == u'\u017F' && literal_starts_[u's'])) {
@@ -205,6 +225,33 @@ bool LinePattern::literal_follows_prefix(QStringView line, qsizetype &stop) cons
         }
     }
     return false;
+}
+
+qsizetype LinePattern::next_candidate(const char16_t *text, qsizetype at, qsizetype size) const
+{
+    // A character that may begin an alternative, its bit 0x20 set, equals
+    // one of `folded_starts_`; the few others that pass are weeded out by
+    // the caller.
+#if defined(__SSE2__)
+    const __m128i case_bit = _mm_set1_epi16(0x20);
+    const __m128i line_feed = _mm_set1_epi16(u'\n');
+    for (; at + 8 <= size; at += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        const __m128i folded = _mm_or_si128(v, case_bit);
+        __m128i hit = _mm_cmpeq_epi16(v, line_feed);
+        for (const char16_t start : folded_starts_)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi16(folded, _mm_set1_epi16(static_cast<short>(start))));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask != 0)
+            return at + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; at < size; ++at) {
+        const char16_t folded = text[at] | 0x20;
+        if (text[at] == u'\n' || std::find(folded_starts_.begin(), folded_starts_.end(), folded) != folded_starts_.end())
+            return at;
+    }
+    return size;
 }
 
 bool LinePattern::test(const QString &line) const

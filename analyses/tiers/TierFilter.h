@@ -14,6 +14,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace filtering {
 
@@ -54,6 +55,10 @@ private:
     // The same for ASCII alternatives, searched by hand; `stop` is where
     // the search stopped without a match: the first line feed, or the end.
     bool literal_follows_prefix(QStringView line, qsizetype &stop) const;
+    // Where the search goes on from `at`: the next character that may begin
+    // an alternative, or a line feed; `size` when there is none.
+    qsizetype next_candidate(const char16_t *text, qsizetype at, qsizetype size) const;
+    void add_folded_start(char16_t c);
 
     QString prefix_;                       // marker and code
     bool plain_prefix_ = false;            // prefix testable without the engine
@@ -64,6 +69,7 @@ private:
     std::array<bool, 0x80> literal_starts_{}; // their first characters, either case
     bool empty_literal_ = false;              // one of them is empty
     bool literal_has_line_feed_ = false;      // one of them holds a line feed
+    std::vector<char16_t> folded_starts_;     // their first characters | 0x20
     QString pattern_;
 };
 

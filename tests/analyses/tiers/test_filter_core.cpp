@@ -224,6 +224,11 @@ private slots:
         row("empty alternative first", "|zz", "%mor:\n");
         row("a start that fails, then a match", "jam|juice", "%mor:\tn|jjuice .");
         row("text longer than the rest", "cookies", "%mor:\tn|cookie");
+        row("found far into a long line", "cookie|juice", "%mor:\tn|milk n|milk n|milk v|want n|JUICE .\n");
+        row("found in the last characters", "juice", "%mor:\tn|milk n|milk n|milk n|jam n|juice");
+        row("kelvin sign far into a long line", "kit", "%mor:\tn|milk n|milk n|milk n|\u212aIT .");
+        row("long s far into a long line", "sun", "%mor:\tn|milk n|milk n|milk n|\u017fun .");
+        row("line feed far into a long line", "juice", "%mor:\tn|milk n|milk n|milk\nn|juice .");
     }
     void text_after_prefix()
     {
