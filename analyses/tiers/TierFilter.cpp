@@ -106,12 +106,24 @@ bool starts_with_ignoring_case(QStringView line, const QString &prefix)
     return true;
 }
 
+// The line holds a line feed before its last character: a plain loop, as
+// lines are a few dozen characters long.
+bool has_inner_line_feed(QStringView line)
+{
+    const char16_t *text = line.utf16();
+    const qsizetype last = line.size() - 1;
+    for (qsizetype i = 0; i < last; ++i) {
+        if (text[i] == u'\n')
+            return true;
+    }
+    return false;
+}
+
 // TierFilter::matched_form on a view: the line itself, or, when it has a
 // joined continuation, its matched form made in `joined`.
 QStringView matched_view(QStringView line, QString &joined)
 {
-    const qsizetype lf = line.indexOf(u'\n');
-    if (lf < 0 || lf == line.size() - 1)
+    if (!has_inner_line_feed(line))
         return line;
     joined.truncate(0);
     joined.append(line);
@@ -320,8 +332,9 @@ QStringView TierFilter::written_view(QStringView line, QString &room)
 {
     if (line.endsWith(u'\n'))
         line.chop(1);
-    const qsizetype lf = line.indexOf(u'\n');
-    if (lf < 0)
+    // Without its own line break, a line that has none inside ends in
+    // none either.
+    if (!has_inner_line_feed(line) && !line.endsWith(u'\n'))
         return line;
     room.truncate(0);
     room.append(line);
