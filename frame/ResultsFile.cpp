@@ -1,13 +1,15 @@
 // The results file of a run: UTF-8 without byte-order mark,
 // created or emptied when opened, every line break written as the platform's
-// line end. Writes are gathered in a buffer and handed to the file in large
-// pieces; a failed write throws.
+// line end. Writes are encoded straight into one buffer of fixed size, which
+// is handed to the file in large pieces; a failed write throws.
 
 #include "ResultsFile.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringEncoder>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -30,20 +32,66 @@ std::runtime_error file_error(const QString &what, const QString &path, const QF
 
 struct ResultsFile::Impl {
     QFile file;
-    QByteArray buffer;
+    QByteArray buffer; // its size is the room; `used` bytes of it are gathered
+    qsizetype used = 0;
+    // Stateless: each piece is converted on its own, as QString::toUtf8
+    // converts it.
+    QStringEncoder utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     bool failed = false;
 
     // Hands the buffer to the file; throws when the file does not take it all.
     void flush(const QString &path)
     {
-        if (buffer.isEmpty())
+        if (used == 0)
             return;
-        const bool taken = file.write(buffer) == buffer.size();
-        buffer.resize(0); // keeps its capacity for the next piece
+        const bool taken = file.write(buffer.constData(), used) == used;
+        used = 0;
         if (!taken || !file.flush()) {
             failed = true;
             throw file_error(QStringLiteral("cannot write to"), path, file);
         }
+    }
+
+    // Room for `size` more bytes after those gathered, the buffer handed to
+    // the file first when it lacks it.
+    char *room(qsizetype size, const QString &path)
+    {
+        if (used + size > buffer.size()) {
+            flush(path);
+            if (size > buffer.size())
+                buffer.resize(std::max(size, 2 * buffer_limit));
+        }
+        return buffer.data() + used;
+    }
+
+    // Appends `bytes` to the buffer.
+    void append(QByteArrayView bytes, const QString &path)
+    {
+        char *out = room(bytes.size(), path);
+        std::copy(bytes.begin(), bytes.end(), out);
+        used += bytes.size();
+    }
+
+    // Appends `text` in UTF-8 and then `end`, each line break inside as it is.
+    void append(QStringView text, QLatin1StringView end, const QString &path)
+    {
+        char *out = room(utf8.requiredSpace(text.size()) + end.size(), path);
+        out = utf8.appendToBuffer(out, text);
+        if (utf8.hasError()) {
+            // A lone surrogate: the encoder writes U+FFFD where toUtf8
+            // writes "?"; the text is converted again as a whole.
+            utf8.resetState();
+            append(text.toUtf8(), path);
+            out = room(end.size(), path);
+        }
+        out = std::copy(end.begin(), end.end(), out);
+        used = out - buffer.constData();
+    }
+
+    void flush_when_full(const QString &path)
+    {
+        if (used >= buffer_limit)
+            flush(path);
     }
 };
 
@@ -68,45 +116,26 @@ void ResultsFile::write(const QString &text)
 {
     check_open();
     if (line_end.size() == 1) {
-        impl_->buffer += text.toUtf8();
+        impl_->append(text.toUtf8(), path_);
     } else {
         QString converted = text;
         converted.replace(QLatin1Char('\n'), line_end);
-        impl_->buffer += converted.toUtf8();
+        impl_->append(converted.toUtf8(), path_);
     }
-    if (impl_->buffer.size() >= buffer_limit)
-        impl_->flush(path_);
+    impl_->flush_when_full(path_);
 }
 
 void ResultsFile::write_line(QStringView text)
 {
     check_open();
-    QByteArray &buffer = impl_->buffer;
-    if (line_end.size() == 1) {
-        // ASCII goes over as it is; from the first other character on, the
-        // rest is converted as a whole (an ASCII character never splits a
-        // surrogate pair, so the bytes are those of converting it all).
-        const qsizetype start = buffer.size();
-        buffer.resize(start + text.size() + 1);
-        char *out = buffer.data() + start;
-        qsizetype i = 0;
-        for (; i < text.size() && text[i].unicode() < 0x80; ++i)
-            out[i] = static_cast<char>(text[i].unicode());
-        if (i == text.size()) {
-            out[i] = '\n';
-        } else {
-            buffer.resize(start + i);
-            buffer += text.sliced(i).toUtf8();
-            buffer += '\n';
-        }
+    if (line_end.size() == 1 || !text.contains(u'\n')) {
+        impl_->append(text, line_end, path_);
     } else {
         QString converted = text.toString();
         converted.replace(QLatin1Char('\n'), line_end);
-        converted += line_end;
-        buffer += converted.toUtf8();
+        impl_->append(converted, line_end, path_);
     }
-    if (buffer.size() >= buffer_limit)
-        impl_->flush(path_);
+    impl_->flush_when_full(path_);
 }
 
 void ResultsFile::check_open() const

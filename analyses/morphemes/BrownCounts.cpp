@@ -11,18 +11,23 @@
 #include "TextRules.h"
 #include "Words.h"
 
-#include <QLatin1StringView>
-
 #include <algorithm>
+#include <bit>
 
 namespace {
 
-using L1 = QLatin1StringView;
-
-// "^%mor:\s+": the label of a counted line, with white space after it.
+// "^%mor:\s+": the label of a counted line, with white space after it,
+// compared by hand.
 bool is_mor_line(QStringView line)
 {
-    return line.size() > 5 && line.startsWith(L1("%mor:")) && rules::is_space(line.at(5));
+    return line.size() > 5 && line[0] == u'%' && line[1] == u'm' && line[2] == u'o' && line[3] == u'r' &&
+           line[4] == u':' && rules::is_space(line[5]);
+}
+
+// "^\*CHI": a main line of the child (any code that begins with CHI).
+bool is_child(QStringView line)
+{
+    return line.size() >= 4 && line[0] == u'*' && line[1] == u'C' && line[2] == u'H' && line[3] == u'I';
 }
 
 // Removes each special-form marker: an "@" and the rest of its item, up to
@@ -69,33 +74,38 @@ bool counts_nothing(QStringView piece)
     return piece.size() == 1 && (piece[0] == u'?' || piece[0] == u'!');
 }
 
-// Items are a few characters long: a plain scan answers these tests
-// without the set-up of the library's searches.
-class Item {
+// Characters of a line or of one item, for the tests at the marks "-", "&"
+// and "|" that each morpheme name holds: one pass, looking around each
+// mark, answers every substring test.
+class Chars {
 public:
-    explicit Item(QStringView item) : text_(item.utf16()), size_(item.size()) {}
+    explicit Chars(QStringView text) : text_(text.utf16()), size_(text.size()) {}
 
+    qsizetype size() const { return size_; }
+    char16_t operator[](qsizetype i) const { return text_[i]; }
+
+    // The text holds `needle` starting at `at` (which may lie outside it).
     template <std::size_t N>
-    bool contains(const char16_t (&needle)[N]) const
+    bool has_at(qsizetype at, const char16_t (&needle)[N]) const
     {
         constexpr qsizetype n = N - 1;
-        for (qsizetype i = 0; i + n <= size_; ++i) {
-            if (text_[i] == needle[0] && std::equal(needle + 1, needle + n, text_ + i + 1))
-                return true;
-        }
-        return false;
+        return at >= 0 && at <= size_ - n && std::equal(needle, needle + n, text_ + at);
     }
-    bool contains(char16_t ch) const { return std::find(text_, text_ + size_, ch) != text_ + size_; }
+    // The text holds `needle` ending right before `at`.
+    template <std::size_t N>
+    bool has_before(qsizetype at, const char16_t (&needle)[N]) const
+    {
+        return has_at(at - static_cast<qsizetype>(N - 1), needle);
+    }
     template <std::size_t N>
     bool ends_with(const char16_t (&needle)[N]) const
     {
-        constexpr qsizetype n = N - 1;
-        return size_ >= n && std::equal(needle, needle + n, text_ + size_ - n);
+        return has_before(size_, needle);
     }
     template <std::size_t N>
     bool equals(const char16_t (&needle)[N]) const
     {
-        return size_ == N - 1 && std::equal(needle, needle + N - 1, text_);
+        return size_ == N - 1 && has_at(0, needle);
     }
 
 private:
@@ -103,90 +113,146 @@ private:
     qsizetype size_;
 };
 
+// What the marks of one item show, read left to right. No name tested
+// holds white space, so a test read in the whole line never matches across
+// the item's ends: it reads the same as in the item alone.
+class ItemMarks {
+public:
+    // The characters around which the tests look.
+    static bool is_mark(char16_t c) { return c == u'|' || c == u'-' || c == u'&'; }
+
+    // Reads the mark at `i` of `text`, the line or the item.
+    void read(const Chars &text, qsizetype i)
+    {
+        switch (text[i]) {
+        case u'|':
+            if (text.has_before(i, u"poss"))
+                mark(morphemes::Poss);
+            if (text.has_at(i, u"|be")) {
+                if (text.has_before(i, u"cop")) {
+                    cop_ = true;
+                    clitic_cop_ = clitic_cop_ || text.has_before(i, u"~cop");
+                } else if (text.has_before(i, u"aux") && text.has_at(i, u"|be&3S")) {
+                    aux_ = true;
+                    clitic_aux_ = clitic_aux_ || text.has_before(i, u"~aux");
+                }
+            }
+            break;
+        case u'-':
+            if (text.has_at(i, u"-PRESP"))
+                mark(morphemes::Presp);
+            if (text.has_at(i, u"-PL"))
+                mark(morphemes::Plural);
+            if (text.has_at(i, u"-PAST"))
+                mark(morphemes::RegPast);
+            if (text.has_at(i, u"-3S"))
+                mark(morphemes::ThirdSg);
+            break;
+        case u'&':
+            if (text.has_at(i, u"&PAST"))
+                mark(morphemes::IrrPast);
+            if (text.has_at(i, u"&3S") && (text.has_before(i, u"have") || text.has_before(i, u"do")))
+                mark(morphemes::ThirdIrr);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Adds the item's counts, `item` being its trimmed text, every
+    // character of it read.
+    void count(const Chars &item, morphemes::Counts &counts)
+    {
+        // A clitic copula or auxiliary counts as contractible only.
+        if (cop_)
+            mark(clitic_cop_ ? morphemes::ConCop : morphemes::UnCop);
+        if (aux_)
+            mark(clitic_aux_ ? morphemes::ConAux : morphemes::UnAux);
+        if (item.equals(u"prep|on"))
+            mark(morphemes::PrepOn);
+        if (item.equals(u"prep|in"))
+            mark(morphemes::PrepIn);
+        if (item.ends_with(u"art|a") || item.ends_with(u"art|the"))
+            mark(morphemes::Art);
+        // Most items count in no column.
+        for (unsigned rest = found_; rest != 0; rest &= rest - 1)
+            ++counts[static_cast<std::size_t>(std::countr_zero(rest))];
+    }
+
+private:
+    void mark(morphemes::Column column) { found_ |= 1u << column; }
+
+    unsigned found_ = 0;                        // one bit per column (1 << Column)
+    bool cop_ = false, clitic_cop_ = false; // "cop|be", "~cop|be"
+    bool aux_ = false, clitic_aux_ = false; // "aux|be&3S", "~aux|be&3S"
+};
+
 } // namespace
 
 void morphemes::count_item(QStringView view, Counts &counts)
 {
-    const Item item(view);
-    // Every test but the two prepositions needs one of "-", "&" or "|".
-    const bool dash = item.contains(u'-');
-    const bool amp = item.contains(u'&');
-    const bool bar = item.contains(u'|');
-
-    if (dash && item.contains(u"-PRESP"))
-        ++counts[Presp];
-    if (item.equals(u"prep|on"))
-        ++counts[PrepOn];
-    if (item.equals(u"prep|in"))
-        ++counts[PrepIn];
-    if (dash && item.contains(u"-PL"))
-        ++counts[Plural];
-    if (amp && item.contains(u"&PAST"))
-        ++counts[IrrPast];
-    if (bar) {
-        if (item.contains(u"poss|"))
-            ++counts[Poss];
-        if (item.contains(u"~cop|be"))
-            ++counts[ConCop];
-        else if (item.contains(u"cop|be"))
-            ++counts[UnCop];
-        if (item.ends_with(u"art|a") || item.ends_with(u"art|the"))
-            ++counts[Art];
+    const Chars item(view);
+    ItemMarks marks;
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        if (ItemMarks::is_mark(item[i]))
+            marks.read(item, i);
     }
-    if (dash && item.contains(u"-PAST"))
-        ++counts[RegPast];
-    if (dash && item.contains(u"-3S"))
-        ++counts[ThirdSg];
-    if (amp) {
-        if (item.contains(u"have&3S") || item.contains(u"do&3S"))
-            ++counts[ThirdIrr];
-        if (bar) {
-            if (item.contains(u"~aux|be&3S"))
-                ++counts[ConAux];
-            else if (item.contains(u"aux|be&3S"))
-                ++counts[UnAux];
-        }
-    }
+    marks.count(item, counts);
 }
 
 namespace {
 
-// The counting over the lines of one input, strings or views.
+// Counts the items of a cleaned line, the pieces between blanks, trimmed,
+// in one pass over the line: each item's marks are read as the pass meets
+// them, and at its end the item counts unless it is none.
+void count_items(QStringView line, morphemes::Counts &counts)
+{
+    const Chars text(line);
+    const qsizetype n = text.size();
+    ItemMarks marks;
+    qsizetype start = 0;
+    const auto end_item = [&](qsizetype end) {
+        const QStringView piece = chat::trimmed(line.sliced(start, end - start));
+        if (!counts_nothing(piece))
+            marks.count(Chars(piece), counts);
+        marks = ItemMarks();
+        start = end + 1;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        // Letters, digits and most signs are neither blank nor mark.
+        if (c > u'-' && c != u'|')
+            continue;
+        if (c == u' ')
+            end_item(i);
+        else if (ItemMarks::is_mark(c))
+            marks.read(text, i);
+    }
+    end_item(n);
+}
+
+// The counting over the lines of one input, strings or views. Only the
+// first characters of a line decide whether it is read further.
 template <class Range>
 morphemes::Counts count_range(const Range &lines)
 {
-    // "*CHI" at the start, compared by hand: most lines fail at the marker.
-    const auto is_child = [](QStringView line) {
-        return line.size() >= 4 && line[0] == u'*' && line[1] == u'C' && line[2] == u'H' && line[3] == u'I';
-    };
     morphemes::Counts counts{};
     bool in_tier = false;
     QString unmarked;
     QString cleaned;
     for (const QStringView line : lines) {
-        if (is_child(line))
-            in_tier = true;
-
-        const bool counted = in_tier && is_mor_line(line);
-        if (counted) {
-            clean_mor_line(line, unmarked, cleaned);
-            const QStringView text(cleaned);
-            qsizetype start = 0;
-            const qsizetype n = text.size();
-            for (qsizetype i = 0; i <= n; ++i) {
-                if (i < n && text[i] != u' ')
-                    continue;
-                const QStringView piece = chat::trimmed(text.sliced(start, i - start));
-                if (!counts_nothing(piece))
-                    morphemes::count_item(piece, counts);
-                start = i + 1;
-            }
+        if (line.startsWith(u'*')) {
+            // A main line opens the child's utterance or closes it.
+            in_tier = is_child(line);
+            continue;
         }
-
-        // Another speaker's line closes the child's utterance; a counted
-        // line is tested as its cleaning left it.
-        const QStringView tested = counted ? QStringView(cleaned) : line;
-        if (tested.startsWith(u'*') && !is_child(tested))
+        if (!in_tier || !is_mor_line(line))
+            continue;
+        clean_mor_line(line, unmarked, cleaned);
+        count_items(cleaned, counts);
+        // A counted line is tested as its cleaning left it: one that then
+        // reads as another speaker's main line closes the utterance too.
+        if (cleaned.startsWith(u'*') && !is_child(cleaned))
             in_tier = false;
     }
     return counts;

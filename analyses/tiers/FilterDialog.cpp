@@ -104,27 +104,32 @@ void FilterDialog::proc_lines(const QStringList &lines, const QString &file)
 {
     // Selected before anything is written: an invalid match text ends the
     // run with nothing of this input written.
-    write_found(filter(lines), file);
+    const filtering::TierFilter filter(options());
+    write_found(lines, filter.selected(lines), file);
 }
 
 void FilterDialog::proc_views(const chat::Lines &lines, const QString &file)
 {
-    write_found(filtering::TierFilter(options()).filter(lines), file);
+    const filtering::TierFilter filter(options());
+    write_found(lines, filter.selected(lines), file);
 }
 
-void FilterDialog::write_found(const QStringList &found, const QString &file)
+template <class Range>
+void FilterDialog::write_found(const Range &lines, const QList<qsizetype> &selected, const QString &file)
 {
     const bool to_console = console_button->isChecked();
     if (to_console)
         open_console();
     output(file);
     if (to_console) {
-        for (const QString &line : found)
-            output(line);
+        for (const qsizetype i : selected)
+            output(filtering::TierFilter::written_form(QStringView(lines[i])));
         reset_console();
-    } else if (!found.isEmpty()) {
-        // One write of the lines joined: the same bytes as a write and a
-        // line break for each, without a conversion per line.
-        output(found.join(u'\n'));
+    } else if (output_handle && output_handle->is_open()) {
+        // Each line goes from the input's text to the file's buffer: only a
+        // line with a joined continuation is copied, to put its TABs back.
+        QString room;
+        for (const qsizetype i : selected)
+            output_handle->write_line(filtering::TierFilter::written_view(QStringView(lines[i]), room));
     }
 }

@@ -57,6 +57,7 @@ public:
     void proc_views(const chat::Lines &lines, const QString &file) override;
 
 private:
-    // Writes the input's name, then the lines found in it.
-    void write_found(const QStringList &found, const QString &file);
+    // Writes the input's name, then the selected lines of `lines`.
+    template <class Range>
+    void write_found(const Range &lines, const QList<qsizetype> &selected, const QString &file);
 };

@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <optional>
+#include <vector>
 
 namespace filtering {
 
@@ -50,11 +52,24 @@ public:
 private:
     // The match text searched after a plain prefix (see the .cpp).
     bool text_follows_prefix(QStringView line) const;
+    // The same for ASCII alternatives, searched by hand; `stop` is where
+    // the search stopped without a match: the first line feed, or the end.
+    bool literal_follows_prefix(QStringView line, qsizetype &stop) const;
+    // Where the search goes on from `at`: the next character that may begin
+    // an alternative, or a line feed; `size` when there is none.
+    qsizetype next_candidate(const char16_t *text, qsizetype at, qsizetype size) const;
+    void add_folded_start(char16_t c);
 
     QString prefix_;                       // marker and code
     bool plain_prefix_ = false;            // prefix testable without the engine
     std::optional<QRegularExpression> re_; // when the engine is needed
+    bool by_hand_ = false;                 // or the text's literals are searched by hand
     std::optional<QRegularExpression> text_re_; // a literal match text alone
+    QStringList literals_; // its alternatives, ASCII, in lower case
+    std::array<bool, 0x80> literal_starts_{}; // their first characters, either case
+    bool empty_literal_ = false;              // one of them is empty
+    bool literal_has_line_feed_ = false;      // one of them holds a line feed
+    std::vector<char16_t> folded_starts_;     // their first characters | 0x20
     QString pattern_;
 };
 
@@ -72,6 +87,11 @@ public:
     QStringList filter(const QStringList &lines) const;
     QStringList filter(const chat::Lines &lines) const;
 
+    // The indices of the lines that filter gives, in the same order: the
+    // lines can then be written without a string each.
+    QList<qsizetype> selected(const QStringList &lines) const;
+    QList<qsizetype> selected(const chat::Lines &lines) const;
+
     // A line as the patterns see it: each "\n " that joined a continuation
     // line reads as one blank.
     static QString matched_form(const QString &line);
@@ -81,10 +101,15 @@ public:
     // transcript has it.
     static QString written_form(const QString &line);
     static QString written_form(QStringView line);
+    // The same as a view: the line itself when it has no joined
+    // continuation, else its form made in `room`.
+    static QStringView written_view(QStringView line, QString &room);
 
 private:
     template <class Range>
-    QStringList filter_range(const Range &lines) const;
+    QList<qsizetype> select_range(const Range &lines) const;
+    template <class Range>
+    static QStringList written_forms(const Range &lines, const QList<qsizetype> &selected);
 
     LinePattern main_;
     QList<LinePattern> subs_;

@@ -143,6 +143,10 @@ void BrownCountsTest::counted_lines_data()
         << "PL=1";
     QTest::newRow("runs of blanks give no items; a TAB splits nothing")
         << file_lines("*CHI:\tdogs .\n%mor:\t  n|dog-PL   n|cat-PL\tn|cow-PL  \n") << "PL=2";
+    QTest::newRow("no name is matched across a blank or a TAB")
+        << file_lines("*CHI:\tdogs .\n%mor:\tn|poss |s n|cop |be pro|he~aux |be&3S v|have &3S n|cat-\tPL "
+                      "det:art |a det:art|a\t\n")
+        << "det:art=1";
     QTest::newRow("a cleaned line that begins with * of another code closes")
         << file_lines("*CHI:\tdogs .\n%mor:\t*MOT n|dog-PL\n%mor:\tn|cat-PL .\n") << "PL=1";
     QTest::newRow("a cleaned line that begins with *CHI keeps it open")

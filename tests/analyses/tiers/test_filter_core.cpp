@@ -139,6 +139,13 @@ private slots:
         QTest::newRow("text of a joined continuation is matched as on one line")
             << QStringList{"*CHI:\tI want\n cookie .\n"} << opts("CHI", "want cookie")
             << QStringList{"*CHI:\tI want\n\tcookie ."};
+        QTest::newRow("literal alternatives found only after a joined continuation")
+            << QStringList{"*CHI:\tI want\n cookie .\n", "%mor:\tpro|I v|want\n n|cookie .\n"}
+            << opts("CHI", "", {{"mor", "juice|cookie"}})
+            << QStringList{"*CHI:\tI want\n\tcookie .", "%mor:\tpro|I v|want\n\tn|cookie ."};
+        QTest::newRow("literal alternatives not found after a line feed that joins nothing")
+            << QStringList{"*CHI:\tI want cookie .\n", "%mor:\tpro|I v|want\nn|cookie .\n"}
+            << opts("CHI", "", {{"mor", "juice|cookie"}}) << QStringList{};
         QTest::newRow("$ before the final line break")
             << cha({"*CHI:\tgo ."}) << opts("CHI", "go \\.$") << QStringList{"*CHI:\tgo ."};
         QTest::newRow("a dot does not match the final line break")
@@ -211,6 +218,17 @@ private slots:
         row("anchor in the text", "^%mor", "%mor:\tgo .");
         row("dot in the text", "g.", "%mor:\tgo .");
         row("lookbehind into the code", "(?<=r):", "%mor:\tgo .");
+        row("kelvin sign inside a word", "cookie", "%mor:\tn|coo\u212aie .");
+        row("long s and upper case", "juice|ss", "%mor:\tn|\u017fS .");
+        row("other case in the line", "cookie|juice", "%mor:\tn|JUICE .");
+        row("empty alternative first", "|zz", "%mor:\n");
+        row("a start that fails, then a match", "jam|juice", "%mor:\tn|jjuice .");
+        row("text longer than the rest", "cookies", "%mor:\tn|cookie");
+        row("found far into a long line", "cookie|juice", "%mor:\tn|milk n|milk n|milk v|want n|JUICE .\n");
+        row("found in the last characters", "juice", "%mor:\tn|milk n|milk n|milk n|jam n|juice");
+        row("kelvin sign far into a long line", "kit", "%mor:\tn|milk n|milk n|milk n|\u212aIT .");
+        row("long s far into a long line", "sun", "%mor:\tn|milk n|milk n|milk n|\u017fun .");
+        row("line feed far into a long line", "juice", "%mor:\tn|milk n|milk n|milk\nn|juice .");
     }
     void text_after_prefix()
     {
