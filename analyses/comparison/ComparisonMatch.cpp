@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -19,49 +20,188 @@ namespace comparison {
 
 // ---- MatchTable ---------------------------------------------------------------
 
+namespace {
+
+// The last steps of a 64-bit hash: every bit of the input moves every bit
+// of the output, so the low bits of the result pick a slot well.
+std::uint64_t mixed(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+// A hash of a word's UTF-16 units, four units at a time.
+std::uint64_t word_hash(QStringView word)
+{
+    const char16_t *p = word.utf16();
+    std::size_t n = static_cast<std::size_t>(word.size());
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
+    const auto take = [&h](std::uint64_t chunk) {
+        h = (h ^ chunk) * 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 31;
+    };
+    for (; n >= 4; n -= 4, p += 4) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, p, sizeof chunk);
+        take(chunk);
+    }
+    if (n > 0) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, p, n * sizeof(char16_t));
+        take(chunk);
+    }
+    return mixed(h);
+}
+
+std::uint64_t pair_hash(std::uint64_t base, std::uint64_t comparison)
+{
+    return mixed(base ^ (comparison * 0x94d049bb133111ebULL + 0x2545f4914f6cdd1dULL));
+}
+
+bool same_text(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+}
+
+} // namespace
+
+template <class Same>
+MatchTable::Slot &MatchTable::find(std::vector<Slot> &table, std::uint64_t hash, Same &&same)
+{
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot &slot = table[i];
+        if (slot.row < 0 || (slot.hash == hash && same(slot)))
+            return slot;
+    }
+}
+
+void MatchTable::make_room(std::vector<Slot> &table, qsizetype count)
+{
+    // At most half the table are taken, so a probe ends soon.
+    if (static_cast<std::size_t>(count + 1) * 2 <= table.size())
+        return;
+    std::vector<Slot> old(std::max<std::size_t>(16, table.size() * 2));
+    old.swap(table);
+    const std::size_t mask = table.size() - 1;
+    for (const Slot &slot : old) {
+        if (slot.row < 0)
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (table[i].row >= 0)
+            i = (i + 1) & mask;
+        table[i] = slot;
+    }
+}
+
+qsizetype MatchTable::row_of(QStringView base, std::uint64_t hash)
+{
+    make_room(base_slots_, bases_.size());
+    Slot &slot = find(base_slots_, hash, [&](const Slot &s) { return same_text(bases_.at(s.row), base); });
+    if (slot.row < 0) {
+        slot = {hash, bases_.size(), -1};
+        bases_.append(base.toString());
+        rows_.emplace_back();
+    }
+    return slot.row;
+}
+
 void MatchTable::add(QStringView base, QStringView comparison)
 {
-    auto it = index_.constFind(base);
-    if (it == index_.cend()) {
-        bases_.append(base.toString());
-        it = index_.insert(QStringView(bases_.constLast()), bases_.size() - 1);
-        rows_.append(Row());
+    const std::uint64_t base_hash = word_hash(base);
+    const std::uint64_t hash = pair_hash(base_hash, word_hash(comparison));
+    make_room(pair_slots_, pair_count_);
+    Slot &slot = find(pair_slots_, hash, [&](const Slot &s) {
+        const Pairs &pairs = rows_[static_cast<std::size_t>(s.row)];
+        return same_text(pairs.at(s.pair).first, comparison) && same_text(bases_.at(s.row), base);
+    });
+    if (slot.row >= 0) {
+        ++rows_[static_cast<std::size_t>(slot.row)][slot.pair].second;
+        return;
     }
-    Row &row = rows_[it.value()];
-    const auto at = row.index.constFind(comparison);
-    if (at == row.index.cend()) {
-        row.pairs.append({comparison.toString(), 1});
-        row.index.insert(QStringView(row.pairs.constLast().first), row.pairs.size() - 1);
-    } else {
-        ++row.pairs[at.value()].second;
-    }
+    // A new pair; the slot stays where it is while the base word's row is
+    // found, which touches only the other table.
+    const qsizetype row = row_of(base, base_hash);
+    Pairs &pairs = rows_[static_cast<std::size_t>(row)];
+    slot = {hash, row, pairs.size()};
+    pairs.append({comparison.toString(), 1});
+    ++pair_count_;
 }
 
 MatchTable::Pairs MatchTable::pairs(const QString &base) const
 {
-    const auto it = index_.constFind(QStringView(base));
-    return it == index_.cend() ? Pairs() : rows_[it.value()].pairs;
+    if (base_slots_.empty())
+        return Pairs();
+    const std::size_t mask = base_slots_.size() - 1;
+    const std::uint64_t hash = word_hash(base);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot &slot = base_slots_[i];
+        if (slot.row < 0)
+            return Pairs();
+        if (slot.hash == hash && same_text(bases_.at(slot.row), base))
+            return rows_[static_cast<std::size_t>(slot.row)];
+    }
 }
 
 // ---- Reading the tiers ------------------------------------------------------------
 
 namespace {
 
-// A tier of the chosen speaker: a line is that tier when it starts with
-// `prefix` ("*" and the speaker code, or "%" and the tier code; the speaker
-// test ignores case). Its label, the prefix with case, ":" and white space,
-// is removed from the start of the line before its words are taken. The
-// prefixes are plain text, so these tests are the anchored patterns "^\*CHI"
-// and "^\*CHI:\s+" without a regular-expression match per line.
-struct Tier {
-    QString prefix;
-    Qt::CaseSensitivity cs = Qt::CaseSensitive;
+// The chosen speaker's main lines: "*" and the speaker code at the start of
+// a line, in any case, as QStringView::startsWith with Qt::CaseInsensitive
+// has it ("^\*CHI" ignoring case). The codes are ASCII, and Qt folds an
+// ASCII character to itself or its lower case only, so while the line's
+// characters there are ASCII too they are compared by hand; a character
+// outside ASCII (which may fold to an ASCII letter) leaves the test to Qt.
+class Speaker {
+public:
+    explicit Speaker(const QString &code)
+        : prefix_(u'*' + code),
+          ascii_(std::all_of(prefix_.cbegin(), prefix_.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+    {
+    }
+
+    const QString &prefix() const { return prefix_; }
 
     bool test(QStringView line) const
     {
-        if (cs == Qt::CaseInsensitive)
-            return line.startsWith(prefix, cs);
-        // Most lines fail at the marker: compared by hand, with no call.
+        const qsizetype n = prefix_.size();
+        if (line.size() < n)
+            return false;
+        if (!ascii_)
+            return line.startsWith(prefix_, Qt::CaseInsensitive);
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = line[i].unicode();
+            if (c >= 0x80)
+                return line.startsWith(prefix_, Qt::CaseInsensitive);
+            if (lower(c) != lower(prefix_[i].unicode()))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static char16_t lower(char16_t c) { return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c; }
+
+    QString prefix_;
+    bool ascii_;
+};
+
+// A tier of the chosen speaker's utterance: a line is that tier when it
+// starts with `prefix` ("*" and the speaker code, or "%" and the tier
+// code), case and all. Its label, the prefix with ":" and white space, is
+// removed from the start of the line before its words are taken.
+struct Tier {
+    QString prefix;
+
+    bool test(QStringView line) const
+    {
+        // Most lines fail at the marker or the first letter: compared by
+        // hand, with no call.
         const qsizetype n = prefix.size();
         return line.size() >= n && std::equal(prefix.cbegin(), prefix.cend(), line.cbegin());
     }
@@ -95,11 +235,12 @@ struct Filter {
     }
 };
 
-// The words of a tier line: trimmed, its label removed, cleaned, split at
-// runs of white space. Empty pieces are not words. The line is kept as it
-// is given and cleaned only when its words are asked for (an utterance
-// without the other tier needs neither); the words are views of the
-// cleaned text, whose storage is kept from line to line.
+// The words of a tier line: trimmed, its label removed, cleaned after a
+// blank (as chat::with_leading_blank has it), split at runs of white space.
+// Empty pieces are not words. The line is kept as it is given and cleaned
+// only when its words are asked for (an utterance without the other tier
+// needs neither); the words are views of the cleaned text, whose storage is
+// kept from line to line.
 class TierWords {
 public:
     void take(QStringView line, const Tier &tier)
@@ -118,10 +259,7 @@ public:
             return words_;
         }
         if (!cleaned_up_) {
-            const QStringView text = tier_->text(chat::trimmed(line_));
-            chat::start_with_blank(spaced_, text.size());
-            spaced_.append(text);
-            chat::normalize_line(QStringView(spaced_), cleaned_);
+            chat::normalize_line(after_blank(tier_->text(chat::trimmed(line_))), cleaned_);
             words_.clear();
             chat::for_each_token(QStringView(cleaned_), [this](QStringView word) { words_.push_back(word); });
             cleaned_up_ = true;
@@ -130,6 +268,21 @@ public:
     }
 
 private:
+    // The text with a blank before it. Past a label the text follows white
+    // space in the line itself; the cleaning treats a white-space character
+    // before the text as it treats a blank (no step looks at what precedes
+    // the first character's white space), and the words are split at any
+    // white space, so that character stands in for the blank and the text
+    // is not copied. A line without a label is copied after a blank.
+    QStringView after_blank(QStringView text)
+    {
+        if (text.data() != line_.data())
+            return QStringView(text.data() - 1, text.size() + 1);
+        chat::start_with_blank(spaced_, text.size());
+        spaced_.append(text);
+        return spaced_;
+    }
+
     QStringView line_;
     const Tier *tier_ = nullptr;
     bool cleaned_up_ = false;
@@ -153,9 +306,8 @@ template <class Range>
 MatchTable match_lines(const Range &lines, const MatchOptions &options)
 {
     // Tests and filters made once for this input.
-    const QString speaker = u'*' + options.speaker;
-    const Tier speaker_tier{speaker, Qt::CaseInsensitive};
-    const auto tier = [&](const QString &code) { return Tier{code.isEmpty() ? speaker : u'%' + code}; };
+    const Speaker speaker(options.speaker);
+    const auto tier = [&](const QString &code) { return Tier{code.isEmpty() ? speaker.prefix() : u'%' + code}; };
     const Tier base = tier(options.base_tier);
     const Tier comparison = tier(options.comparison_tier);
     Filter base_filter(options.base_filter);
@@ -190,7 +342,7 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
             evaluate();
             base_line.clear();
             comparison_line.clear();
-            speaking = speaker_tier.test(line);
+            speaking = speaker.test(line);
         }
         if (!speaking)
             continue;
@@ -227,7 +379,7 @@ bool code_point_less(const QString &a, const QString &b)
     return a.size() < b.size();
 }
 
-QStringList result_lines(const MatchTable &table)
+void for_each_result_line(const MatchTable &table, const std::function<void(const QString &)> &each)
 {
     std::vector<qsizetype> order(static_cast<std::size_t>(table.size()));
     std::iota(order.begin(), order.end(), qsizetype{0});
@@ -236,16 +388,32 @@ QStringList result_lines(const MatchTable &table)
         return code_point_less(bases[x], bases[y]);
     });
 
-    QStringList out;
+    QString line;                    // one pair's line, its storage kept from line to line
+    std::vector<qsizetype> by_count; // one base word's pairs, most frequent first
     for (const qsizetype index : order) {
-        out.append(bases[index]);
-        MatchTable::Pairs pairs = table.pairs_at(index);
-        // Most frequent first; equal counts keep the order of first pairing.
-        std::stable_sort(pairs.begin(), pairs.end(),
-                         [](const auto &x, const auto &y) { return x.second > y.second; });
-        for (const auto &[word, count] : pairs)
-            out.append(u'\t' + rules::Figure(count).text() + u' ' + word);
+        each(bases[index]);
+        const MatchTable::Pairs &pairs = table.pairs_at(index);
+        by_count.resize(static_cast<std::size_t>(pairs.size()));
+        std::iota(by_count.begin(), by_count.end(), qsizetype{0});
+        // Equal counts keep the order of first pairing.
+        std::stable_sort(by_count.begin(), by_count.end(),
+                         [&pairs](qsizetype x, qsizetype y) { return pairs[x].second > pairs[y].second; });
+        for (const qsizetype k : by_count) {
+            const auto &[word, count] = pairs[k];
+            line.truncate(0);
+            line += u'\t';
+            line += rules::Figure(count).text();
+            line += u' ';
+            line += word;
+            each(line);
+        }
     }
+}
+
+QStringList result_lines(const MatchTable &table)
+{
+    QStringList out;
+    for_each_result_line(table, [&out](const QString &line) { out.append(line); });
     return out;
 }
 

@@ -4,14 +4,15 @@
 
 #include "Lines.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace comparison {
 
@@ -39,18 +40,31 @@ public:
     // The comparison words of `base` with their counts; empty when the base
     // word was never paired.
     Pairs pairs(const QString &base) const;
-    const Pairs &pairs_at(qsizetype index) const { return rows_[index].pairs; }
+    const Pairs &pairs_at(qsizetype index) const { return rows_[static_cast<std::size_t>(index)]; }
 
 private:
-    // The indexes are keyed by views of the words the table keeps: a word
-    // is copied once, when it is first added, and never changed after.
-    struct Row {
-        Pairs pairs;
-        QHash<QStringView, qsizetype> index;
+    // Where a base word, or a pair of a base word and a comparison word,
+    // is kept: open-addressing tables of hashes and places, so that adding
+    // a pair seen before costs a hash of each word and (mostly) one probe,
+    // with no string built. A word is copied once, when it first comes.
+    struct Slot {
+        std::uint64_t hash = 0;
+        qsizetype row = -1; // -1: the slot is free
+        qsizetype pair = -1;
     };
+    // The slot of the entry with `hash` for which `same(slot)` holds, or
+    // the free slot where it would go.
+    template <class Same>
+    static Slot &find(std::vector<Slot> &table, std::uint64_t hash, Same &&same);
+    // Room for one more entry in a table that holds `count`.
+    static void make_room(std::vector<Slot> &table, qsizetype count);
+    qsizetype row_of(QStringView base, std::uint64_t hash);
+
     QStringList bases_;
-    QList<Row> rows_;
-    QHash<QStringView, qsizetype> index_;
+    std::vector<Pairs> rows_;
+    std::vector<Slot> base_slots_;
+    std::vector<Slot> pair_slots_;
+    qsizetype pair_count_ = 0;
 };
 
 // Pairs the words of the base tier and the comparison tier of each of the
@@ -66,6 +80,10 @@ MatchTable match(const chat::Lines &lines, const MatchOptions &options);
 // then a TAB, the count, a blank and the comparison word for each of its
 // comparison words, the most frequent first.
 QStringList result_lines(const MatchTable &table);
+
+// The same lines handed to `each` one by one, without a list: the string it
+// is given is reused for a later line (copy it to keep it).
+void for_each_result_line(const MatchTable &table, const std::function<void(const QString &)> &each);
 
 // True when `a` comes before `b` in the order of their Unicode code points
 // (not of their UTF-16 units).
