@@ -5,6 +5,7 @@
 
 #include "Normalize.h"
 #include "TextRules.h"
+#include "TokenSplit.h"
 #include "ViewMatch.h"
 #include "Words.h"
 
@@ -252,16 +253,12 @@ public:
     void clear() { tier_ = nullptr; }
     bool has_line() const { return tier_ != nullptr; }
 
-    const std::vector<QStringView> &words()
+    // Only for a tier that has a line.
+    const chat::TokenSplit &words()
     {
-        if (!tier_) {
-            words_.clear();
-            return words_;
-        }
         if (!cleaned_up_) {
             chat::normalize_line(after_blank(tier_->text(chat::trimmed(line_))), cleaned_);
-            words_.clear();
-            chat::for_each_token(QStringView(cleaned_), [this](QStringView word) { words_.push_back(word); });
+            words_.split(cleaned_);
             cleaned_up_ = true;
         }
         return words_;
@@ -288,7 +285,7 @@ private:
     bool cleaned_up_ = false;
     QString spaced_;
     QString cleaned_;
-    std::vector<QStringView> words_;
+    chat::TokenSplit words_;
 };
 
 char16_t code_point_key(char16_t unit)
@@ -321,13 +318,13 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
     const auto evaluate = [&] {
         if (!base_line.has_line() || !comparison_line.has_line())
             return; // one side has no words: nothing pairs
-        const std::vector<QStringView> &base_words = base_line.words();
+        const chat::TokenSplit &base_words = base_line.words();
         if (base_words.empty())
             return;
-        const std::vector<QStringView> &comparison_words = comparison_line.words();
+        const chat::TokenSplit &comparison_words = comparison_line.words();
         if (base_words.size() != comparison_words.size())
             return;
-        for (std::size_t i = 0; i < base_words.size(); ++i) {
+        for (qsizetype i = 0; i < base_words.size(); ++i) {
             const QStringView b = base_words[i];
             if (chat::is_unintelligible(b))
                 continue;
