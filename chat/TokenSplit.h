@@ -1,6 +1,6 @@
 #pragma once
 // The white-space tokens of a text, as chat::for_each_token has them (runs
-// of characters other than "\s"), found sixteen characters at a time where
+// of characters other than "\s"), found eight characters at a time where
 // the processor allows: for code that splits every cleaned line of an
 // input, keeps the split in storage it reuses and reads the tokens by
 // position.
@@ -9,7 +9,9 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -40,74 +42,90 @@ private:
     std::vector<qsizetype> edges_;
 };
 
+namespace token_split_detail {
+
+// The white space among the `m` (1 to 8) characters of the text `d` from
+// `at` on: bit j for d[at + j], and the bits from m to 7 set. ASCII white
+// space is found by comparison; past ASCII, only a character in
+// U+0080..U+00FF or U+1680..U+3000 can be white space, and each of those
+// few goes through rules::is_space. Eight characters are read at once:
+// those that end where the block ends, so that a short last block is read
+// with characters of the block before it (shifted out after), or, in a
+// text of fewer than eight characters, from a copy after blanks.
+inline unsigned white_space(const QChar *d, qsizetype at, qsizetype m)
+{
+    const qsizetype skip = 8 - m; // lanes before the block's first character
+#if defined(__SSE2__)
+    QChar copy[8];
+    const QChar *lane;
+    if (at < skip) {
+        std::fill(copy, copy + skip, QChar(u' '));
+        std::copy(d + at, d + at + m, copy + skip);
+        lane = copy;
+    } else {
+        lane = d + at - skip;
+    }
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lane));
+    const __m128i zero = _mm_setzero_si128();
+    const auto within = [zero](__m128i x, char16_t from, char16_t to) {
+        const __m128i above = _mm_subs_epu16(_mm_sub_epi16(x, _mm_set1_epi16(static_cast<short>(from))),
+                                             _mm_set1_epi16(static_cast<short>(to - from)));
+        return _mm_cmpeq_epi16(above, zero);
+    };
+    const auto lanes = [zero](__m128i x) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(x, zero)));
+    };
+    unsigned white = lanes(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')), within(v, 0x09, 0x0D)));
+    // Most blocks are ASCII only.
+    if (lanes(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFF80))), zero)) != 0xFFu) {
+        for (unsigned rare = lanes(_mm_or_si128(within(v, 0x80, 0xFF), within(v, 0x1680, 0x3000))); rare;
+             rare &= rare - 1) {
+            const int j = std::countr_zero(rare);
+            if (rules::is_space(lane[j]))
+                white |= 1u << j;
+        }
+    }
+    return white >> skip | (0xFFu << m & 0xFFu);
+#else
+    unsigned white = 0xFFu << m & 0xFFu;
+    for (qsizetype j = 0; j < m; ++j)
+        if (rules::is_space(d[at + j]))
+            white |= 1u << j;
+    return white;
+#endif
+}
+
+} // namespace token_split_detail
+
 inline void TokenSplit::split(QStringView text)
 {
     const QChar *d = text.data();
     const qsizetype n = text.size();
-    // At most n + 1 edges, and a block may write sixteen places ahead.
-    if (edges_.size() < static_cast<std::size_t>(n + 17))
-        edges_.resize(static_cast<std::size_t>(n + 17));
+    if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
+        edges_.resize(static_cast<std::size_t>(n + 1));
     qsizetype *edge = edges_.data();
-    qsizetype k = 0;        // edges written
-    bool in_token = false;  // whether the character before i is part of a token
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // Per block of sixteen characters a mask of the white space (bit j for
-    // the character at i + j): ASCII white space by comparison; past ASCII,
-    // only a character in U+0080..U+00FF or U+1680..U+3000 can be white
-    // space, and each of those few goes through rules::is_space. An edge is
-    // where a character is white space and the one before it is not, or the
-    // other way round; the edges of a block are written eight at a time
-    // without a test per edge.
-    const __m128i blank = _mm_set1_epi16(u' ');
-    const __m128i tab = _mm_set1_epi16(0x09);
-    const __m128i tab_to_cr = _mm_set1_epi16(0x0D - 0x09);
-    const __m128i latin1 = _mm_set1_epi16(0x80);
-    const __m128i latin1_span = _mm_set1_epi16(0xFF - 0x80);
-    const __m128i spaces_from = _mm_set1_epi16(0x1680);
-    const __m128i spaces_span = _mm_set1_epi16(0x3000 - 0x1680);
-    const __m128i zero = _mm_setzero_si128();
-    const auto at_most = [zero](__m128i v, __m128i from, __m128i span) {
-        return _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, from), span), zero);
-    };
-    const auto white = [&](__m128i v) {
-        return _mm_or_si128(_mm_cmpeq_epi16(v, blank), at_most(v, tab, tab_to_cr));
-    };
-    const auto maybe_white = [&](__m128i v) {
-        return _mm_or_si128(at_most(v, latin1, latin1_span), at_most(v, spaces_from, spaces_span));
-    };
-    for (; n - i >= 16; i += 16) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i + 8));
-        unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(white(low), white(high))));
-        for (unsigned rare = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(maybe_white(low), maybe_white(high))));
-             rare; rare &= rare - 1) {
-            const int j = std::countr_zero(rare);
-            if (rules::is_space(d[i + j]))
-                spaces |= 1u << j;
+    qsizetype k = 0; // edges written
+    // Sixty-four characters at a time: a mask of their white space (the
+    // places past the end count as white space), and from it the edges,
+    // where a character is white space and the one before it is not, or
+    // the other way round. Only the edges are walked, not the characters.
+    std::uint64_t before = 0; // 1 when the character before the chunk is part of a token
+    for (qsizetype at = 0; at < n; at += 64) {
+        const qsizetype m = std::min<qsizetype>(64, n - at);
+        std::uint64_t white = ~std::uint64_t{0};
+        for (qsizetype j = 0; j < m; j += 8) {
+            const std::uint64_t block = token_split_detail::white_space(d, at + j, std::min<qsizetype>(8, m - j));
+            white &= ~(std::uint64_t{0xFF} << j) | block << j;
         }
-        const unsigned tokens = ~spaces & 0xFFFFu;
-        unsigned edges = (tokens ^ ((tokens << 1) | unsigned(in_token))) & 0xFFFFu;
-        in_token = tokens >> 15;
-        const int count = std::popcount(edges);
-        for (int j = 0; j < 8; ++j) {
-            edge[k + j] = i + std::countr_zero(edges);
-            edges &= edges - 1;
-        }
-        for (int j = 8; j < count; ++j) {
-            edge[k + j] = i + std::countr_zero(edges);
-            edges &= edges - 1;
-        }
-        k += count;
+        const std::uint64_t tokens = ~white;
+        std::uint64_t edges = tokens ^ (tokens << 1 | before);
+        before = tokens >> 63;
+        for (; edges; edges &= edges - 1)
+            edge[k++] = at + std::countr_zero(edges);
     }
-#endif
-    for (; i < n; ++i) {
-        const bool token = !rules::is_space(d[i]);
-        if (token != in_token)
-            edge[k++] = i;
-        in_token = token;
-    }
-    if (in_token)
+    // A token that runs to the end ends there, unless the last chunk's
+    // places past the end have ended it already.
+    if (before)
         edge[k++] = n;
     text_ = d;
     count_ = k / 2;

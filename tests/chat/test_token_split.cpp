@@ -1,6 +1,7 @@
 // The split of a text into its white-space tokens: the same tokens as
-// chat::for_each_token, wherever they fall in the blocks of characters
-// the split reads at once, and storage reused from text to text.
+// chat::for_each_token, wherever they fall in the blocks of characters the
+// split reads at once (a short last block included), and storage reused
+// from text to text.
 
 #include "TokenSplit.h"
 #include "Words.h"
@@ -33,9 +34,13 @@ void TestTokenSplit::same_as_for_each_token_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("empty") << QString() << QStringList{};
     QTest::newRow("white space only") << QStringLiteral(" \t\n\r\v\f  \t\t\t\t  ") << QStringList{};
+    QTest::newRow("shorter than a block") << QStringLiteral(" no") << QStringList{"no"};
     QTest::newRow("short") << QStringLiteral(" go home ") << QStringList{"go", "home"};
     QTest::newRow("token across blocks")
         << QStringLiteral("abc defghijklmnopqrstuvwxyz0123 rs") << QStringList{"abc", "defghijklmnopqrstuvwxyz0123", "rs"};
+    QTest::newRow("tokens across the masks of sixty-four")
+        << QString(QString(58, u'a') + QStringLiteral(" bcdefghijk ") + QString(60, u'l') + QStringLiteral(" m"))
+        << QStringList{QString(58, u'a'), "bcdefghijk", QString(60, u'l'), "m"};
     QTest::newRow("blank run across blocks")
         << QStringLiteral("a                                   b") << QStringList{"a", "b"};
     QTest::newRow("an edge at every character")
@@ -76,11 +81,12 @@ void TestTokenSplit::same_as_for_each_token()
 
 void TestTokenSplit::reused_for_a_shorter_text()
 {
-    const QString first = QStringLiteral("a b c d e f g h i j k l m n o p q r s t u v w x y z");
+    const QString first = QStringLiteral("a b c d e f g h i j k l m n o p q r s t u v w x y z "
+                                         "a b c d e f g h i j k l m n o p q r s t u v w x y z");
     const QString second = QStringLiteral("  hello  ");
     chat::TokenSplit split;
     split.split(first);
-    QCOMPARE(split.size(), 26);
+    QCOMPARE(split.size(), 52);
     split.split(second);
     QCOMPARE(tokens_of(split), QStringList{"hello"});
     split.split(QString());
