@@ -35,37 +35,54 @@ std::uint64_t mixed(std::uint64_t h)
     return h;
 }
 
-// A hash of a word's UTF-16 units, four units at a time.
-std::uint64_t word_hash(QStringView word)
+// The units of a word, four at a time, stirred into 64 bits: the start of
+// its hash, which mixed() finishes (once for a pair of words).
+std::uint64_t stirred(QStringView word)
 {
     const char16_t *p = word.utf16();
-    std::size_t n = static_cast<std::size_t>(word.size());
-    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
+    const qsizetype n = word.size();
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ static_cast<std::uint64_t>(n);
     const auto take = [&h](std::uint64_t chunk) {
         h = (h ^ chunk) * 0xbf58476d1ce4e5b9ULL;
         h ^= h >> 31;
     };
-    for (; n >= 4; n -= 4, p += 4) {
+    qsizetype i = 0;
+    for (; n - i >= 4; i += 4) {
         std::uint64_t chunk;
-        std::memcpy(&chunk, p, sizeof chunk);
+        std::memcpy(&chunk, p + i, sizeof chunk);
         take(chunk);
     }
-    if (n > 0) {
+    if (i < n) {
         std::uint64_t chunk = 0;
-        std::memcpy(&chunk, p, n * sizeof(char16_t));
+        for (int shift = 0; i < n; ++i, shift += 16)
+            chunk |= std::uint64_t{p[i]} << shift;
         take(chunk);
     }
-    return mixed(h);
+    return h;
 }
 
-std::uint64_t pair_hash(std::uint64_t base, std::uint64_t comparison)
+std::uint64_t word_hash(QStringView word)
 {
-    return mixed(base ^ (comparison * 0x94d049bb133111ebULL + 0x2545f4914f6cdd1dULL));
+    return mixed(stirred(word));
 }
 
+std::uint64_t pair_hash(QStringView base, QStringView comparison)
+{
+    return mixed(stirred(base) ^ (stirred(comparison) * 0x94d049bb133111ebULL + 0x2545f4914f6cdd1dULL));
+}
+
+// Words are short: compared unit by unit, with no call.
 bool same_text(QStringView a, QStringView b)
 {
-    return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -83,7 +100,7 @@ MatchTable::Slot &MatchTable::find(std::vector<Slot> &table, std::uint64_t hash,
 
 void MatchTable::make_room(std::vector<Slot> &table, qsizetype count)
 {
-    // At most half the table are taken, so a probe ends soon.
+    // At most half the slots are taken, so a probe ends soon.
     if (static_cast<std::size_t>(count + 1) * 2 <= table.size())
         return;
     std::vector<Slot> old(std::max<std::size_t>(16, table.size() * 2));
@@ -99,8 +116,9 @@ void MatchTable::make_room(std::vector<Slot> &table, qsizetype count)
     }
 }
 
-qsizetype MatchTable::row_of(QStringView base, std::uint64_t hash)
+qsizetype MatchTable::row_of(QStringView base)
 {
+    const std::uint64_t hash = word_hash(base);
     make_room(base_slots_, bases_.size());
     Slot &slot = find(base_slots_, hash, [&](const Slot &s) { return same_text(bases_.at(s.row), base); });
     if (slot.row < 0) {
@@ -113,8 +131,7 @@ qsizetype MatchTable::row_of(QStringView base, std::uint64_t hash)
 
 void MatchTable::add(QStringView base, QStringView comparison)
 {
-    const std::uint64_t base_hash = word_hash(base);
-    const std::uint64_t hash = pair_hash(base_hash, word_hash(comparison));
+    const std::uint64_t hash = pair_hash(base, comparison);
     make_room(pair_slots_, pair_count_);
     Slot &slot = find(pair_slots_, hash, [&](const Slot &s) {
         const Pairs &pairs = rows_[static_cast<std::size_t>(s.row)];
@@ -126,7 +143,7 @@ void MatchTable::add(QStringView base, QStringView comparison)
     }
     // A new pair; the slot stays where it is while the base word's row is
     // found, which touches only the other table.
-    const qsizetype row = row_of(base, base_hash);
+    const qsizetype row = row_of(base);
     Pairs &pairs = rows_[static_cast<std::size_t>(row)];
     slot = {hash, row, pairs.size()};
     pairs.append({comparison.toString(), 1});

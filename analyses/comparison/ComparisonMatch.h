@@ -58,7 +58,8 @@ private:
     static Slot &find(std::vector<Slot> &table, std::uint64_t hash, Same &&same);
     // Room for one more entry in a table that holds `count`.
     static void make_room(std::vector<Slot> &table, qsizetype count);
-    qsizetype row_of(QStringView base, std::uint64_t hash);
+    // The row of a base word, made when it comes first.
+    qsizetype row_of(QStringView base);
 
     QStringList bases_;
     std::vector<Pairs> rows_;
