@@ -87,18 +87,22 @@ bool same_text(QStringView a, QStringView b)
 
 } // namespace
 
+// The slot of the entry with `hash` for which `same(entry index)` holds, or
+// the free slot where it would go.
 template <class Same>
 MatchTable::Slot &MatchTable::find(std::vector<Slot> &table, std::uint64_t hash, Same &&same)
 {
     const std::size_t mask = table.size() - 1;
+    const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot &slot = table[i];
-        if (slot.row < 0 || (slot.hash == hash && same(slot)))
+        if (slot.index == 0 || (slot.check == check && same(static_cast<qsizetype>(slot.index) - 1)))
             return slot;
     }
 }
 
-void MatchTable::make_room(std::vector<Slot> &table, qsizetype count)
+template <class HashOf>
+void MatchTable::make_room(std::vector<Slot> &table, qsizetype count, HashOf &&hash_of)
 {
     // At most half the slots are taken, so a probe ends soon.
     if (static_cast<std::size_t>(count + 1) * 2 <= table.size())
@@ -107,10 +111,10 @@ void MatchTable::make_room(std::vector<Slot> &table, qsizetype count)
     old.swap(table);
     const std::size_t mask = table.size() - 1;
     for (const Slot &slot : old) {
-        if (slot.row < 0)
+        if (slot.index == 0)
             continue;
-        std::size_t i = slot.hash & mask;
-        while (table[i].row >= 0)
+        std::size_t i = hash_of(static_cast<qsizetype>(slot.index) - 1) & mask;
+        while (table[i].index != 0)
             i = (i + 1) & mask;
         table[i] = slot;
     }
@@ -119,35 +123,55 @@ void MatchTable::make_room(std::vector<Slot> &table, qsizetype count)
 qsizetype MatchTable::row_of(QStringView base)
 {
     const std::uint64_t hash = word_hash(base);
-    make_room(base_slots_, bases_.size());
-    Slot &slot = find(base_slots_, hash, [&](const Slot &s) { return same_text(bases_.at(s.row), base); });
-    if (slot.row < 0) {
-        slot = {hash, bases_.size(), -1};
+    make_room(base_slots_, bases_.size(), [this](qsizetype row) { return base_hashes_[static_cast<std::size_t>(row)]; });
+    Slot &slot = find(base_slots_, hash, [&](qsizetype row) { return same_text(bases_.at(row), base); });
+    if (slot.index == 0) {
+        slot = {static_cast<std::uint32_t>(bases_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
         bases_.append(base.toString());
+        base_hashes_.push_back(hash);
         rows_.emplace_back();
     }
-    return slot.row;
+    return static_cast<qsizetype>(slot.index) - 1;
 }
 
 void MatchTable::add(QStringView base, QStringView comparison)
 {
     const std::uint64_t hash = pair_hash(base, comparison);
-    make_room(pair_slots_, pair_count_);
-    Slot &slot = find(pair_slots_, hash, [&](const Slot &s) {
-        const Pairs &pairs = rows_[static_cast<std::size_t>(s.row)];
-        return same_text(pairs.at(s.pair).first, comparison) && same_text(bases_.at(s.row), base);
+    make_room(pair_slots_, static_cast<qsizetype>(entries_.size()),
+              [this](qsizetype index) { return entries_[static_cast<std::size_t>(index)].hash; });
+    Slot &slot = find(pair_slots_, hash, [&](qsizetype index) {
+        const Entry &e = entries_[static_cast<std::size_t>(index)];
+        return same_text(QStringView(e.comparison, e.comparison_size), comparison)
+            && same_text(QStringView(e.base, e.base_size), base);
     });
-    if (slot.row >= 0) {
-        ++rows_[static_cast<std::size_t>(slot.row)][slot.pair].second;
+    if (slot.index != 0) {
+        ++entries_[slot.index - 1].count;
+        counts_current_ = false;
         return;
     }
     // A new pair; the slot stays where it is while the base word's row is
     // found, which touches only the other table.
     const qsizetype row = row_of(base);
     Pairs &pairs = rows_[static_cast<std::size_t>(row)];
-    slot = {hash, row, pairs.size()};
     pairs.append({comparison.toString(), 1});
-    ++pair_count_;
+    slot = {static_cast<std::uint32_t>(entries_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
+    entries_.push_back({hash, bases_.at(row).constData(), pairs.constLast().first.constData(), base.size(),
+                        comparison.size(), row, pairs.size() - 1, 1});
+}
+
+void MatchTable::update_counts() const
+{
+    if (counts_current_)
+        return;
+    for (const Entry &e : entries_)
+        rows_[static_cast<std::size_t>(e.row)][e.pair].second = e.count;
+    counts_current_ = true;
+}
+
+const MatchTable::Pairs &MatchTable::pairs_at(qsizetype index) const
+{
+    update_counts();
+    return rows_[static_cast<std::size_t>(index)];
 }
 
 MatchTable::Pairs MatchTable::pairs(const QString &base) const
@@ -156,12 +180,14 @@ MatchTable::Pairs MatchTable::pairs(const QString &base) const
         return Pairs();
     const std::size_t mask = base_slots_.size() - 1;
     const std::uint64_t hash = word_hash(base);
+    const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &slot = base_slots_[i];
-        if (slot.row < 0)
+        if (slot.index == 0)
             return Pairs();
-        if (slot.hash == hash && same_text(bases_.at(slot.row), base))
-            return rows_[static_cast<std::size_t>(slot.row)];
+        const qsizetype row = static_cast<qsizetype>(slot.index) - 1;
+        if (slot.check == check && same_text(bases_.at(row), base))
+            return pairs_at(row);
     }
 }
 

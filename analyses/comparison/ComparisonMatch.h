@@ -40,32 +40,53 @@ public:
     // The comparison words of `base` with their counts; empty when the base
     // word was never paired.
     Pairs pairs(const QString &base) const;
-    const Pairs &pairs_at(qsizetype index) const { return rows_[static_cast<std::size_t>(index)]; }
+    const Pairs &pairs_at(qsizetype index) const;
 
 private:
-    // Where a base word, or a pair of a base word and a comparison word,
-    // is kept: open-addressing tables of hashes and places, so that adding
-    // a pair seen before costs a hash of each word and (mostly) one probe,
-    // with no string built. A word is copied once, when it first comes.
-    struct Slot {
-        std::uint64_t hash = 0;
-        qsizetype row = -1; // -1: the slot is free
-        qsizetype pair = -1;
+    // A pair as it was first made, with its count. Each word is copied
+    // once, when it first comes (the base word into bases_, the comparison
+    // word into its row), and read through a pointer to its characters,
+    // which never move: the kept strings are never changed, and a copy of
+    // the table shares them. Adding a pair seen before reads a table slot,
+    // the pair's entry and the two words, and builds no string.
+    struct Entry {
+        std::uint64_t hash;
+        const QChar *base;
+        const QChar *comparison;
+        qsizetype base_size;
+        qsizetype comparison_size;
+        qsizetype row;  // the base word's index
+        qsizetype pair; // the place in its row
+        std::int64_t count;
     };
-    // The slot of the entry with `hash` for which `same(slot)` holds, or
-    // the free slot where it would go.
+    // An open-addressing table of entries: `index` is 0 for a free slot,
+    // else the entry's index + 1; `check` holds the high half of the
+    // entry's hash, so that a probe passes most other slots without
+    // reading their entries.
+    struct Slot {
+        std::uint32_t index = 0;
+        std::uint32_t check = 0;
+    };
     template <class Same>
     static Slot &find(std::vector<Slot> &table, std::uint64_t hash, Same &&same);
-    // Room for one more entry in a table that holds `count`.
-    static void make_room(std::vector<Slot> &table, qsizetype count);
-    // The row of a base word, made when it comes first.
+    // Room for one more entry in a table that holds `count`; `hash_of`
+    // gives the hash of an entry by its index.
+    template <class HashOf>
+    static void make_room(std::vector<Slot> &table, qsizetype count, HashOf &&hash_of);
+    // The index of a base word, its row made when it comes first.
     qsizetype row_of(QStringView base);
+    // The counts of the entries written into the rows.
+    void update_counts() const;
 
     QStringList bases_;
-    std::vector<Pairs> rows_;
+    std::vector<std::uint64_t> base_hashes_;
+    std::vector<Entry> entries_;
     std::vector<Slot> base_slots_;
     std::vector<Slot> pair_slots_;
-    qsizetype pair_count_ = 0;
+    // The pairs of each base word in their order, with the counts of the
+    // entries as of the last update_counts (counts_current_).
+    mutable std::vector<Pairs> rows_;
+    mutable bool counts_current_ = true;
 };
 
 // Pairs the words of the base tier and the comparison tier of each of the
