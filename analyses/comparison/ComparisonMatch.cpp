@@ -9,6 +9,7 @@
 #include "ViewMatch.h"
 #include "Words.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -255,10 +256,13 @@ struct Tier {
 };
 
 // A filter searched in a word; its validity is checked when the pairing
-// first reaches it.
+// first reaches it. Words repeat: the pattern is asked once for each
+// distinct word, and its answer kept for the rest of the input.
 struct Filter {
     std::optional<QRegularExpression> re;
     bool checked = false;
+    QStringList kept;                 // the words asked about so far
+    QHash<QStringView, bool> answers; // keyed by views of the kept words
 
     explicit Filter(const QString &text)
     {
@@ -275,7 +279,12 @@ struct Filter {
             rules::require_valid(*re);
             checked = true;
         }
-        return rules::contains_in(*re, word);
+        if (const auto known = answers.constFind(word); known != answers.cend())
+            return known.value();
+        const bool answer = rules::contains_in(*re, word);
+        kept.append(word.toString());
+        answers.insert(QStringView(kept.constLast()), answer);
+        return answer;
     }
 };
 
