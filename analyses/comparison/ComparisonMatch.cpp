@@ -317,12 +317,13 @@ public:
     }
 
 private:
-    // The text with a blank before it. Past a label the text follows white
-    // space in the line itself; the cleaning treats a white-space character
-    // before the text as it treats a blank (no step looks at what precedes
-    // the first character's white space), and the words are split at any
-    // white space, so that character stands in for the blank and the text
-    // is not copied. A line without a label is copied after a blank.
+    // The text with a blank before it (so that the cleaning removes a
+    // terminator right after the label as it does anywhere else). Past a
+    // label the text follows white space in the line itself, and that
+    // character serves as the blank: the cleaning steps and the split into
+    // words treat any white-space character at the start of the text as
+    // they treat a blank, so the text is not copied. A line without a
+    // label is copied after a blank.
     QStringView after_blank(QStringView text)
     {
         if (text.data() != line_.data())

@@ -103,6 +103,10 @@ private slots:
                            QString::fromUtf8("\xf0\x9d\x92\x9c"), "\t1 n|1"};
         QTest::newRow("bare terminators") << "*CHI:\t.\n%mor:\t." << 0 << +Main << +Mor << "" << ""
                                           << QStringList{};
+        QTest::newRow("labels ended by other white space, a terminator right after one")
+            << QString::fromUtf8("*CHI:\xc2\xa0go .\n%mor:\xe3\x80\x80v|go .\n"
+                                 "*CHI:\xe2\x80\x83. no .\n%mor:\t. co|no .")
+            << 0 << +Main << +Mor << "" << "" << QStringList{"go", "\t1 v|go"};
     }
     void matching()
     {
