@@ -36,8 +36,18 @@ std::uint64_t mixed(std::uint64_t h)
     return h;
 }
 
+// Four units of a word as one number.
+std::uint64_t four_units(const char16_t *p)
+{
+    std::uint64_t units;
+    std::memcpy(&units, p, sizeof units);
+    return units;
+}
+
 // The units of a word, four at a time, stirred into 64 bits: the start of
-// its hash, which mixed() finishes (once for a pair of words).
+// its hash, which mixed() finishes (once for a pair of words). A word of
+// four units or more ends with its last four, which may overlap the four
+// before them, so that no loop runs over single units.
 std::uint64_t stirred(QStringView word)
 {
     const char16_t *p = word.utf16();
@@ -47,18 +57,16 @@ std::uint64_t stirred(QStringView word)
         h = (h ^ chunk) * 0xbf58476d1ce4e5b9ULL;
         h ^= h >> 31;
     };
-    qsizetype i = 0;
-    for (; n - i >= 4; i += 4) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, p + i, sizeof chunk);
-        take(chunk);
-    }
-    if (i < n) {
+    if (n < 4) {
         std::uint64_t chunk = 0;
-        for (int shift = 0; i < n; ++i, shift += 16)
-            chunk |= std::uint64_t{p[i]} << shift;
+        for (qsizetype i = 0; i < n; ++i)
+            chunk |= std::uint64_t{p[i]} << (16 * i);
         take(chunk);
+        return h;
     }
+    for (qsizetype i = 0; i + 4 < n; i += 4)
+        take(four_units(p + i));
+    take(four_units(p + n - 4));
     return h;
 }
 
@@ -72,7 +80,8 @@ std::uint64_t pair_hash(QStringView base, QStringView comparison)
     return mixed(stirred(base) ^ (stirred(comparison) * 0x94d049bb133111ebULL + 0x2545f4914f6cdd1dULL));
 }
 
-// Words are short: compared unit by unit, with no call.
+// Words are short: compared four units at a time (the last four perhaps
+// overlapping), with no call.
 bool same_text(QStringView a, QStringView b)
 {
     const qsizetype n = a.size();
@@ -80,10 +89,12 @@ bool same_text(QStringView a, QStringView b)
         return false;
     const char16_t *x = a.utf16();
     const char16_t *y = b.utf16();
-    for (qsizetype i = 0; i < n; ++i)
-        if (x[i] != y[i])
+    if (n < 4)
+        return std::equal(x, x + n, y);
+    for (qsizetype i = 0; i + 4 < n; i += 4)
+        if (four_units(x + i) != four_units(y + i))
             return false;
-    return true;
+    return four_units(x + n - 4) == four_units(y + n - 4);
 }
 
 } // namespace
