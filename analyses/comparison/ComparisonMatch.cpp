@@ -256,10 +256,10 @@ struct Tier {
 
     bool test(QStringView line) const
     {
-        // Most lines fail at the marker or the first letter: compared by
-        // hand, with no call.
+        // Compared by hand, with no call; most lines fail at the marker.
         const qsizetype n = prefix.size();
-        return line.size() >= n && std::equal(prefix.cbegin(), prefix.cend(), line.cbegin());
+        return line.size() >= n && line.front() == prefix.front()
+            && std::equal(prefix.cbegin() + 1, prefix.cend(), line.cbegin() + 1);
     }
 
     // The text after the label, or the whole text when it has none.
