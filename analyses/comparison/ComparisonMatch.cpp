@@ -262,8 +262,20 @@ struct Tier {
             && std::equal(prefix.cbegin() + 1, prefix.cend(), line.cbegin() + 1);
     }
 
-    // The text after the label, or the whole text when it has none.
-    QStringView text(QStringView line) const { return chat::after_label(line, prefix); }
+    // The text after the label, or the whole text when it has none: what
+    // chat::after_label(line, prefix) gives for a line that test() took,
+    // which starts with the prefix, so only the ":" and the white space
+    // after it are left to look at.
+    QStringView text(QStringView line) const
+    {
+        const qsizetype n = prefix.size();
+        if (line.size() < n + 2 || line[n] != u':' || !rules::is_space(line[n + 1]))
+            return line;
+        qsizetype i = n + 2;
+        while (i < line.size() && rules::is_space(line[i]))
+            ++i;
+        return line.sliced(i);
+    }
 };
 
 // A filter searched in a word; its validity is checked when the pairing
@@ -282,10 +294,10 @@ struct Filter {
             re = rules::regex(pattern);
     }
 
-    bool passes(QStringView word)
+    bool passes(QStringView word) { return !re || asked(word); }
+
+    bool asked(QStringView word)
     {
-        if (!re)
-            return true;
         if (!checked) {
             rules::require_valid(*re);
             checked = true;
