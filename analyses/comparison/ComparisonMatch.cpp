@@ -219,6 +219,18 @@ public:
         : prefix_(u'*' + code),
           ascii_(std::all_of(prefix_.cbegin(), prefix_.cend(), [](QChar c) { return c.unicode() < 0x80; }))
     {
+        if (prefix_.size() != 4 || !ascii_)
+            return;
+        // "*" and a code of three letters, the usual prefix: its four units
+        // as one number, with the case bit (0x20) set in those of letters,
+        // which a line's units are compared with after the same.
+        for (int i = 0; i < 4; ++i) {
+            const char16_t c = prefix_[i].unicode();
+            const bool letter = (c | 0x20) >= u'a' && (c | 0x20) <= u'z';
+            case_bits_ |= std::uint64_t{letter ? 0x20u : 0u} << (16 * i);
+            folded_ |= std::uint64_t{c} << (16 * i);
+        }
+        folded_ |= case_bits_;
     }
 
     const QString &prefix() const { return prefix_; }
@@ -228,6 +240,14 @@ public:
         const qsizetype n = prefix_.size();
         if (line.size() < n)
             return false;
+        if (case_bits_ != 0) {
+            const std::uint64_t units = four_units(line.utf16());
+            if ((units | case_bits_) == folded_)
+                return true;
+            if ((units & 0xFF80FF80FF80FF80ULL) == 0)
+                return false;
+            return line.startsWith(prefix_, Qt::CaseInsensitive);
+        }
         if (!ascii_)
             return line.startsWith(prefix_, Qt::CaseInsensitive);
         for (qsizetype i = 0; i < n; ++i) {
@@ -245,6 +265,8 @@ private:
 
     QString prefix_;
     bool ascii_;
+    std::uint64_t case_bits_ = 0; // for a prefix of four units only
+    std::uint64_t folded_ = 0;
 };
 
 // A tier of the chosen speaker's utterance: a line is that tier when it

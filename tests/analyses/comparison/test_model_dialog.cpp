@@ -126,6 +126,34 @@ private slots:
         QTEST(ModelDialog::result_lines(ModelDialog::match(input.split(u'\n'), dialog.options())), "expected");
     }
 
+    // The speaker's utterances are those whose label starts as Qt's
+    // case-insensitive prefix test has it, characters outside ASCII
+    // included.
+    void speaker_lines_as_qt_finds_them_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("as written") << QStringLiteral("*CHI:");
+        QTest::newRow("lower case") << QStringLiteral("*chi:");
+        QTest::newRow("mixed case") << QStringLiteral("*cHi:");
+        QTest::newRow("longer code") << QStringLiteral("*CHIX:");
+        QTest::newRow("shorter code") << QStringLiteral("*CH:");
+        QTest::newRow("other code") << QStringLiteral("*CHA:");
+        QTest::newRow("capital I with dot") << QString::fromUtf8("*CH\xc4\xb0:");
+        QTest::newRow("dotless i") << QString::fromUtf8("*ch\xc4\xb1:");
+        QTest::newRow("full-width C") << QString::fromUtf8("*\xef\xbc\xa3HI:");
+        QTest::newRow("other marker") << QStringLiteral("+CHI:");
+    }
+    void speaker_lines_as_qt_finds_them()
+    {
+        QFETCH(QString, label);
+        comparison::MatchOptions o;
+        o.base_tier = QStringLiteral("mor");
+        o.comparison_tier = QStringLiteral("pho");
+        const QStringList lines{"*MOT:\tno .", label + u'\t' + QStringLiteral("go ."), "%mor:\tv|go .", "%pho:\tgo"};
+        QCOMPARE(!ModelDialog::match(lines, o).isEmpty(),
+                 QStringView(label).startsWith(u"*CHI", Qt::CaseInsensitive));
+    }
+
     // The widgets as the options of the match: the main line is the empty
     // tier code, the speaker is the code of the chosen label.
     void options_from_widgets_data()
