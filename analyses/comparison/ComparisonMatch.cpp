@@ -273,15 +273,26 @@ private:
 // starts with `prefix` ("*" and the speaker code, or "%" and the tier
 // code), case and all. Its label, the prefix with ":" and white space, is
 // removed from the start of the line before its words are taken.
-struct Tier {
-    QString prefix;
+class Tier {
+public:
+    explicit Tier(const QString &text) : prefix(text)
+    {
+        if (prefix.size() == 4)
+            units_ = four_units(QStringView(prefix).utf16());
+    }
+
+    const QString prefix;
 
     bool test(QStringView line) const
     {
-        // Compared by hand, with no call; most lines fail at the marker.
+        // Compared by hand, with no call: the usual prefix of four units
+        // ("%mor", "*CHI") at once, another one unit by unit.
         const qsizetype n = prefix.size();
-        return line.size() >= n && line.front() == prefix.front()
-            && std::equal(prefix.cbegin() + 1, prefix.cend(), line.cbegin() + 1);
+        if (line.size() < n)
+            return false;
+        if (n == 4)
+            return four_units(line.utf16()) == units_;
+        return std::equal(prefix.cbegin(), prefix.cend(), line.cbegin());
     }
 
     // The text after the label, or the whole text when it has none: what
@@ -298,6 +309,9 @@ struct Tier {
             ++i;
         return line.sliced(i);
     }
+
+private:
+    std::uint64_t units_ = 0;
 };
 
 // A filter searched in a word; its validity is checked when the pairing
@@ -402,7 +416,7 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
 {
     // Tests and filters made once for this input.
     const Speaker speaker(options.speaker);
-    const auto tier = [&](const QString &code) { return Tier{code.isEmpty() ? speaker.prefix() : u'%' + code}; };
+    const auto tier = [&](const QString &code) { return Tier(code.isEmpty() ? speaker.prefix() : u'%' + code); };
     const Tier base = tier(options.base_tier);
     const Tier comparison = tier(options.comparison_tier);
     Filter base_filter(options.base_filter);
