@@ -427,9 +427,9 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
     TierWords comparison_line;
     bool speaking = false;
 
-    const auto evaluate = [&] {
-        if (!base_line.has_line() || !comparison_line.has_line())
-            return; // one side has no words: nothing pairs
+    // The pairs of an utterance that has both tiers (when one side has no
+    // line, nothing pairs).
+    const auto pair_words = [&] {
         const chat::TokenSplit &base_words = base_line.words();
         if (base_words.empty())
             return;
@@ -448,7 +448,8 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
 
     for (const QStringView line : lines) {
         if (line.startsWith(u'*')) {
-            evaluate();
+            if (base_line.has_line() && comparison_line.has_line())
+                pair_words();
             base_line.clear();
             comparison_line.clear();
             speaking = speaker.test(line);
@@ -460,7 +461,8 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
         else if (comparison.test(line))
             comparison_line.take(line, comparison);
     }
-    evaluate();
+    if (base_line.has_line() && comparison_line.has_line())
+        pair_words();
     return table;
 }
 
