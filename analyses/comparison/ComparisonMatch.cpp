@@ -506,9 +506,11 @@ void for_each_result_line(const MatchTable &table, const std::function<void(cons
         const MatchTable::Pairs &pairs = table.pairs_at(index);
         by_count.resize(static_cast<std::size_t>(pairs.size()));
         std::iota(by_count.begin(), by_count.end(), qsizetype{0});
-        // Equal counts keep the order of first pairing.
-        std::stable_sort(by_count.begin(), by_count.end(),
-                         [&pairs](qsizetype x, qsizetype y) { return pairs[x].second > pairs[y].second; });
+        // Equal counts keep the order of first pairing. Most base words have
+        // one pair: nothing to sort, and no buffer for the sort.
+        if (by_count.size() > 1)
+            std::stable_sort(by_count.begin(), by_count.end(),
+                             [&pairs](qsizetype x, qsizetype y) { return pairs[x].second > pairs[y].second; });
         for (const qsizetype k : by_count) {
             const auto &[word, count] = pairs[k];
             line.truncate(0);
