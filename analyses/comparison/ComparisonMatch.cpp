@@ -36,7 +36,7 @@ std::uint64_t mixed(std::uint64_t h)
     return h;
 }
 
-// Four units of a word as one number.
+// Four UTF-16 units from `p` on as one number.
 std::uint64_t four_units(const char16_t *p)
 {
     std::uint64_t units;

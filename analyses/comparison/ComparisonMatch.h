@@ -60,9 +60,9 @@ private:
         std::int64_t count;
     };
     // An open-addressing table of entries: `index` is 0 for a free slot,
-    // else the entry's index + 1; `check` holds the high half of the
-    // entry's hash, so that a probe passes most other slots without
-    // reading their entries.
+    // else the entry's index + 1 (32 bits: more pairs than that would not
+    // fit in memory); `check` holds the high half of the entry's hash, so
+    // that a probe passes most other slots without reading their entries.
     struct Slot {
         std::uint32_t index = 0;
         std::uint32_t check = 0;
