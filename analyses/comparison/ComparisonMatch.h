@@ -4,14 +4,15 @@
 
 #include "Lines.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
+#include <vector>
 
 namespace comparison {
 
@@ -39,18 +40,53 @@ public:
     // The comparison words of `base` with their counts; empty when the base
     // word was never paired.
     Pairs pairs(const QString &base) const;
-    const Pairs &pairs_at(qsizetype index) const { return rows_[index].pairs; }
+    const Pairs &pairs_at(qsizetype index) const;
 
 private:
-    // The indexes are keyed by views of the words the table keeps: a word
-    // is copied once, when it is first added, and never changed after.
-    struct Row {
-        Pairs pairs;
-        QHash<QStringView, qsizetype> index;
+    // A pair as it was first made, with its count. Each word is copied
+    // once, when it first comes (the base word into bases_, the comparison
+    // word into its row), and read through a pointer to its characters,
+    // which never move: the kept strings are never changed, and a copy of
+    // the table shares them. Adding a pair seen before reads a table slot,
+    // the pair's entry and the two words, and builds no string.
+    struct Entry {
+        std::uint64_t hash;
+        const QChar *base;
+        const QChar *comparison;
+        qsizetype base_size;
+        qsizetype comparison_size;
+        qsizetype row;  // the base word's index
+        qsizetype pair; // the place in its row
+        std::int64_t count;
     };
+    // An open-addressing table of entries: `index` is 0 for a free slot,
+    // else the entry's index + 1 (32 bits: more pairs than that would not
+    // fit in memory); `check` holds the high half of the entry's hash, so
+    // that a probe passes most other slots without reading their entries.
+    struct Slot {
+        std::uint32_t index = 0;
+        std::uint32_t check = 0;
+    };
+    template <class Same>
+    static Slot &find(std::vector<Slot> &table, std::uint64_t hash, Same &&same);
+    // Room for one more entry in a table that holds `count`; `hash_of`
+    // gives the hash of an entry by its index.
+    template <class HashOf>
+    static void make_room(std::vector<Slot> &table, qsizetype count, HashOf &&hash_of);
+    // The index of a base word, its row made when it comes first.
+    qsizetype row_of(QStringView base);
+    // The counts of the entries written into the rows.
+    void update_counts() const;
+
     QStringList bases_;
-    QList<Row> rows_;
-    QHash<QStringView, qsizetype> index_;
+    std::vector<std::uint64_t> base_hashes_;
+    std::vector<Entry> entries_;
+    std::vector<Slot> base_slots_;
+    std::vector<Slot> pair_slots_;
+    // The pairs of each base word in their order, with the counts of the
+    // entries as of the last update_counts (counts_current_).
+    mutable std::vector<Pairs> rows_;
+    mutable bool counts_current_ = true;
 };
 
 // Pairs the words of the base tier and the comparison tier of each of the
@@ -66,6 +102,10 @@ MatchTable match(const chat::Lines &lines, const MatchOptions &options);
 // then a TAB, the count, a blank and the comparison word for each of its
 // comparison words, the most frequent first.
 QStringList result_lines(const MatchTable &table);
+
+// The same lines handed to `each` one by one, without a list: the string it
+// is given is reused for a later line (copy it to keep it).
+void for_each_result_line(const MatchTable &table, const std::function<void(const QString &)> &each);
 
 // True when `a` comes before `b` in the order of their Unicode code points
 // (not of their UTF-16 units).

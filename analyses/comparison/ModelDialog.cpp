@@ -90,8 +90,7 @@ void ModelDialog::proc_lines(const QStringList &lines, const QString &file)
     const comparison::MatchOptions o = options();
     output_block([&] {
         output(file);
-        for (const QString &line : result_lines(match(lines, o)))
-            output(line);
+        comparison::for_each_result_line(match(lines, o), [this](const QString &line) { output(line); });
     });
 }
 
@@ -102,7 +101,6 @@ void ModelDialog::proc_views(const chat::Lines &lines, const QString &file)
     const comparison::MatchOptions o = options();
     output_block([&] {
         output(file);
-        for (const QString &line : result_lines(comparison::match(lines, o)))
-            output(line);
+        comparison::for_each_result_line(comparison::match(lines, o), [this](const QString &line) { output(line); });
     });
 }

@@ -103,6 +103,10 @@ private slots:
                            QString::fromUtf8("\xf0\x9d\x92\x9c"), "\t1 n|1"};
         QTest::newRow("bare terminators") << "*CHI:\t.\n%mor:\t." << 0 << +Main << +Mor << "" << ""
                                           << QStringList{};
+        QTest::newRow("labels ended by other white space, a terminator right after one")
+            << QString::fromUtf8("*CHI:\xc2\xa0go .\n%mor:\xe3\x80\x80v|go .\n"
+                                 "*CHI:\xe2\x80\x83. no .\n%mor:\t. co|no .")
+            << 0 << +Main << +Mor << "" << "" << QStringList{"go", "\t1 v|go"};
     }
     void matching()
     {
@@ -120,6 +124,34 @@ private slots:
         dialog.sub1_search_box->setText(base_filter);
         dialog.sub2_search_box->setText(comparison_filter);
         QTEST(ModelDialog::result_lines(ModelDialog::match(input.split(u'\n'), dialog.options())), "expected");
+    }
+
+    // The speaker's utterances are those whose label starts as Qt's
+    // case-insensitive prefix test has it, characters outside ASCII
+    // included.
+    void speaker_lines_as_qt_finds_them_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("as written") << QStringLiteral("*CHI:");
+        QTest::newRow("lower case") << QStringLiteral("*chi:");
+        QTest::newRow("mixed case") << QStringLiteral("*cHi:");
+        QTest::newRow("longer code") << QStringLiteral("*CHIX:");
+        QTest::newRow("shorter code") << QStringLiteral("*CH:");
+        QTest::newRow("other code") << QStringLiteral("*CHA:");
+        QTest::newRow("capital I with dot") << QString::fromUtf8("*CH\xc4\xb0:");
+        QTest::newRow("dotless i") << QString::fromUtf8("*ch\xc4\xb1:");
+        QTest::newRow("full-width C") << QString::fromUtf8("*\xef\xbc\xa3HI:");
+        QTest::newRow("other marker") << QStringLiteral("+CHI:");
+    }
+    void speaker_lines_as_qt_finds_them()
+    {
+        QFETCH(QString, label);
+        comparison::MatchOptions o;
+        o.base_tier = QStringLiteral("mor");
+        o.comparison_tier = QStringLiteral("pho");
+        const QStringList lines{"*MOT:\tno .", label + u'\t' + QStringLiteral("go ."), "%mor:\tv|go .", "%pho:\tgo"};
+        QCOMPARE(!ModelDialog::match(lines, o).isEmpty(),
+                 QStringView(label).startsWith(u"*CHI", Qt::CaseInsensitive));
     }
 
     // The widgets as the options of the match: the main line is the empty
