@@ -33,79 +33,52 @@
 
 namespace {
 
-// Which characters that the patterns need the line holds; one bit each.
+// Which characters that the markup and code steps need the text holds; one
+// bit each. The first eight are found sixteen characters at a time (see
+// flags_ssse3); HasNonAscii only says that characters above U+007F stand
+// in the text, which are then looked at one by one.
 enum : unsigned {
-    HasTerminator = 1u << 0,  // . ? !
-    HasBracket = 1u << 1,     // [
-    HasAngleQuote = 1u << 2,  // U+2039 U+203A
-    HasTimeMark = 1u << 3,    // U+0015
-    HasAt = 1u << 4,          // @
-    HasParen = 1u << 5,       // (
-    HasPlusAmp = 1u << 6,     // + &
-    HasPunctItem = 1u << 7,   // , U+2021 U+201E | (every item but the first three holds a "|")
-    HasScopeMark = 1u << 8,   // < > U+201C U+201D ^
-    HasLineBreak = 1u << 9,   // \n
-};
-constexpr int FlagCount = 10;
-
-struct ScanTable {
-    unsigned ascii[128] = {};
-    constexpr ScanTable()
-    {
-        ascii[u'.'] = ascii[u'?'] = ascii[u'!'] = HasTerminator;
-        ascii[u'['] = HasBracket;
-        ascii[0x15] = HasTimeMark;
-        ascii[u'@'] = HasAt;
-        ascii[u'('] = HasParen;
-        ascii[u'+'] = ascii[u'&'] = HasPlusAmp;
-        ascii[u','] = ascii[u'|'] = HasPunctItem;
-        ascii[u'<'] = ascii[u'>'] = ascii[u'^'] = HasScopeMark;
-        ascii[u'\n'] = HasLineBreak;
-    }
+    HasBracket = 1u << 0,    // [
+    HasTimeMark = 1u << 1,   // U+0015
+    HasAt = 1u << 2,         // @
+    HasParen = 1u << 3,      // (
+    HasPlusAmp = 1u << 4,    // + &
+    HasPunctItem = 1u << 5,  // , | U+2021 U+201E (every item but the first three holds a "|")
+    HasScopeMark = 1u << 6,  // < > ^ U+201C U+201D
+    HasNonAscii = 1u << 7,   // U+007F and above
+    HasAngleQuote = 1u << 8, // U+2039 U+203A
 };
 
 // The flag of one character (none for most).
 inline unsigned flag_of(char16_t c)
 {
-    static constexpr ScanTable table;
-    if (c < 128)
-        return table.ascii[c];
     switch (c) {
+    case u'[': return HasBracket;
+    case 0x15: return HasTimeMark;
+    case u'@': return HasAt;
+    case u'(': return HasParen;
+    case u'+': case u'&': return HasPlusAmp;
+    case u',': case u'|': case 0x2021: case 0x201E: return HasPunctItem;
+    case u'<': case u'>': case u'^': case 0x201C: case 0x201D: return HasScopeMark;
     case 0x2039: case 0x203A: return HasAngleQuote;
-    case 0x2021: case 0x201E: return HasPunctItem;
-    case 0x201C: case 0x201D: return HasScopeMark;
     default: return 0;
     }
 }
 
-// What scan found: the flags above, and where each of them first stands.
-// Steps 1 and 2 only cut off the end of the line, so the flags of what
-// they leave are those whose first character stands before the cut.
-struct Found {
+// The flags of the characters of [d, d + n) above U+007F.
+unsigned non_ascii_flags(const char16_t *d, qsizetype n)
+{
     unsigned flags = 0;
-    qsizetype first[FlagCount];
-    qsizetype last_line_break = -1;
-
-    qsizetype first_of(unsigned flag) const { return first[std::countr_zero(flag)]; }
-    unsigned flags_before(qsizetype end) const
-    {
-        unsigned before = 0;
-        for (unsigned rest = flags; rest; rest &= rest - 1)
-            if (first[std::countr_zero(rest)] < end)
-                before |= rest & -rest;
-        return before;
-    }
-};
+    for (qsizetype i = 0; i < n; ++i)
+        if (d[i] > 0x7F)
+            flags |= flag_of(d[i]);
+    return flags;
+}
 
 #if defined(__SSE2__)
 inline __m128i load8(const char16_t *p)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-}
-
-inline __m128i eq(__m128i v, char16_t c)
-{
-    return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c)));
 }
 
 // One bit pair per character of `hits` (as _mm_movemask_epi8 gives them).
@@ -115,121 +88,77 @@ inline unsigned lanes(__m128i hits)
 }
 #endif
 
-// Looks at the character at i: records its flag where it is the first.
-inline void look_at(Found &found, const char16_t *d, qsizetype i)
+unsigned flags_plain(const char16_t *d, qsizetype n)
 {
-    const unsigned flag = flag_of(d[i]);
-    if (flag & ~found.flags) {
-        found.first[std::countr_zero(flag)] = i;
-        found.flags |= flag;
-    }
-    if (flag == HasLineBreak)
-        found.last_line_break = i;
+    unsigned flags = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        flags |= flag_of(d[i]);
+    return flags;
 }
 
 #if defined(__SSE2__) && defined(__GNUC__)
-#define TOLVI_SCAN_SSSE3 1
+#define TOLVI_FLAGS_SSSE3 1
 
-// Sixteen characters at a time by a table lookup on the two halves of each
-// character narrowed to a byte (with signed saturation: U+0080 to U+7FFF
-// become 0x7F, which covers U+2000 to U+203F, and the rest 0x80, which
-// has no flag). Each flagged byte belongs to a group with a bit of its own,
-// given by its high half and its low half: a byte is looked at when the
-// tables of both halves have a bit in common. A group all of whose flags
-// were found is no longer looked at: on a %mor line the "|" after every
-// category is looked at once. The groups hold these flags:
-constexpr unsigned group_flags[8] = {
-    HasLineBreak,                                         // \n
-    HasTimeMark,                                          // U+0015
-    HasTerminator | HasPlusAmp | HasParen | HasPunctItem, // ! & ( + , .
-    HasScopeMark | HasTerminator,                         // < > ?
-    HasAt,                                                // @
-    HasBracket | HasScopeMark,                            // [ ^
-    HasPunctItem,                                         // |
-    HasAngleQuote | HasPunctItem | HasScopeMark,          // U+007F to U+7FFF
-};
-
-// The groups that may still give a flag that was not found, by the flags
-// found. Line breaks are always looked at: the last one counts too.
-struct LiveGroups {
-    unsigned char live[1u << FlagCount] = {};
-    constexpr LiveGroups()
-    {
-        for (unsigned found = 0; found < (1u << FlagCount); ++found) {
-            live[found] = 1;
-            for (unsigned group = 1; group < 8; ++group)
-                if (group_flags[group] & ~found)
-                    live[found] |= static_cast<unsigned char>(1u << group);
-        }
-    }
-};
-constexpr LiveGroups live_groups;
-
-// The tables of the groups' bits by high half, and by low half.
-struct GroupTables {
+// The flags of sixteen characters at a time, by a table lookup on the two
+// halves of each character narrowed to a byte (with signed saturation:
+// U+0080 to U+7FFF become 0x7F, and the rest 0x80, which has no flag). A
+// byte has a flag when the tables of both its halves have that flag's bit;
+// the only byte that comes along with the ones wanted is "\" (with < > ^).
+// The tables of the flags by high half and by low half.
+struct Halves {
     __m128i by_high;
     __m128i by_low;
+    __m128i low_half;
+
+    [[gnu::target("ssse3")]] __m128i flags_of(__m128i bytes) const
+    {
+        return _mm_and_si128(_mm_shuffle_epi8(by_low, _mm_and_si128(bytes, low_half)),
+                             _mm_shuffle_epi8(by_high, _mm_and_si128(_mm_srli_epi16(bytes, 4), low_half)));
+    }
 };
 
-[[gnu::target("ssse3")]] inline GroupTables group_tables()
+[[gnu::target("ssse3")]] unsigned flags_ssse3(const char16_t *d, qsizetype n)
 {
-    return {_mm_setr_epi8(1, 2, 4, 8, 16, 32, 0, char(64 | 128), 0, 0, 0, 0, 0, 0, 0, 0),
-            _mm_setr_epi8(16,              // @
-                          4,               // !
-                          0, 0, 0,
-                          2,               // U+0015
-                          4,               // &
-                          0,
-                          4,               // (
-                          0,
-                          1,               // \n
-                          4 | 32,          // + [
-                          4 | 8 | 64,      // , < |
-                          0,
-                          4 | 8 | 32,      // . > ^
-                          char(8 | 128))}; // ? U+007F
-}
-
-// Looks at the characters of the sixteen at `at` in `text` that may have a
-// flag, less the first `done` of them; `live_high` is the high-half table
-// of the groups still looked at.
-[[gnu::target("ssse3")]] inline void scan_block(Found &found, const GroupTables &tables, __m128i &live_high,
-                                                const char16_t *text, qsizetype at, int done)
-{
+    constexpr auto b = [](unsigned flags) { return static_cast<char>(flags); };
+    // by high half 0 to 7 (none above), and by low half 0 to F
+    const __m128i by_high = _mm_setr_epi8(0, b(HasTimeMark), b(HasParen | HasPlusAmp | HasPunctItem), b(HasScopeMark),
+                                          b(HasAt), b(HasBracket | HasScopeMark), 0, b(HasPunctItem | HasNonAscii),
+                                          0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i by_low = _mm_setr_epi8(b(HasAt), 0, 0, 0, 0, b(HasTimeMark), b(HasPlusAmp), 0, b(HasParen), 0, 0,
+                                         b(HasBracket | HasPlusAmp), b(HasPunctItem | HasScopeMark), 0,
+                                         b(HasScopeMark), b(HasNonAscii));
     const __m128i low_half = _mm_set1_epi8(0x0F);
-    const __m128i bytes = _mm_packs_epi16(load8(text + at), load8(text + at + 8));
-    const __m128i groups = _mm_and_si128(
-        _mm_shuffle_epi8(tables.by_low, _mm_and_si128(bytes, low_half)),
-        _mm_shuffle_epi8(live_high, _mm_and_si128(_mm_srli_epi16(bytes, 4), low_half)));
-    unsigned mask = (~lanes(_mm_cmpeq_epi8(groups, _mm_setzero_si128())) & 0xFFFFu) >> done << done;
-    if (!mask)
-        return;
-    const unsigned before = found.flags;
-    for (; mask; mask &= mask - 1)
-        look_at(found, text, at + std::countr_zero(mask));
-    if (found.flags != before)
-        live_high = _mm_and_si128(tables.by_high, _mm_set1_epi8(static_cast<char>(live_groups.live[found.flags])));
-}
-
-[[gnu::target("ssse3")]] Found scan_ssse3(const char16_t *d, qsizetype n)
-{
-    const GroupTables tables = group_tables();
-    Found found;
-    __m128i live_high = _mm_and_si128(tables.by_high, _mm_set1_epi8(static_cast<char>(live_groups.live[0])));
+    const Halves halves{by_high, by_low, low_half};
+    const auto flags_of = [&halves](__m128i bytes) { return halves.flags_of(bytes); };
+    __m128i found = _mm_setzero_si128();
     if (n >= 16) {
         qsizetype i = 0;
         for (; n - i >= 16; i += 16)
-            scan_block(found, tables, live_high, d, i, 0);
-        if (i < n) // the last sixteen, less those already looked at
-            scan_block(found, tables, live_high, d, n - 16, static_cast<int>(16 - (n - i)));
+            found = _mm_or_si128(found, flags_of(_mm_packs_epi16(load8(d + i), load8(d + i + 8))));
+        if (i < n) {
+            // The last sixteen, less those already looked at.
+            alignas(16) static constexpr unsigned char after[32] = {
+                0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i *>(after + (n - i)));
+            found = _mm_or_si128(found, _mm_and_si128(rest, flags_of(_mm_packs_epi16(load8(d + n - 16),
+                                                                                      load8(d + n - 8)))));
+        }
     } else {
         // A short text is looked at in a copy filled up with NUL, which has
         // no flag.
-        char16_t padded[16] = {};
+        alignas(16) char16_t padded[16] = {};
         std::copy(d, d + n, padded);
-        scan_block(found, tables, live_high, padded, 0, 0);
+        found = flags_of(_mm_packs_epi16(load8(padded), load8(padded + 8)));
     }
-    return found;
+    found = _mm_or_si128(found, _mm_srli_si128(found, 8));
+    found = _mm_or_si128(found, _mm_srli_si128(found, 4));
+    found = _mm_or_si128(found, _mm_srli_si128(found, 2));
+    found = _mm_or_si128(found, _mm_srli_si128(found, 1));
+    unsigned flags = static_cast<unsigned>(_mm_cvtsi128_si32(found)) & 0xFFu;
+    if (flags & HasNonAscii)
+        flags |= non_ascii_flags(d, n);
+    return flags;
 }
 
 const bool has_ssse3 = [] {
@@ -238,43 +167,14 @@ const bool has_ssse3 = [] {
 }();
 #endif
 
-Found scan(const char16_t *d, qsizetype n)
+// The flags of the characters of [d, d + n).
+unsigned scan(const char16_t *d, qsizetype n)
 {
-#if TOLVI_SCAN_SSSE3
+#if TOLVI_FLAGS_SSSE3
     if (has_ssse3)
-        return scan_ssse3(d, n);
+        return flags_ssse3(d, n);
 #endif
-    Found found;
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // Eight characters at a time, looking only at those that may have a
-    // flag: the ASCII ones (a few neighbours come along where one test
-    // covers two or four codes: "(" to "+", "," and ".", "<" to "?") and
-    // U+2000 to U+203F.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i or2 = _mm_set1_epi16(2);
-    const __m128i or3 = _mm_set1_epi16(3);
-    const __m128i punctuation_block = _mm_set1_epi16(0x2000);
-    const __m128i block_size = _mm_set1_epi16(0x3F);
-    for (; n - i >= 8; i += 8) {
-        const __m128i v = load8(d + i);
-        const __m128i v2 = _mm_or_si128(v, or2);
-        const __m128i v3 = _mm_or_si128(v, or3);
-        const __m128i marks = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(eq(v, u'\n'), eq(v, 0x15)), _mm_or_si128(eq(v, u'!'), eq(v, u'&'))),
-            _mm_or_si128(_mm_or_si128(_mm_or_si128(eq(v3, u'+'), eq(v2, u'.')), _mm_or_si128(eq(v3, u'?'), eq(v, u'@'))),
-                         _mm_or_si128(_mm_or_si128(eq(v, u'['), eq(v, u'^')), eq(v, u'|'))));
-        const __m128i quotes = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, punctuation_block), block_size), zero);
-        for (unsigned mask = lanes(_mm_or_si128(marks, quotes)); mask;) {
-            const int bit = std::countr_zero(mask); // two bits a character
-            look_at(found, d, i + bit / 2);
-            mask &= ~(3u << bit);
-        }
-    }
-#endif
-    for (; i < n; ++i)
-        look_at(found, d, i);
-    return found;
+    return flags_plain(d, n);
 }
 
 // Where the first `c` in [from, n) stands; n when there is none.
@@ -297,6 +197,28 @@ using rules::is_space;
 inline bool is_terminator(char16_t c)
 {
     return c == u'.' || c == u'?' || c == u'!';
+}
+
+// Where the first terminator in [d, d + n) stands; n when there is none.
+inline qsizetype find_terminator(const char16_t *d, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i dot = _mm_set1_epi16(u'.');
+    const __m128i question = _mm_set1_epi16(u'?');
+    const __m128i exclamation = _mm_set1_epi16(u'!');
+    for (; n - i >= 8; i += 8) {
+        const __m128i v = load8(d + i);
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(v, dot),
+                                          _mm_or_si128(_mm_cmpeq_epi16(v, question), _mm_cmpeq_epi16(v, exclamation)));
+        if (const unsigned mask = lanes(hits))
+            return i + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (is_terminator(d[i]))
+            return i;
+    return n;
 }
 
 // Steps 1 and 2 only cut off the end of the text: each gives the size of
@@ -326,11 +248,8 @@ qsizetype without_final_terminator(const char16_t *d, qsizetype n)
 // that passes this test starts the match at the start of that white space,
 // and the match runs to the end of the text. No terminator stands before
 // `first_terminator`, so neither the search nor a line break before it
-// matters. The text's first and last line breaks are known (-1 when it
-// holds none): most often there is none before the last character that is
-// not white space, or the last one stands before it.
-qsizetype without_terminator_and_rest(const char16_t *d, qsizetype n, qsizetype first_terminator,
-                                      qsizetype first_line_break, qsizetype last_line_break)
+// matters.
+qsizetype without_terminator_and_rest(const char16_t *d, qsizetype n, qsizetype first_terminator)
 {
     qsizetype last = n - 1; // the last character that is not white space
     while (last >= 0 && is_space(d[last]))
@@ -339,20 +258,15 @@ qsizetype without_terminator_and_rest(const char16_t *d, qsizetype n, qsizetype 
     if (last < from)
         return n;
     qsizetype bound = from; // where the search starts
-    if (first_line_break >= 0 && first_line_break < last) {
-        qsizetype line_break = last_line_break;
-        if (line_break >= last) {
-            line_break = last - 1;
-            while (line_break >= from && d[line_break] != u'\n')
-                --line_break;
-        }
-        if (line_break >= from) {
-            // the last non-white character before that line break
-            qsizetype k = line_break;
-            while (k >= 0 && is_space(d[k]))
-                --k;
-            bound = qMax(bound, k);
-        }
+    qsizetype line_break = last - 1;
+    while (line_break >= from && d[line_break] != u'\n')
+        --line_break;
+    if (line_break >= from) {
+        // the last non-white character before that line break
+        qsizetype k = line_break;
+        while (k >= 0 && is_space(d[k]))
+            --k;
+        bound = qMax(bound, k);
     }
     for (qsizetype q = bound; q <= last; ++q) {
         if (!is_terminator(d[q]) || !is_space(d[q - 1]))
@@ -802,18 +716,15 @@ chat::Lines chat::normalize_lines(Lines lines)
 void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bool remove_special_forms)
 {
     const char16_t *in = line.utf16();
-    const Found found = scan(in, line.size());
     // Steps 1 and 2 only shorten the line: only what they leave is copied,
     // and only the characters of that part count.
     qsizetype n = line.size();
-    unsigned flags = found.flags;
-    if (flags & HasTerminator) {
-        n = without_final_terminator(in, n); // 1
-        const bool breaks = flags & HasLineBreak;
-        n = without_terminator_and_rest(in, n, found.first_of(HasTerminator),          // 2
-                                        breaks ? found.first_of(HasLineBreak) : -1, found.last_line_break);
-        flags = found.flags_before(n);
+    const qsizetype first_terminator = find_terminator(in, n);
+    if (first_terminator < n) {
+        n = without_final_terminator(in, n);                      // 1
+        n = without_terminator_and_rest(in, n, first_terminator); // 2
     }
+    const unsigned flags = scan(in, n);
     if (n == 0) {
         out.truncate(0);
         return;
@@ -876,7 +787,7 @@ QString chat::remove_markup(const QString &line)
 
 void chat::remove_markup_in_place(QString &text)
 {
-    const unsigned found = scan(QStringView(text).utf16(), text.size()).flags;
+    const unsigned found = scan(QStringView(text).utf16(), text.size());
     if (!(found & (HasParen | HasBracket | HasPlusAmp | HasPunctItem | HasScopeMark)))
         return;
     text.truncate(markup_steps(chars(text), text.size(), found));
