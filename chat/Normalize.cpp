@@ -192,6 +192,21 @@ inline qsizetype find(const char16_t *d, qsizetype from, qsizetype n, char16_t c
     return n;
 }
 
+// Where the last `c` in [from, to) stands; from - 1 when there is none.
+inline qsizetype find_last(const char16_t *d, qsizetype from, qsizetype to, char16_t c)
+{
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi16(static_cast<short>(c));
+    for (; to - from >= 8; to -= 8)
+        if (const unsigned mask = lanes(_mm_cmpeq_epi16(load8(d + to - 8), want)))
+            return to - 8 + (31 - std::countl_zero(mask)) / 2;
+#endif
+    while (--to >= from)
+        if (d[to] == c)
+            return to;
+    return from - 1;
+}
+
 using rules::is_space;
 
 inline bool is_terminator(char16_t c)
@@ -258,9 +273,7 @@ qsizetype without_terminator_and_rest(const char16_t *d, qsizetype n, qsizetype 
     if (last < from)
         return n;
     qsizetype bound = from; // where the search starts
-    qsizetype line_break = last - 1;
-    while (line_break >= from && d[line_break] != u'\n')
-        --line_break;
+    const qsizetype line_break = find_last(d, from, last, u'\n');
     if (line_break >= from) {
         // the last non-white character before that line break
         qsizetype k = line_break;
