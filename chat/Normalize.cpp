@@ -161,6 +161,50 @@ struct Halves {
     return flags;
 }
 
+// Which of steps 12 and 13 may cut anything in [d, d + n): HasPlusAmp when
+// a "+" stands after white space (or at the start) or a "=" after a "&",
+// HasPunctItem when a "," stands there, or a "|" after a digit, "m", "g" or
+// "d" (the last character of the left half of every item), or a character
+// above U+007E. Sixteen characters at a time, each narrowed to a byte as
+// in flags_ssse3 and paired with the one before it (0x7F counts as white
+// space, which covers every white space character above U+007F).
+[[gnu::target("ssse3")]] unsigned token_marks_ssse3(const char16_t *d, qsizetype n)
+{
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    // whether each byte lies in [low, low + count)
+    const auto within = [](__m128i v, char low, char count) {
+        return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8(low)), _mm_set1_epi8(char(count - 1))),
+                              _mm_setzero_si128());
+    };
+    __m128i tokens = _mm_setzero_si128();
+    __m128i items = _mm_setzero_si128();
+    const auto look = [&](__m128i here, __m128i before) {
+        const __m128i space_before = _mm_or_si128(_mm_or_si128(is(before, ' '), within(before, 0x09, 5)), is(before, 0x7F));
+        tokens = _mm_or_si128(tokens, _mm_or_si128(_mm_and_si128(is(here, '+'), space_before),
+                                                   _mm_and_si128(is(here, '='), is(before, '&'))));
+        const __m128i half_end = _mm_or_si128(_mm_or_si128(within(before, '0', 10), is(before, 'm')),
+                                              _mm_or_si128(is(before, 'g'), is(before, 'd')));
+        items = _mm_or_si128(items, _mm_or_si128(_mm_or_si128(is(here, ','), is(here, 0x7F)),
+                                                 _mm_and_si128(is(here, '|'), half_end)));
+    };
+    const auto bytes = [](const char16_t *p) { return _mm_packs_epi16(load8(p), load8(p + 8)); };
+    if (n >= 17) {
+        // The first sixteen have the start of the text before them, which
+        // counts as white space; the last sixteen may look at some again.
+        const __m128i first = bytes(d);
+        look(first, _mm_or_si128(_mm_slli_si128(first, 1), _mm_cvtsi32_si128(' ')));
+        for (qsizetype i = 16; i < n; i += 16) {
+            const qsizetype at = qMin(i, n - 16);
+            look(bytes(d + at), bytes(d + at - 1));
+        }
+    } else {
+        alignas(16) char16_t padded[17] = {u' '};
+        std::copy(d, d + n, padded + 1);
+        look(bytes(padded + 1), bytes(padded));
+    }
+    return (_mm_movemask_epi8(tokens) ? HasPlusAmp : 0u) | (_mm_movemask_epi8(items) ? HasPunctItem : 0u);
+}
+
 const bool has_ssse3 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3") != 0;
@@ -616,8 +660,9 @@ inline bool is_scope_mark(char16_t c)
 }
 
 // Steps 10 to 14 on [d, d + n), given which characters the text holds (a
-// "[" only when `brackets` says one may be left); the size of what is left.
-qsizetype markup_steps(char16_t *d, qsizetype n, unsigned found, bool brackets = true)
+// "[" only when `brackets` says one may be left) and the size it had when
+// they were found; the size of what is left.
+qsizetype markup_steps(char16_t *d, qsizetype n, unsigned found, qsizetype scanned, bool brackets = true)
 {
     if (found & HasParen)
         n = remove_pauses(d, n); // 10
@@ -625,8 +670,18 @@ qsizetype markup_steps(char16_t *d, qsizetype n, unsigned found, bool brackets =
         Codes codes; // step 11 keeps none of it
         n = remove_codes(d, n, 0, codes); // 11
     }
-    if (found & (HasPlusAmp | HasPunctItem))
-        n = remove_tokens(d, n, found & HasPlusAmp, found & HasPunctItem); // 12, 13
+    unsigned tokens = found & (HasPlusAmp | HasPunctItem);
+#if TOLVI_FLAGS_SSSE3
+    // A "+" or "|" inside a word is common on a %mor line: where nothing
+    // was cut since the scan (a cut may put white space before a "+"), a
+    // closer look tells whether steps 12 and 13 may cut at all.
+    if (tokens && n == scanned && has_ssse3)
+        tokens &= token_marks_ssse3(d, n);
+#else
+    Q_UNUSED(scanned);
+#endif
+    if (tokens)
+        n = remove_tokens(d, n, tokens & HasPlusAmp, tokens & HasPunctItem); // 12, 13
     if (found & HasScopeMark)
         n = remove_chars(d, n, is_scope_mark); // 14
     return n;
@@ -747,6 +802,7 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
         out.resize(n);
     char16_t *d = chars(out);
     std::copy(in, in + n, d);
+    const qsizetype scanned = n;
 
     // Steps 3 to 6 each need their opener after a "[", and step 11 a "["
     // left over.
@@ -780,7 +836,7 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
         n = remove_time_marks(d, n); // 8
     if (remove_special_forms && (flags & HasAt))
         n = remove_markers(d, n); // 9
-    n = markup_steps(d, n, flags, brackets);
+    n = markup_steps(d, n, flags, scanned, brackets);
     out.truncate(n);
 }
 
@@ -803,7 +859,7 @@ void chat::remove_markup_in_place(QString &text)
     const unsigned found = scan(QStringView(text).utf16(), text.size());
     if (!(found & (HasParen | HasBracket | HasPlusAmp | HasPunctItem | HasScopeMark)))
         return;
-    text.truncate(markup_steps(chars(text), text.size(), found));
+    text.truncate(markup_steps(chars(text), text.size(), found, text.size()));
 }
 
 namespace {
