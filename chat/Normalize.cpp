@@ -9,11 +9,12 @@
 // hold every step to its regular-expression form. A step is skipped after a
 // cheap test of the characters the line holds: no step adds a character that
 // the line did not hold, so a character absent from the line stays absent.
-// One scan finds them all. Steps 1 and 2 only shorten the line, so they are
-// worked out on the line itself and only what they leave is copied (and
-// only its characters count); every later step cuts ranges out of that copy
-// in place, and the copy is cut to size once. Steps 3 to 6 also need their
-// opener after a "[", which a step that cuts may bring together.
+// Steps 1 and 2 only shorten the line, so they are worked out on the line
+// itself, from its first terminator; one scan then finds which of those
+// characters the part they keep holds, and only that part is copied. Every
+// later step cuts ranges out of the copy in place, and the copy is cut to
+// size once. Steps 3 to 6 also need their opener after a "[", which a step
+// that cuts may bring together.
 
 #include "Normalize.h"
 
