@@ -10,12 +10,14 @@
 // cheap test of the characters the line holds: no step adds a character that
 // the line did not hold, so a character absent from the line stays absent.
 // Steps 1 and 2 only shorten the line, so they are worked out on the line
-// itself and only what they leave is copied; steps 3 to 6 also need their
-// opener after a "[", which a step that cuts may bring together.
+// itself, from its first terminator; one scan then finds which of those
+// characters the part they keep holds, and only that part is copied. Every
+// later step cuts ranges out of the copy in place, and the copy is cut to
+// size once. Steps 3 to 6 also need their opener after a "[", which a step
+// that cuts may bring together.
 
 #include "Normalize.h"
 
-#include "Cutter.h"
 #include "TextRules.h"
 
 #include <QRegularExpression>
@@ -27,129 +29,273 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace {
 
-// Which characters that the patterns need the line holds.
+// Which characters that the markup and code steps need the text holds; one
+// bit each. The first eight are found sixteen characters at a time (see
+// flags_ssse3); HasNonAscii only says that characters above U+007F stand
+// in the text, which are then looked at one by one.
 enum : unsigned {
-    HasTerminator = 1u << 0,  // . ? !
-    HasBracket = 1u << 1,     // [
-    HasAngleQuote = 1u << 2,  // U+2039 U+203A
-    HasTimeMark = 1u << 3,    // U+0015
-    HasAt = 1u << 4,          // @
-    HasParen = 1u << 5,       // (
-    HasPlusAmp = 1u << 6,     // + &
-    HasPunctItem = 1u << 7,   // , U+2021 U+201E | (every item but the first three holds a "|")
-    HasScopeMark = 1u << 8,   // < > U+201C U+201D ^
+    HasBracket = 1u << 0,    // [
+    HasTimeMark = 1u << 1,   // U+0015
+    HasAt = 1u << 2,         // @
+    HasParen = 1u << 3,      // (
+    HasPlusAmp = 1u << 4,    // + &
+    HasPunctItem = 1u << 5,  // , | U+2021 U+201E (every item but the first three holds a "|")
+    HasScopeMark = 1u << 6,  // < > ^ U+201C U+201D
+    HasNonAscii = 1u << 7,   // U+007F and above
+    HasAngleQuote = 1u << 8, // U+2039 U+203A
 };
 
-struct ScanTable {
-    unsigned ascii[128] = {};
-    constexpr ScanTable()
-    {
-        ascii[u'.'] = ascii[u'?'] = ascii[u'!'] = HasTerminator;
-        ascii[u'['] = HasBracket;
-        ascii[0x15] = HasTimeMark;
-        ascii[u'@'] = HasAt;
-        ascii[u'('] = HasParen;
-        ascii[u'+'] = ascii[u'&'] = HasPlusAmp;
-        ascii[u','] = ascii[u'|'] = HasPunctItem;
-        ascii[u'<'] = ascii[u'>'] = ascii[u'^'] = HasScopeMark;
-    }
-};
-
-// What scan found: the flags above, and where the first terminator stands
-// (the size of the text when there is none).
-struct Found {
-    unsigned flags = 0;
-    qsizetype first_terminator = 0;
-};
-
-// The flag of one character.
+// The flag of one character (none for most).
 inline unsigned flag_of(char16_t c)
 {
-    static constexpr ScanTable table;
-    if (c < 128)
-        return table.ascii[c];
     switch (c) {
+    case u'[': return HasBracket;
+    case 0x15: return HasTimeMark;
+    case u'@': return HasAt;
+    case u'(': return HasParen;
+    case u'+': case u'&': return HasPlusAmp;
+    case u',': case u'|': case 0x2021: case 0x201E: return HasPunctItem;
+    case u'<': case u'>': case u'^': case 0x201C: case 0x201D: return HasScopeMark;
     case 0x2039: case 0x203A: return HasAngleQuote;
-    case 0x2021: case 0x201E: return HasPunctItem;
-    case 0x201C: case 0x201D: return HasScopeMark;
     default: return 0;
     }
 }
 
-Found scan(QStringView text)
+// The flags of the characters of [d, d + n) above U+007F.
+unsigned non_ascii_flags(const char16_t *d, qsizetype n)
 {
-    const QChar *d = text.data();
-    const qsizetype n = text.size();
-    unsigned found = 0;
-    qsizetype first_terminator = n;
-    const auto look_at = [&](qsizetype i) {
-        const unsigned flag = flag_of(d[i].unicode());
-        if ((flag & HasTerminator) && first_terminator == n)
-            first_terminator = i;
-        found |= flag;
-    };
-    qsizetype i = 0;
+    unsigned flags = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (d[i] > 0x7F)
+            flags |= flag_of(d[i]);
+    return flags;
+}
+
 #if defined(__SSE2__)
-    // Eight characters at a time, looking only at those that may have a
-    // flag: U+0015, "!" to "@" (digits and more among them), "[", "^",
-    // "|" and all but ASCII.
-    const __m128i control = _mm_set1_epi16(0x15);
-    const __m128i first_mark = _mm_set1_epi16(0x21);
-    const __m128i mark_range = _mm_set1_epi16(0x40 - 0x21);
-    const __m128i bracket = _mm_set1_epi16(u'[');
-    const __m128i caret = _mm_set1_epi16(u'^');
-    const __m128i bar = _mm_set1_epi16(u'|');
-    const __m128i zero = _mm_setzero_si128();
-    for (; n - i >= 8; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        const __m128i ascii = _mm_cmpeq_epi16(_mm_srli_epi16(v, 7), zero);
-        const __m128i in_range = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, first_mark), mark_range), zero);
-        const __m128i marks = _mm_or_si128(
-            _mm_or_si128(in_range, _mm_cmpeq_epi16(v, control)),
-            _mm_or_si128(_mm_cmpeq_epi16(v, bracket), _mm_or_si128(_mm_cmpeq_epi16(v, caret), _mm_cmpeq_epi16(v, bar))));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero))))
-            | static_cast<unsigned>(_mm_movemask_epi8(marks));
-        while (mask) {
-            const int lane = std::countr_zero(mask) / 2;
-            look_at(i + lane);
-            mask &= ~(3u << (2 * lane));
-        }
-    }
+inline __m128i load8(const char16_t *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+// One bit pair per character of `hits` (as _mm_movemask_epi8 gives them).
+inline unsigned lanes(__m128i hits)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
 #endif
-    for (; i < n; ++i)
-        look_at(i);
-    return {found, first_terminator};
+
+unsigned flags_plain(const char16_t *d, qsizetype n)
+{
+    unsigned flags = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        flags |= flag_of(d[i]);
+    return flags;
+}
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#define TOLVI_FLAGS_SSSE3 1
+
+// The flags of sixteen characters at a time, by a table lookup on the two
+// halves of each character narrowed to a byte (with signed saturation:
+// U+0080 to U+7FFF become 0x7F, and the rest 0x80, which has no flag). A
+// byte has a flag when the tables of both its halves have that flag's bit;
+// the only byte that comes along with the ones wanted is "\" (with < > ^).
+// The tables of the flags by high half and by low half.
+struct Halves {
+    __m128i by_high;
+    __m128i by_low;
+    __m128i low_half;
+
+    [[gnu::target("ssse3")]] __m128i flags_of(__m128i bytes) const
+    {
+        return _mm_and_si128(_mm_shuffle_epi8(by_low, _mm_and_si128(bytes, low_half)),
+                             _mm_shuffle_epi8(by_high, _mm_and_si128(_mm_srli_epi16(bytes, 4), low_half)));
+    }
+};
+
+[[gnu::target("ssse3")]] unsigned flags_ssse3(const char16_t *d, qsizetype n)
+{
+    constexpr auto b = [](unsigned flags) { return static_cast<char>(flags); };
+    // by high half 0 to 7 (none above), and by low half 0 to F
+    const __m128i by_high = _mm_setr_epi8(0, b(HasTimeMark), b(HasParen | HasPlusAmp | HasPunctItem), b(HasScopeMark),
+                                          b(HasAt), b(HasBracket | HasScopeMark), 0, b(HasPunctItem | HasNonAscii),
+                                          0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i by_low = _mm_setr_epi8(b(HasAt), 0, 0, 0, 0, b(HasTimeMark), b(HasPlusAmp), 0, b(HasParen), 0, 0,
+                                         b(HasBracket | HasPlusAmp), b(HasPunctItem | HasScopeMark), 0,
+                                         b(HasScopeMark), b(HasNonAscii));
+    const __m128i low_half = _mm_set1_epi8(0x0F);
+    const Halves halves{by_high, by_low, low_half};
+    const auto flags_of = [&halves](__m128i bytes) { return halves.flags_of(bytes); };
+    __m128i found = _mm_setzero_si128();
+    if (n >= 16) {
+        qsizetype i = 0;
+        for (; n - i >= 16; i += 16)
+            found = _mm_or_si128(found, flags_of(_mm_packs_epi16(load8(d + i), load8(d + i + 8))));
+        if (i < n) {
+            // The last sixteen, less those already looked at.
+            alignas(16) static constexpr unsigned char after[32] = {
+                0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+            const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i *>(after + (n - i)));
+            found = _mm_or_si128(found, _mm_and_si128(rest, flags_of(_mm_packs_epi16(load8(d + n - 16),
+                                                                                      load8(d + n - 8)))));
+        }
+    } else {
+        // A short text is looked at in a copy filled up with NUL, which has
+        // no flag.
+        alignas(16) char16_t padded[16] = {};
+        std::copy(d, d + n, padded);
+        found = flags_of(_mm_packs_epi16(load8(padded), load8(padded + 8)));
+    }
+    found = _mm_or_si128(found, _mm_srli_si128(found, 8));
+    found = _mm_or_si128(found, _mm_srli_si128(found, 4));
+    found = _mm_or_si128(found, _mm_srli_si128(found, 2));
+    found = _mm_or_si128(found, _mm_srli_si128(found, 1));
+    unsigned flags = static_cast<unsigned>(_mm_cvtsi128_si32(found)) & 0xFFu;
+    if (flags & HasNonAscii)
+        flags |= non_ascii_flags(d, n);
+    return flags;
+}
+
+// Which of steps 12 and 13 may cut anything in [d, d + n): HasPlusAmp when
+// a "+" stands after white space (or at the start) or a "=" after a "&",
+// HasPunctItem when a "," stands there, or a "|" after a digit, "m", "g" or
+// "d" (the last character of the left half of every item), or a character
+// above U+007E. Sixteen characters at a time, each narrowed to a byte as
+// in flags_ssse3 and paired with the one before it (0x7F counts as white
+// space, which covers every white space character above U+007F).
+[[gnu::target("ssse3")]] unsigned token_marks_ssse3(const char16_t *d, qsizetype n)
+{
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    // whether each byte lies in [low, low + count)
+    const auto within = [](__m128i v, char low, char count) {
+        return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8(low)), _mm_set1_epi8(char(count - 1))),
+                              _mm_setzero_si128());
+    };
+    __m128i tokens = _mm_setzero_si128();
+    __m128i items = _mm_setzero_si128();
+    const auto look = [&](__m128i here, __m128i before) {
+        const __m128i space_before = _mm_or_si128(_mm_or_si128(is(before, ' '), within(before, 0x09, 5)), is(before, 0x7F));
+        tokens = _mm_or_si128(tokens, _mm_or_si128(_mm_and_si128(is(here, '+'), space_before),
+                                                   _mm_and_si128(is(here, '='), is(before, '&'))));
+        const __m128i half_end = _mm_or_si128(_mm_or_si128(within(before, '0', 10), is(before, 'm')),
+                                              _mm_or_si128(is(before, 'g'), is(before, 'd')));
+        items = _mm_or_si128(items, _mm_or_si128(_mm_or_si128(is(here, ','), is(here, 0x7F)),
+                                                 _mm_and_si128(is(here, '|'), half_end)));
+    };
+    const auto bytes = [](const char16_t *p) { return _mm_packs_epi16(load8(p), load8(p + 8)); };
+    if (n >= 17) {
+        // The first sixteen have the start of the text before them, which
+        // counts as white space; the last sixteen may look at some again.
+        const __m128i first = bytes(d);
+        look(first, _mm_or_si128(_mm_slli_si128(first, 1), _mm_cvtsi32_si128(' ')));
+        for (qsizetype i = 16; i < n; i += 16) {
+            const qsizetype at = qMin(i, n - 16);
+            look(bytes(d + at), bytes(d + at - 1));
+        }
+    } else {
+        alignas(16) char16_t padded[17] = {u' '};
+        std::copy(d, d + n, padded + 1);
+        look(bytes(padded + 1), bytes(padded));
+    }
+    return (_mm_movemask_epi8(tokens) ? HasPlusAmp : 0u) | (_mm_movemask_epi8(items) ? HasPunctItem : 0u);
+}
+
+const bool has_ssse3 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+
+// The flags of the characters of [d, d + n).
+unsigned scan(const char16_t *d, qsizetype n)
+{
+#if TOLVI_FLAGS_SSSE3
+    if (has_ssse3)
+        return flags_ssse3(d, n);
+#endif
+    return flags_plain(d, n);
+}
+
+// Where the first `c` in [from, n) stands; n when there is none.
+inline qsizetype find(const char16_t *d, qsizetype from, qsizetype n, char16_t c)
+{
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi16(static_cast<short>(c));
+    for (; n - from >= 8; from += 8)
+        if (const unsigned mask = lanes(_mm_cmpeq_epi16(load8(d + from), want)))
+            return from + std::countr_zero(mask) / 2;
+#endif
+    for (; from < n; ++from)
+        if (d[from] == c)
+            return from;
+    return n;
+}
+
+// Where the last `c` in [from, to) stands; from - 1 when there is none.
+inline qsizetype find_last(const char16_t *d, qsizetype from, qsizetype to, char16_t c)
+{
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi16(static_cast<short>(c));
+    for (; to - from >= 8; to -= 8)
+        if (const unsigned mask = lanes(_mm_cmpeq_epi16(load8(d + to - 8), want)))
+            return to - 8 + (31 - std::countl_zero(mask)) / 2;
+#endif
+    while (--to >= from)
+        if (d[to] == c)
+            return to;
+    return from - 1;
 }
 
 using rules::is_space;
 
-inline bool is_terminator(QChar ch)
+inline bool is_terminator(char16_t c)
 {
-    return ch == u'.' || ch == u'?' || ch == u'!';
+    return c == u'.' || c == u'?' || c == u'!';
 }
 
-using chat::Cutter;
-using chat::Work;
+// Where the first terminator in [d, d + n) stands; n when there is none.
+inline qsizetype find_terminator(const char16_t *d, qsizetype n)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i dot = _mm_set1_epi16(u'.');
+    const __m128i question = _mm_set1_epi16(u'?');
+    const __m128i exclamation = _mm_set1_epi16(u'!');
+    for (; n - i >= 8; i += 8) {
+        const __m128i v = load8(d + i);
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(v, dot),
+                                          _mm_or_si128(_mm_cmpeq_epi16(v, question), _mm_cmpeq_epi16(v, exclamation)));
+        if (const unsigned mask = lanes(hits))
+            return i + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (is_terminator(d[i]))
+            return i;
+    return n;
+}
 
 // Steps 1 and 2 only cut off the end of the text: each gives the size of
-// what is left of `s`.
+// what is left of [d, d + n).
 
 // 1: "\s+[\.\?!]\s*$". Only white space may follow the terminator, so it is
 // the last character that is not white space, and the match runs from the
 // start of the white space before it to the end of the text.
-qsizetype without_final_terminator(QStringView s)
+qsizetype without_final_terminator(const char16_t *d, qsizetype n)
 {
-    qsizetype k = s.size() - 1;
-    while (k >= 0 && is_space(s[k]))
+    qsizetype k = n - 1;
+    while (k >= 0 && is_space(d[k]))
         --k;
-    if (k < 1 || !is_terminator(s[k]) || !is_space(s[k - 1]))
-        return s.size();
+    if (k < 1 || !is_terminator(d[k]) || !is_space(d[k - 1]))
+        return n;
     qsizetype p = k - 1;
-    while (p > 0 && is_space(s[p - 1]))
+    while (p > 0 && is_space(d[p - 1]))
         --p;
     return p;
 }
@@ -163,136 +309,190 @@ qsizetype without_final_terminator(QStringView s)
 // and the match runs to the end of the text. No terminator stands before
 // `first_terminator`, so neither the search nor a line break before it
 // matters.
-qsizetype without_terminator_and_rest(QStringView s, qsizetype first_terminator)
+qsizetype without_terminator_and_rest(const char16_t *d, qsizetype n, qsizetype first_terminator)
 {
-    qsizetype last = s.size() - 1; // the last character that is not white space
-    while (last >= 0 && is_space(s[last]))
+    qsizetype last = n - 1; // the last character that is not white space
+    while (last >= 0 && is_space(d[last]))
         --last;
     const qsizetype from = qMax<qsizetype>(first_terminator, 1);
     if (last < from)
-        return s.size();
+        return n;
     qsizetype bound = from; // where the search starts
-    const qsizetype line_break = s.sliced(from, last - from).lastIndexOf(QLatin1Char('\n'));
-    if (line_break >= 0) {
+    const qsizetype line_break = find_last(d, from, last, u'\n');
+    if (line_break >= from) {
         // the last non-white character before that line break
-        qsizetype k = from + line_break;
-        while (k >= 0 && is_space(s[k]))
+        qsizetype k = line_break;
+        while (k >= 0 && is_space(d[k]))
             --k;
         bound = qMax(bound, k);
     }
     for (qsizetype q = bound; q <= last; ++q) {
-        if (!is_terminator(s[q]) || !is_space(s[q - 1]))
+        if (!is_terminator(d[q]) || !is_space(d[q - 1]))
             continue;
         qsizetype p = q - 1;
-        while (p > 0 && is_space(s[p - 1]))
+        while (p > 0 && is_space(d[p - 1]))
             --p;
         return p;
     }
-    return s.size();
+    return n;
+}
+
+// Cuts ranges out of a text in place, left to right: what is kept between
+// the cuts is moved down over what was cut, only when a range is cut and
+// only as far as the start of that range. So the text from the start of the
+// last cut on is still the step's own text, and a step may look back at it.
+class Squeeze {
+public:
+    explicit Squeeze(char16_t *d) : d_(d) {}
+    void cut(qsizetype from, qsizetype to) // [from, to), from >= the end of the last cut
+    {
+        keep(from);
+        kept_ = to;
+    }
+    // The size of what is left of a text of size n.
+    qsizetype finish(qsizetype n)
+    {
+        if (kept_ == 0)
+            return n; // nothing cut
+        keep(n);
+        return written_;
+    }
+    // The last character kept so far, 0 when none is.
+    char16_t last_kept() const { return written_ ? d_[written_ - 1] : 0; }
+
+private:
+    void keep(qsizetype to)
+    {
+        if (written_ != kept_)
+            std::copy(d_ + kept_, d_ + to, d_ + written_);
+        written_ += to - kept_;
+    }
+
+    char16_t *d_;
+    qsizetype kept_ = 0;
+    qsizetype written_ = 0;
+};
+
+// Which of the openers of steps 3 to 6 follow a "[" in the text.
+enum : unsigned {
+    OpensReplacement = 1u << 0, // [:
+    OpensExplanation = 1u << 1, // [=
+    OpensGuess = 1u << 2,       // [?
+    OpensError = 1u << 3,       // [*
+};
+
+inline unsigned opener_of(char16_t c)
+{
+    switch (c) {
+    case u':': return OpensReplacement;
+    case u'=': return OpensExplanation;
+    case u'?': return OpensGuess;
+    case u'*': return OpensError;
+    default: return 0;
+    }
+}
+
+// The bracketed codes of a text as steps 3 to 6 and 11 need to know them:
+// which openers follow a "[" (a code step that cuts adds the opener that
+// it brings next to a kept "["), and how many "[" the text holds at most.
+struct Codes {
+    unsigned openers = 0;
+    qsizetype brackets = 0;
+};
+
+Codes codes_of(const char16_t *d, qsizetype n)
+{
+    Codes codes;
+    for (qsizetype i = find(d, 0, n, u'['); i < n; i = find(d, i + 1, n, u'[')) {
+        ++codes.brackets;
+        if (i + 1 < n)
+            codes.openers |= opener_of(d[i + 1]);
+    }
+    return codes;
 }
 
 // "\[" + opener + "[^\]]*\]" (steps 3 with the flag false, 4, 5, 6), or with
 // no opener "\[[^\]]*\]" (step 11): from each "[" (and opener) to the next
-// "]". Whether anything was cut.
-bool remove_codes(Work &work, char16_t opener)
+// "]". Gives the size of what is left and keeps `codes` up to date.
+qsizetype remove_codes(char16_t *d, qsizetype n, char16_t opener, Codes &codes)
 {
-    const QString &s = work.text();
-    const qsizetype n = s.size();
     const qsizetype head = opener ? 2 : 1;
-    Cutter cutter(work);
-    qsizetype i = s.indexOf(QLatin1Char('['));
-    while (i >= 0) {
-        if (opener && (i + 1 >= n || s.at(i + 1) != opener)) {
-            i = s.indexOf(QLatin1Char('['), i + 1);
+    Squeeze squeeze(d);
+    qsizetype i = find(d, 0, n, u'[');
+    while (i < n) {
+        if (opener && (i + 1 >= n || d[i + 1] != opener)) {
+            i = find(d, i + 1, n, u'[');
             continue;
         }
-        const qsizetype close = s.indexOf(QLatin1Char(']'), i + head);
-        if (close < 0)
+        // the "]" that closes it, counting the "[" on the way
+        qsizetype close = i + head;
+        qsizetype inner = 0;
+        for (; close < n && d[close] != u']'; ++close)
+            inner += d[close] == u'[';
+        if (close == n)
             break; // no "]" after this one: none after any later one either
-        cutter.cut(i, close + 1);
-        i = s.indexOf(QLatin1Char('['), close + 1);
+        squeeze.cut(i, close + 1);
+        codes.brackets -= 1 + inner;
+        if (squeeze.last_kept() == u'[' && close + 1 < n)
+            codes.openers |= opener_of(d[close + 1]);
+        i = find(d, close + 1, n, u'[');
     }
-    return cutter.finish();
+    return squeeze.finish(n);
 }
 
 // 8: "\x15.*": from each U+0015 up to the next line break (not included).
-void remove_time_marks(Work &work)
+qsizetype remove_time_marks(char16_t *d, qsizetype n)
 {
-    const QString &s = work.text();
-    Cutter cutter(work);
-    qsizetype i = s.indexOf(QChar(0x15));
-    while (i >= 0) {
-        const qsizetype end = s.indexOf(QLatin1Char('\n'), i + 1);
-        if (end < 0) {
-            cutter.cut(i, s.size());
-            break;
-        }
-        cutter.cut(i, end);
-        i = s.indexOf(QChar(0x15), end + 1);
+    Squeeze squeeze(d);
+    for (qsizetype i = find(d, 0, n, 0x15); i < n;) {
+        const qsizetype end = find(d, i + 1, n, u'\n');
+        squeeze.cut(i, end);
+        i = find(d, end + 1, n, 0x15);
     }
-    cutter.finish();
+    return squeeze.finish(n);
 }
 
 // 9: "@[^ ]+": an "@" with the run of characters other than the blank after
 // it, when that run is not empty.
-void remove_markers(Work &work)
+qsizetype remove_markers(char16_t *d, qsizetype n)
 {
-    const QString &s = work.text();
-    const qsizetype n = s.size();
-    Cutter cutter(work);
-    qsizetype i = s.indexOf(QLatin1Char('@'));
-    while (i >= 0) {
-        qsizetype j = i + 1;
-        while (j < n && s.at(j) != u' ')
-            ++j;
+    Squeeze squeeze(d);
+    for (qsizetype i = find(d, 0, n, u'@'); i < n;) {
+        const qsizetype j = find(d, i + 1, n, u' ');
         if (j > i + 1) {
-            cutter.cut(i, j);
-            i = s.indexOf(QLatin1Char('@'), j);
+            squeeze.cut(i, j);
+            i = find(d, j, n, u'@');
         } else {
-            i = s.indexOf(QLatin1Char('@'), i + 1);
+            i = find(d, i + 1, n, u'@');
         }
     }
-    cutter.finish();
+    return squeeze.finish(n);
+}
+
+inline bool is_digit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
 }
 
 // 10: "\([.:0-9]+\)".
-void remove_pauses(Work &work)
+qsizetype remove_pauses(char16_t *d, qsizetype n)
 {
-    const QString &s = work.text();
-    const qsizetype n = s.size();
-    Cutter cutter(work);
-    qsizetype i = s.indexOf(QLatin1Char('('));
-    while (i >= 0) {
+    Squeeze squeeze(d);
+    for (qsizetype i = find(d, 0, n, u'('); i < n;) {
         qsizetype j = i + 1;
-        while (j < n) {
-            const char16_t c = s.at(j).unicode();
-            if (!(c == u'.' || c == u':' || (c >= u'0' && c <= u'9')))
-                break;
+        while (j < n && (d[j] == u'.' || d[j] == u':' || is_digit(d[j])))
             ++j;
-        }
-        if (j > i + 1 && j < n && s.at(j) == u')') {
-            cutter.cut(i, j + 1);
-            i = s.indexOf(QLatin1Char('('), j + 1);
+        if (j > i + 1 && j < n && d[j] == u')') {
+            squeeze.cut(i, j + 1);
+            i = find(d, j + 1, n, u'(');
         } else {
-            i = s.indexOf(QLatin1Char('('), i + 1);
+            i = find(d, i + 1, n, u'(');
         }
     }
-    cutter.finish();
+    return squeeze.finish(n);
 }
 
-// Whether a token may start at i (nothing but white space before it) and
-// end at j (nothing but white space after it).
-inline bool token_starts(const QString &s, qsizetype i)
-{
-    return i == 0 || is_space(s.at(i - 1));
-}
-
-inline bool token_ends(const QString &s, qsizetype j)
-{
-    return j >= s.size() || is_space(s.at(j));
-}
-
-// Where the next of six characters stands in [from, end); `end` when none
+// Where the next of up to six characters stands in [from, n); n when none
 // does. Eight characters at a time where the processor allows.
 class SixChars {
 public:
@@ -304,26 +504,26 @@ public:
     {
     }
 
-    // `from` may lie past `end` (then `end` is returned).
-    const QChar *find(const QChar *from, const QChar *end) const
+    // `from` may lie past `n` (then `n` is returned).
+    qsizetype find(const char16_t *d, qsizetype from, qsizetype n) const
     {
 #if defined(__SSE2__)
-        for (; end - from >= 8; from += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        for (; n - from >= 8; from += 8) {
+            const __m128i v = load8(d + from);
             const __m128i hit = _mm_or_si128(
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, v_[0]), _mm_cmpeq_epi16(v, v_[1])),
                              _mm_or_si128(_mm_cmpeq_epi16(v, v_[2]), _mm_cmpeq_epi16(v, v_[3]))),
                 _mm_or_si128(_mm_cmpeq_epi16(v, v_[4]), _mm_cmpeq_epi16(v, v_[5])));
-            if (const int mask = _mm_movemask_epi8(hit))
-                return from + std::countr_zero(static_cast<unsigned>(mask)) / 2;
+            if (const unsigned mask = lanes(hit))
+                return from + std::countr_zero(mask) / 2;
         }
 #endif
-        for (; from < end; ++from) {
-            const char16_t ch = from->unicode();
+        for (; from < n; ++from) {
+            const char16_t ch = d[from];
             if (ch == c_[0] || ch == c_[1] || ch == c_[2] || ch == c_[3] || ch == c_[4] || ch == c_[5])
                 return from;
         }
-        return end;
+        return n;
     }
 
 private:
@@ -347,40 +547,40 @@ private:
 // an end of the text on both sides and neither makes nor unmakes a token of
 // step 13, and no item of step 13 lies inside a token that step 12 cuts:
 // one pass from left to right does both, each step when `plus` or `items`
-// asks for it.
-void remove_tokens(Work &work, bool plus, bool items)
+// asks for it. Every cut ends at white space or at the end of the text, and
+// no test looks back past white space, so what the tests read is still the
+// step's own text (see Squeeze).
+qsizetype remove_tokens(char16_t *d, qsizetype n, bool plus, bool items)
 {
-    const QString &s = work.text();
-    const qsizetype n = s.size();
-    const QChar *d = s.constData();
-    const auto is_digit = [](QChar ch) { return ch >= u'0' && ch <= u'9'; };
-    // the item "left|right" around the "|" at i, when it is a whole token
-    auto item_at = [&](qsizetype i, QLatin1StringView half) -> bool {
+    const auto token_starts = [&](qsizetype i) { return i == 0 || is_space(d[i - 1]); };
+    const auto token_ends = [&](qsizetype j) { return j >= n || is_space(d[j]); };
+    // the item "half|half" around the "|" at i, when it is a whole token
+    const auto item_at = [&](qsizetype i, QLatin1StringView half) -> bool {
         const qsizetype k = half.size();
         if (i < k || i + k >= n)
             return false;
         for (qsizetype t = 0; t < k; ++t)
-            if (d[i - k + t] != QLatin1Char(half[t]) || d[i + 1 + t] != QLatin1Char(half[t]))
+            if (d[i - k + t] != half[t].unicode() || d[i + 1 + t] != half[t].unicode())
                 return false;
-        return token_starts(s, i - k) && token_ends(s, i + 1 + k);
+        return token_starts(i - k) && token_ends(i + 1 + k);
     };
     // the %gra item "number|number|RELATION" whose first "|" is at i, when
     // it is a whole token: [start, end)
-    auto gra_item_at = [&](qsizetype i, qsizetype &start, qsizetype &end) -> bool {
+    const auto gra_item_at = [&](qsizetype i, qsizetype &start, qsizetype &end) -> bool {
         start = i;
         while (start > 0 && is_digit(d[start - 1]))
             --start;
-        if (start == i || !token_starts(s, start))
+        if (start == i || !token_starts(start))
             return false;
         qsizetype j = i + 1;
         while (j < n && is_digit(d[j]))
             ++j;
         if (j == i + 1 || j >= n || d[j] != u'|')
             return false;
-        const QStringView relation = QStringView(s).sliced(j + 1);
+        const QStringView relation(d + j + 1, n - j - 1);
         for (const QLatin1StringView name : {QLatin1StringView("PUNCT"), QLatin1StringView("LP")}) {
             end = j + 1 + name.size();
-            if (relation.startsWith(name) && token_ends(s, end))
+            if (relation.startsWith(name) && token_ends(end))
                 return true;
         }
         return false;
@@ -390,111 +590,108 @@ void remove_tokens(Work &work, bool plus, bool items)
     const SixChars marks = !items ? SixChars(u'+', u'&', u'+', u'&', u'+', u'&')
                            : !plus ? SixChars(u',', u'|', 0x2021, 0x201E, u',', u'|')
                                    : SixChars(u'+', u'&', u',', u'|', 0x2021, 0x201E);
-    Cutter cutter(work);
-    for (qsizetype i = marks.find(d, d + n) - d; i < n; i = marks.find(d + i + 1, d + n) - d) {
-        const char16_t c = d[i].unicode();
+    Squeeze squeeze(d);
+    for (qsizetype i = marks.find(d, 0, n); i < n; i = marks.find(d, i + 1, n)) {
+        const char16_t c = d[i];
         if (c == u'+' || c == u'&') {
-            if (!token_starts(s, i) || (c == u'&' && (i + 1 >= n || d[i + 1] != u'=')))
+            if (!token_starts(i) || (c == u'&' && (i + 1 >= n || d[i + 1] != u'=')))
                 continue;
             qsizetype j = i + 1;
             while (j < n && !is_space(d[j]))
                 ++j;
-            cutter.cut(i, j);
+            squeeze.cut(i, j);
             i = j;
         } else if (c != u'|') { // , ‡ „
-            if (token_starts(s, i) && token_ends(s, i + 1))
-                cutter.cut(i, i + 1);
+            if (token_starts(i) && token_ends(i + 1))
+                squeeze.cut(i, i + 1);
         } else {
             // every item has a digit or the first letter of its half after
             // its first "|"
-            const char16_t next = i + 1 < n ? d[i + 1].unicode() : 0;
-            if (!is_digit(QChar(next)) && next != u'c' && next != u'b' && next != u'e')
+            // and a digit or the last letter of its half before it: most
+            // "|" of a %mor line fail here
+            const char16_t next = i + 1 < n ? d[i + 1] : 0;
+            if (!is_digit(next) && next != u'c' && next != u'b' && next != u'e')
+                continue;
+            const char16_t before = i > 0 ? d[i - 1] : 0;
+            if (!is_digit(before) && before != u'm' && before != u'g' && before != u'd')
                 continue;
             qsizetype start = 0;
             qsizetype end = 0;
             if (gra_item_at(i, start, end)) {
-                cutter.cut(start, end);
+                squeeze.cut(start, end);
                 i = end;
                 continue;
             }
             for (const QLatin1StringView half : {QLatin1StringView("cm"), QLatin1StringView("beg"),
                                                  QLatin1StringView("end")}) {
                 if (item_at(i, half)) {
-                    cutter.cut(i - half.size(), i + 1 + half.size());
+                    squeeze.cut(i - half.size(), i + 1 + half.size());
                     i += half.size();
                     break;
                 }
             }
         }
     }
-    cutter.finish();
+    return squeeze.finish(n);
 }
 
 // Removes every character for which `in_set` holds (the character classes
-// of steps 7, 14), in place.
+// of steps 7, 14), in place; gives the size of what is left.
 template <typename InSet>
-void remove_chars(QString &text, InSet in_set)
+qsizetype remove_chars(char16_t *d, qsizetype n, InSet in_set)
 {
-    const qsizetype n = text.size();
-    const QChar *d = text.constData();
     qsizetype i = 0;
-    while (i < n && !in_set(d[i].unicode()))
+    while (i < n && !in_set(d[i]))
         ++i;
-    if (i == n)
-        return;
-    QChar *out = text.data();
     qsizetype kept = i;
-    for (++i; i < n; ++i)
-        if (!in_set(out[i].unicode()))
-            out[kept++] = out[i];
-    text.truncate(kept);
+    for (; i < n; ++i)
+        if (!in_set(d[i]))
+            d[kept++] = d[i];
+    return kept;
 }
 
-bool is_angle_quote(char16_t c)
+inline bool is_angle_quote(char16_t c)
 {
     return c == 0x2039 || c == 0x203A;
 }
 
-bool is_scope_mark(char16_t c)
+inline bool is_scope_mark(char16_t c)
 {
     return c == u'<' || c == u'>' || c == u'^' || c == 0x201C || c == 0x201D;
 }
 
-// Steps 10 to 14, given which characters the line holds.
-void markup_steps(Work &work, unsigned found)
+// Steps 10 to 14 on [d, d + n), given which characters the text holds (a
+// "[" only when `brackets` says one may be left) and the size it had when
+// they were found; the size of what is left.
+qsizetype markup_steps(char16_t *d, qsizetype n, unsigned found, qsizetype scanned, bool brackets = true)
 {
     if (found & HasParen)
-        remove_pauses(work); // 10
-    if (found & HasBracket)
-        remove_codes(work, 0); // 11
-    if (found & (HasPlusAmp | HasPunctItem))
-        remove_tokens(work, found & HasPlusAmp, found & HasPunctItem); // 12, 13
+        n = remove_pauses(d, n); // 10
+    if ((found & HasBracket) && brackets) {
+        Codes codes; // step 11 keeps none of it
+        n = remove_codes(d, n, 0, codes); // 11
+    }
+    unsigned tokens = found & (HasPlusAmp | HasPunctItem);
+#if TOLVI_FLAGS_SSSE3
+    // A "+" or "|" inside a word is common on a %mor line: where nothing
+    // was cut since the scan (a cut may put white space before a "+"), a
+    // closer look tells whether steps 12 and 13 may cut at all.
+    if (tokens && n == scanned && has_ssse3)
+        tokens &= token_marks_ssse3(d, n);
+#else
+    Q_UNUSED(scanned);
+#endif
+    if (tokens)
+        n = remove_tokens(d, n, tokens & HasPlusAmp, tokens & HasPunctItem); // 12, 13
     if (found & HasScopeMark)
-        remove_chars(work.text(), is_scope_mark); // 14
+        n = remove_chars(d, n, is_scope_mark); // 14
+    return n;
 }
 
-// Which of the openers of steps 3 to 6 follow a "[" in the text.
-enum : unsigned {
-    OpensReplacement = 1u << 0, // [:
-    OpensExplanation = 1u << 1, // [=
-    OpensGuess = 1u << 2,       // [?
-    OpensError = 1u << 3,       // [*
-    OpensAny = 0xFu,
-};
-
-unsigned code_openers(QStringView s)
+// The characters of a string to work on in place.
+inline char16_t *chars(QString &text)
 {
-    unsigned openers = 0;
-    for (qsizetype i = s.indexOf(u'['); i >= 0 && i + 1 < s.size(); i = s.indexOf(u'[', i + 1)) {
-        switch (s[i + 1].unicode()) {
-        case u':': openers |= OpensReplacement; break;
-        case u'=': openers |= OpensExplanation; break;
-        case u'?': openers |= OpensGuess; break;
-        case u'*': openers |= OpensError; break;
-        default: break;
-        }
-    }
-    return openers;
+    return reinterpret_cast<char16_t *>(text.data());
 }
 
 } // namespace
@@ -587,47 +784,61 @@ chat::Lines chat::normalize_lines(Lines lines)
 
 void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bool remove_special_forms)
 {
-    const Found found = scan(line);
-    // Steps 1 and 2 only shorten the line: only what they leave is copied.
-    qsizetype size = line.size();
-    if (found.flags & HasTerminator) {
-        size = without_final_terminator(line);                                        // 1
-        size = without_terminator_and_rest(line.first(size), found.first_terminator); // 2
+    const char16_t *in = line.utf16();
+    // Steps 1 and 2 only shorten the line: only what they leave is copied,
+    // and only the characters of that part count.
+    qsizetype n = line.size();
+    const qsizetype first_terminator = find_terminator(in, n);
+    if (first_terminator < n) {
+        n = without_final_terminator(in, n);                      // 1
+        n = without_terminator_and_rest(in, n, first_terminator); // 2
     }
-    out.resize(size);
-    std::copy(line.begin(), line.begin() + size, out.data());
-    Work work(out);
+    const unsigned flags = scan(in, n);
+    if (n == 0) {
+        out.truncate(0);
+        return;
+    }
+    // The steps work in place in `out`, which is cut to size once at the end.
+    if (out.size() < n)
+        out.resize(n);
+    char16_t *d = chars(out);
+    std::copy(in, in + n, d);
+    const qsizetype scanned = n;
 
-    if (found.flags & HasBracket) {
-        // Steps 3 to 6 each need their opener after a "["; a step that cuts
-        // may bring a "[" next to any opener.
-        unsigned openers = code_openers(out);
-        if (openers & OpensReplacement) {
+    // Steps 3 to 6 each need their opener after a "[", and step 11 a "["
+    // left over.
+    bool brackets = flags & HasBracket;
+    if (brackets) {
+        Codes codes = codes_of(d, n);
+        if (codes.openers & OpensReplacement) {
             // 3: replacement codes
             if (!use_postcodes) {
-                if (remove_codes(work, u':'))
-                    openers = OpensAny;
+                n = remove_codes(d, n, u':', codes);
             } else {
                 static const QRegularExpression re = rules::regex(QStringLiteral(R"([^\s]+\s+\[:([^\]]*)\])"));
-                work.text().replace(re, QStringLiteral("\\1"));
-                openers = OpensAny;
+                out.truncate(n);
+                out.replace(re, QStringLiteral("\\1"));
+                n = out.size();
+                d = chars(out);
+                codes = codes_of(d, n);
             }
         }
-        if ((openers & OpensExplanation) && remove_codes(work, u'=')) // 4: explanations
-            openers = OpensAny;
-        if ((openers & OpensGuess) && remove_codes(work, u'?')) // 5: best guesses
-            openers = OpensAny;
-        if (openers & OpensError)
-            remove_codes(work, u'*'); // 6: error codes
+        if (codes.openers & OpensExplanation)
+            n = remove_codes(d, n, u'=', codes); // 4: explanations
+        if (codes.openers & OpensGuess)
+            n = remove_codes(d, n, u'?', codes); // 5: best guesses
+        if (codes.openers & OpensError)
+            n = remove_codes(d, n, u'*', codes); // 6: error codes
+        brackets = codes.brackets > 0;
     }
-    if (found.flags & HasAngleQuote)
-        remove_chars(work.text(), is_angle_quote); // 7
-    if (found.flags & HasTimeMark)
-        remove_time_marks(work); // 8
-    if (remove_special_forms && (found.flags & HasAt))
-        remove_markers(work); // 9
-    markup_steps(work, found.flags);
-    work.take(out);
+    if (flags & HasAngleQuote)
+        n = remove_chars(d, n, is_angle_quote); // 7
+    if (flags & HasTimeMark)
+        n = remove_time_marks(d, n); // 8
+    if (remove_special_forms && (flags & HasAt))
+        n = remove_markers(d, n); // 9
+    n = markup_steps(d, n, flags, scanned, brackets);
+    out.truncate(n);
 }
 
 QString chat::normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms)
@@ -640,20 +851,16 @@ QString chat::normalize_line(const QString &line, bool use_postcodes, bool remov
 QString chat::remove_markup(const QString &line)
 {
     QString out = line;
-    Work work(out);
-    markup_steps(work, scan(line).flags);
-    work.take(out);
+    remove_markup_in_place(out);
     return out;
 }
 
 void chat::remove_markup_in_place(QString &text)
 {
-    const unsigned found = scan(text).flags;
-    if (!found)
+    const unsigned found = scan(QStringView(text).utf16(), text.size());
+    if (!(found & (HasParen | HasBracket | HasPlusAmp | HasPunctItem | HasScopeMark)))
         return;
-    Work work(text);
-    markup_steps(work, found);
-    work.take(text);
+    text.truncate(markup_steps(chars(text), text.size(), found, text.size()));
 }
 
 namespace {

@@ -83,6 +83,7 @@ private slots:
     void agrees_with_reference_on_corpus();
     void agrees_with_reference_on_random_text();
     void agrees_with_reference_on_random_items();
+    void agrees_with_reference_on_long_random_lines();
     void long_line();
     void validate_data();
     void validate();
@@ -355,6 +356,45 @@ void NormalizeTest::agrees_with_reference_on_random_items()
         for (bool flag : {false, true})
             if (chat::normalize_line(s, flag) != reference_line(s, flag))
                 QFAIL(qPrintable(QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag)));
+        if (chat::remove_markup(s) != reference_markup(s))
+            QFAIL(qPrintable(QStringLiteral("remove_markup \"%1\"").arg(s)));
+    }
+}
+
+void NormalizeTest::agrees_with_reference_on_long_random_lines()
+{
+    // Lines of 16 to 200 characters, mostly plain words with the marks the
+    // steps look for strewn in, also far from either end: the cleaning looks
+    // at many characters at a time, and a mark in any place of such a run
+    // (or in the part after the last whole run) must be found. Terminators
+    // are rare in half the lines (a line is cut short at the first one with
+    // white space before it), and in the other half common, with line
+    // breaks around them.
+    const QString terminators = QStringLiteral(".?!");
+    const QString marks = QStringLiteral(
+        " \t\n:[]=*()0123456789+&,|@^<>\u2021\u201E\u201C\u201D\u2039\u203A\u0015\u00A0\u3000\u00E9\u0100\u7FFF"
+        "\u8000\uFFFF\u007F\\cmbegnd");
+    const QString plain = QStringLiteral("abcdefghij  ");
+    QRandomGenerator rng(777);
+    QString buffer;
+    for (int i = 0; i < 40000; ++i) {
+        const int n = static_cast<int>(rng.bounded(16, 201));
+        const int density = static_cast<int>(rng.bounded(2, 40)); // one mark in so many characters
+        const bool rare = rng.bounded(2) == 0;
+        QString s;
+        for (int k = 0; k < n; ++k)
+            s += rng.bounded(rare ? 400 : 12) == 0 ? terminators.at(rng.bounded(terminators.size()))
+                 : !rare && rng.bounded(12) == 0     ? QChar(u'\n')
+                 : rng.bounded(density) == 0         ? marks.at(rng.bounded(marks.size()))
+                                                     : plain.at(rng.bounded(plain.size()));
+        for (bool flag : {false, true}) {
+            const QString want = reference_line(s, flag);
+            chat::normalize_line(QStringView(s), buffer, flag);
+            if (buffer != want)
+                QFAIL(qPrintable(QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag)));
+        }
+        if (chat::normalize_line(s, false, false) != reference_line(s, false, false))
+            QFAIL(qPrintable(QStringLiteral("\"%1\" (special forms kept)").arg(s)));
         if (chat::remove_markup(s) != reference_markup(s))
             QFAIL(qPrintable(QStringLiteral("remove_markup \"%1\"").arg(s)));
     }
