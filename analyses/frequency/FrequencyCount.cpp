@@ -75,35 +75,6 @@ inline qsizetype line_end(QStringView s, qsizetype i)
     return lf < 0 ? s.size() : lf;
 }
 
-// "\s+[\.\?!].*": a run of white space (which may span a line break)
-// followed by a terminator, and the rest of that terminator's physical
-// line. Every terminator with white space right before it ends such a run,
-// and the match starts where the run does (not before the end of the last
-// match), so the search goes from terminator to terminator, which are few.
-// The line is copied into `out` without the matches.
-void copy_without_terminators(QStringView line, QString &out)
-{
-    const QChar *const d = line.data();
-    const qsizetype n = line.size();
-    out.resize(n);
-    QChar *const target = out.data();
-    qsizetype written = 0;
-    qsizetype from = 0; // nothing before this is left to match, or to copy
-    for (qsizetype t = 1; t < n; ++t) {
-        if (!is_terminator(d[t]) || !is_space(d[t - 1]))
-            continue;
-        qsizetype start = t - 1;
-        while (start > from && is_space(d[start - 1]))
-            --start;
-        std::copy(d + from, d + start, target + written);
-        written += start - from;
-        from = line_end(line, t + 1); // a line break there may start the next match
-        t = from;
-    }
-    std::copy(d + from, d + n, target + written);
-    out.truncate(written + n - from);
-}
-
 // The label (never empty) and the white space after it, wherever the label
 // stands; `elsewhere` tells whether it may stand anywhere but at the start.
 void remove_labels(Work &work, QStringView label, bool elsewhere)
@@ -358,6 +329,15 @@ private:
     std::unordered_set<QString, ViewHash, ViewEqual> list_;
 };
 
+// The hash of the count map, a character at a time, so that the pass that
+// finds a token can work it out on the way: FNV-1a over the UTF-16 units,
+// its high half folded into the low.
+struct TokenHash {
+    std::uint64_t state = 0xcbf29ce484222325u;
+    void add(char16_t c) { state = (state ^ c) * 0x100000001b3u; }
+    std::uint32_t value() const { return static_cast<std::uint32_t>(state ^ (state >> 29)); }
+};
+
 // The count map: words in first-counted order. The filters depend on the
 // token's text only, so each distinct token meets them once, when it is
 // first seen; a token they refuse is kept as refused. The distinct tokens
@@ -369,9 +349,12 @@ class CountMap {
 public:
     explicit CountMap(const Options &options) : filters_(options), slots_(initial_slots) {}
 
-    void add(QStringView token)
+    void add(QStringView token) { add(token, hash_of(token)); }
+
+    // The same with the token's hash (TokenHash over its characters)
+    // already worked out, as the pass that finds the token does.
+    void add(QStringView token, std::uint32_t hash)
     {
-        const std::uint32_t hash = hash_of(token);
         const std::size_t mask = slots_.size() - 1;
         std::size_t i = hash & mask;
         for (;; i = (i + 1) & mask) {
@@ -413,11 +396,10 @@ private:
 
     static std::uint32_t hash_of(QStringView token)
     {
-        // FNV-1a over the UTF-16 units, its high half folded into the low.
-        std::uint64_t h = 0xcbf29ce484222325u;
+        TokenHash hash;
         for (const QChar c : token)
-            h = (h ^ c.unicode()) * 0x100000001b3u;
-        return static_cast<std::uint32_t>(h ^ (h >> 29));
+            hash.add(c.unicode());
+        return hash.value();
     }
 
     void count(qsizetype value)
@@ -502,63 +484,102 @@ private:
     QString spare_;                   // the second buffer of a word's cleaning
 };
 
-// Which characters that the steps of clean_line need a text holds.
+// What a character of a counted line is to its cleaning: white space and
+// terminators make the runs of the first step; the rest tell which steps a
+// line needs and which characters the rules of a token look at.
 enum : unsigned {
-    HasAt = 1u << 0,          // @
-    HasTimeMark = 1u << 1,    // U+0015
-    HasUnderscore = 1u << 2,  // _
-    HasMarkup = 1u << 3,      // ( [ + & , | < > ^ U+2021 U+201E U+201C U+201D
-    HasRemoved = 1u << 4,     // ( ) [ ] . : U+2039 U+203A
-    HasLabelStart = 1u << 5,  // the first character of the label
+    Space = 1u << 0,          // white space ("\s")
+    Terminator = 1u << 1,     // . ? !
+    HasAt = 1u << 2,          // @
+    HasTimeMark = 1u << 3,    // U+0015
+    HasUnderscore = 1u << 4,  // _
+    HasMarkup = 1u << 5,      // ( [ + & , | < > ^ U+2021 U+201E U+201C U+201D
+    HasRemoved = 1u << 6,     // ( ) [ ] . U+2039 U+203A
+    HasColon = 1u << 7,       // : (removed on main lines only)
+    HasLabelStart = 1u << 8,  // * % (the first character of a label)
+    HasBracket = 1u << 9,     // [
+    HasParen = 1u << 10,      // (
 };
 
-struct ScanTable {
+struct CharTable {
     unsigned ascii[128] = {};
-    constexpr ScanTable()
+    constexpr CharTable()
     {
+        ascii[u' '] = ascii[u'\t'] = ascii[u'\n'] = ascii[0x0B] = ascii[0x0C] = ascii[u'\r'] = Space;
+        ascii[u'.'] = Terminator | HasRemoved;
+        ascii[u'?'] = ascii[u'!'] = Terminator;
         ascii[u'@'] = HasAt;
         ascii[0x15] = HasTimeMark;
         ascii[u'_'] = HasUnderscore;
-        ascii[u'('] = ascii[u'['] = HasMarkup | HasRemoved;
+        ascii[u'('] = HasMarkup | HasRemoved | HasParen;
+        ascii[u'['] = HasMarkup | HasRemoved | HasBracket;
         ascii[u'+'] = ascii[u'&'] = ascii[u','] = ascii[u'|'] = HasMarkup;
         ascii[u'<'] = ascii[u'>'] = ascii[u'^'] = HasMarkup;
-        ascii[u')'] = ascii[u']'] = ascii[u'.'] = ascii[u':'] = HasRemoved;
+        ascii[u')'] = ascii[u']'] = HasRemoved;
+        ascii[u':'] = HasColon;
+        ascii[u'*'] = ascii[u'%'] = HasLabelStart;
     }
 };
 
-unsigned scan(QStringView text, char16_t label_start)
+inline unsigned class_of(char16_t c)
 {
-    static constexpr ScanTable table;
-    unsigned found = 0;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c == label_start)
-            found |= HasLabelStart;
-        if (c < 128) {
-            found |= table.ascii[c];
-            continue;
-        }
-        switch (c) {
-        case 0x2021: case 0x201E: case 0x201C: case 0x201D: found |= HasMarkup; break;
-        case 0x2039: case 0x203A: found |= HasRemoved; break;
-        default: break;
-        }
+    static constexpr CharTable table;
+    if (c < 128)
+        return table.ascii[c];
+    switch (c) {
+    case 0x2021: case 0x201E: case 0x201C: case 0x201D: return HasMarkup;
+    case 0x2039: case 0x203A: return HasRemoved;
+    default: return is_space(QChar(c)) ? unsigned{Space} : 0u;
     }
+}
+
+// "\s+[\.\?!].*": a run of white space (which may span a line break)
+// followed by a terminator, and the rest of that terminator's physical
+// line; a run starts no earlier than the end of the last match. The line is
+// copied into `out` without the matches, and in the same pass the classes
+// of the characters copied after the first `head` are gathered and
+// returned. The head (a label) holds no white space, so no match reaches
+// into it.
+unsigned copy_without_terminators(QStringView line, qsizetype head, QString &out)
+{
+    const QChar *const d = line.data();
+    const qsizetype n = line.size();
+    out.resize(n);
+    QChar *const target = out.data();
+    std::copy(d, d + head, target);
+    qsizetype written = head;
+    qsizetype run = -1; // where the run of white space that ends here began in `out`; -1: none
+    unsigned found = 0;
+    for (qsizetype i = head; i < n; ++i) {
+        const unsigned cls = class_of(d[i].unicode());
+        if (cls & Space) {
+            if (run < 0)
+                run = written;
+        } else if ((cls & Terminator) && run >= 0) {
+            // The run, the terminator and the rest of its physical line go;
+            // the line break stays and may begin the next run.
+            written = run;
+            run = -1;
+            i = line_end(line, i + 1) - 1;
+            continue;
+        } else {
+            run = -1;
+        }
+        found |= cls;
+        target[written++] = d[i];
+    }
+    out.truncate(written);
     return found;
 }
 
-// clean_line into `out`, with `spare` as the second buffer of the steps;
-// both keep their capacity. `line` must not be a view into either.
-void clean_into(QStringView line, QStringView label, bool main_line, QString &out, QString &spare)
+// The steps after the first, given the classes of the characters that the
+// text holds: the steps only take characters away, so one that the text
+// does not hold never turns up, and a step that needs it is skipped.
+void clean_after_terminators(QString &out, QString &spare, QStringView label, bool main_line, unsigned found)
 {
-    copy_without_terminators(line, out);
-    // The steps only take characters away: one that the text does not hold
-    // now never turns up, and a step that needs it is skipped. A label at
-    // the start goes with its characters.
-    const qsizetype head = starts_with(out, label) ? label.size() : 0;
-    const unsigned found = scan(QStringView(out).sliced(head), label.front().unicode());
     Work work(out, spare);
-    remove_labels(work, label, found & HasLabelStart);
+    const QChar first = label.front();
+    remove_labels(work, label, (found & HasLabelStart) || (first != u'*' && first != u'%'));
     if (found & HasAt)
         remove_markers(work);
     if (found & HasTimeMark)
@@ -567,9 +588,125 @@ void clean_into(QStringView line, QStringView label, bool main_line, QString &ou
         cut_bare_time_marks(work);
     if (found & HasMarkup)
         chat::remove_markup_in_place(work.text());
-    if (found & HasRemoved)
+    if (found & (HasRemoved | (main_line ? HasColon : 0u)))
         remove_characters(work.text(), main_line);
     work.take(out);
+}
+
+inline bool has_space(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return is_space(c); });
+}
+
+// clean_line into `out`, with `spare` as the second buffer of the steps;
+// both keep their capacity. `line` must not be a view into either.
+void clean_into(QStringView line, QStringView label, bool main_line, QString &out, QString &spare)
+{
+    const qsizetype head = starts_with(line, label) && !has_space(label) ? label.size() : 0;
+    const unsigned found = copy_without_terminators(line, head, out);
+    clean_after_terminators(out, spare, label, main_line, found);
+}
+
+// "\[[^\]]*\]" in place, from `from` on: from each "[" to the next "]".
+void remove_bracket_codes(QString &text, qsizetype from)
+{
+    QChar *const d = text.data();
+    const qsizetype n = text.size();
+    qsizetype kept = from;
+    qsizetype i = from;
+    while (i < n) {
+        if (d[i] == u'[') {
+            const qsizetype close = find_char(text, u']', i + 1);
+            if (close < 0)
+                break; // no "]" after this one: none after any later one either
+            i = close + 1;
+            continue;
+        }
+        d[kept++] = d[i++];
+    }
+    std::copy(d + i, d + n, d + kept);
+    text.truncate(kept + n - i);
+}
+
+inline bool is_pause_character(QChar ch)
+{
+    return ch == u'.' || ch == u':' || is_digit(ch);
+}
+
+// A whole token that the markup steps remove: the punctuation "," "‡" "„",
+// the %mor items "cm|cm" "beg|beg" "end|end" and the %gra items
+// "number|number|PUNCT" and "number|number|LP".
+bool is_punctuation_item(QStringView t)
+{
+    if (t.size() == 1)
+        return t[0] == u',' || t[0] == QChar(0x2021) || t[0] == QChar(0x201E);
+    if (t == u"cm|cm" || t == u"beg|beg" || t == u"end|end")
+        return true;
+    qsizetype k = 0;
+    while (k < t.size() && is_digit(t[k]))
+        ++k;
+    if (k == 0 || k >= t.size() || t[k] != u'|')
+        return false;
+    qsizetype m = k + 1;
+    while (m < t.size() && is_digit(t[m]))
+        ++m;
+    if (m == k + 1 || m >= t.size() || t[m] != u'|')
+        return false;
+    const QStringView relation = t.sliced(m + 1);
+    return relation == u"PUNCT" || relation == u"LP";
+}
+
+// The characters that the last steps take out of a token: the scope marks
+// < > ^ “ ” and ( ) [ ] ‹ › . and, on main lines, ":".
+inline bool removed_from_token(char16_t c, bool main_line)
+{
+    switch (c) {
+    case u'<': case u'>': case u'^': case 0x201C: case 0x201D:
+    case u'(': case u')': case u'[': case u']': case u'.': case 0x2039: case 0x203A:
+        return true;
+    case u':':
+        return main_line;
+    default:
+        return false;
+    }
+}
+
+// The steps after the label for one token (a run of characters other than
+// white space) of a text whose steps all stay inside their tokens: no time
+// mark, no "_", no other label, and no "[" left beside an "@" or a "(". In
+// their order: "@" and the rest of the token; pauses; a token that begins
+// with "+" or "&=" or is a punctuation item goes whole; then the characters
+// of removed_from_token. The token is written to `dst`, which is `src` or
+// lies before it, and its new size returned.
+qsizetype clean_token(const QChar *src, qsizetype size, QChar *dst, unsigned found, bool main_line)
+{
+    if (found & HasAt) {
+        const qsizetype at = find_char(QStringView(src, size), u'@');
+        if (at >= 0)
+            size = at;
+    }
+    qsizetype kept = 0;
+    for (qsizetype k = 0; k < size; ++k) {
+        if (src[k] == u'(') {
+            // "\([.:0-9]+\)"
+            qsizetype m = k + 1;
+            while (m < size && is_pause_character(src[m]))
+                ++m;
+            if (m > k + 1 && m < size && src[m] == u')') {
+                k = m;
+                continue;
+            }
+        }
+        dst[kept++] = src[k];
+    }
+    const QStringView token(dst, kept);
+    if (token.startsWith(u'+') || token.startsWith(u"&=") || is_punctuation_item(token))
+        return 0;
+    qsizetype size_left = 0;
+    for (qsizetype k = 0; k < kept; ++k)
+        if (!removed_from_token(dst[k].unicode(), main_line))
+            dst[size_left++] = dst[k];
+    return size_left;
 }
 
 // lemma into `out`, with `spare` as the second buffer of the steps.
@@ -631,7 +768,8 @@ public:
           lemmas_(options.mode == Mode::Lemmas),
           speaker_(QLatin1Char('*') + options.speaker),
           label_(on_mor_ ? QStringLiteral("%mor:") : speaker_ + QLatin1Char(':')),
-          map_(options)
+          map_(options),
+          label_plain_(!has_space(label_))
     {
     }
 
@@ -644,13 +782,10 @@ public:
                 said_.set_line(line, speaker_.size());
         }
         // 3. counting
-        const bool counted = in_tier_ && starts_with(line, label_);
-        if (counted) {
-            clean_into(line, label_, !on_mor_, cleaned_, spare_);
-            count_tokens(cleaned_);
-        }
+        QStringView tested = line;
+        if (in_tier_ && starts_with(line, label_))
+            tested = count_line(line);
         // 4. a main line of another speaker ends the speaker's lines
-        const QStringView tested = counted ? QStringView(cleaned_) : line;
         if (tested.startsWith(u'*') && !starts_with(tested, speaker_))
             in_tier_ = false;
     }
@@ -658,49 +793,171 @@ public:
     Counts take() { return map_.take(); }
 
 private:
-    void count_tokens(QStringView text)
+    // Cleans one counted line and counts its pieces; returns the cleaned
+    // text. When every step after the label stays inside the tokens of
+    // the text, one pass over it cleans and counts, token by token;
+    // otherwise the steps run one after another and the pieces are counted
+    // after them.
+    QStringView count_line(QStringView line)
     {
-        qsizetype index = 0;
+        index_ = 0;
+        const qsizetype head = label_plain_ ? label_.size() : 0;
+        const unsigned found = copy_without_terminators(line, head, cleaned_);
+        if (label_plain_ && token_rules_suffice(found, head)) {
+            // The label and the white space after it.
+            qsizetype start = head;
+            while (start < cleaned_.size() && is_space(cleaned_.at(start)))
+                ++start;
+            if (found & HasBracket)
+                remove_bracket_codes(cleaned_, start);
+            const qsizetype end = clean_and_count(start, found);
+            return QStringView(cleaned_).sliced(start, end - start);
+        }
+        clean_after_terminators(cleaned_, spare_, label_, !on_mor_, found);
+        count_pieces(cleaned_);
+        return cleaned_;
+    }
+
+    // Whether each step after the label, on the text that the first step
+    // left, stays inside the tokens (runs of characters other than white
+    // space): the time marks and "_" may reach across white space, a code
+    // in brackets does, and the label may stand once more; a code in
+    // brackets alone is cut out before the tokens are cleaned, which is
+    // their order when no "@" or "(" comes before it.
+    bool token_rules_suffice(unsigned found, qsizetype head) const
+    {
+        if (found & (HasTimeMark | HasUnderscore))
+            return false;
+        if ((found & HasBracket) && (found & (HasAt | HasParen)))
+            return false;
+        return !(found & HasLabelStart) || find_label(cleaned_, label_, head) < 0;
+    }
+
+    // The pass over the cleaned text from `from`, in place: each token
+    // cleaned by itself (plain characters, which no rule looks at, only
+    // copied) with its hash worked out as it is copied, the white space
+    // kept, and each piece (the text between blanks) counted when its
+    // blank is reached. Returns the end of the text that is left.
+    qsizetype clean_and_count(qsizetype from, unsigned found)
+    {
+        const bool main_line = !on_mor_;
+        const unsigned stops = Space | HasMarkup | HasRemoved | HasAt | (main_line ? HasColon : 0u);
+        QChar *const d = cleaned_.data();
+        const qsizetype n = cleaned_.size();
+        qsizetype kept = from;
+        Piece piece{from};
+        qsizetype i = from;
+        while (i < n) {
+            if (class_of(d[i].unicode()) & Space) {
+                const QChar space = d[i++];
+                d[kept++] = space;
+                if (space == u' ') {
+                    end_piece(piece, kept - 1);
+                    piece = Piece{kept};
+                }
+                continue;
+            }
+            const qsizetype begin = kept;
+            TokenHash hash;
+            unsigned cls = 0;
+            for (; i < n; ++i) {
+                const char16_t c = d[i].unicode();
+                cls = class_of(c);
+                if (cls & stops)
+                    break;
+                d[kept++] = QChar(c);
+                hash.add(c);
+            }
+            if (i < n && !(cls & Space)) {
+                // A character that a rule looks at: the rest of the token
+                // joins the part copied, and the whole token is cleaned
+                // from its start and hashed as it is left.
+                while (i < n && !(class_of(d[i].unicode()) & Space))
+                    d[kept++] = d[i++];
+                kept = begin + clean_token(d + begin, kept - begin, d + begin, found, main_line);
+                hash = TokenHash();
+                for (qsizetype k = begin; k < kept; ++k)
+                    hash.add(d[k].unicode());
+            }
+            if (kept > begin) {
+                ++piece.tokens;
+                piece.token_begin = begin;
+                piece.token_end = kept;
+                piece.hash = hash.value();
+            }
+        }
+        end_piece(piece, kept);
+        return kept;
+    }
+
+    // A piece of the cleaned text, as the pass finds it: where it begins,
+    // how many tokens it holds, and the last of them with its hash.
+    struct Piece {
+        qsizetype begin = 0;
+        int tokens = 0;
+        qsizetype token_begin = 0;
+        qsizetype token_end = 0;
+        std::uint32_t hash = 0;
+    };
+
+    void end_piece(const Piece &p, qsizetype end)
+    {
+        if (!on_mor_ && p.tokens == 1) {
+            // The piece trimmed is its one token, hashed already.
+            map_.add(QStringView(cleaned_).sliced(p.token_begin, p.token_end - p.token_begin), p.hash);
+            return;
+        }
+        if (p.tokens > 0)
+            count_piece(QStringView(cleaned_).sliced(p.begin, end - p.begin));
+    }
+
+    void count_pieces(QStringView text)
+    {
         qsizetype start = 0;
         while (start <= text.size()) {
             qsizetype end = find_char(text, u' ', start);
             if (end < 0)
                 end = text.size();
-            const QStringView raw = text.mid(start, end - start);
+            count_piece(text.mid(start, end - start));
             start = end + 1;
-            const QStringView item = chat::trimmed(raw);
-            if (item.isEmpty())
+        }
+    }
+
+    // One piece of a cleaned line (the text between blanks), as it stands.
+    void count_piece(QStringView raw)
+    {
+        const QStringView item = chat::trimmed(raw);
+        if (item.isEmpty())
+            return;
+        ++index_;
+        if (!on_mor_) {
+            map_.add(item);
+            return;
+        }
+        // An item that is not counted (an omitted word) has no countable
+        // lemma either.
+        if (lemmas_ && chat::is_excluded(item))
+            return;
+        // %mor: the clitic apart, then each piece
+        QStringView pieces[2];
+        qsizetype n_pieces = 1;
+        QStringView host;
+        QStringView clitic;
+        if (split_clitic(raw, host, clitic)) {
+            pieces[0] = host;
+            pieces[1] = clitic;
+            n_pieces = 2;
+        } else {
+            pieces[0] = raw;
+        }
+        for (qsizetype p = 0; p < n_pieces; ++p) {
+            const QStringView token = chat::trimmed(pieces[p]);
+            if (token.isEmpty())
                 continue;
-            ++index;
-            if (!on_mor_) {
-                map_.add(item);
-                continue;
-            }
-            // An item that is not counted (an omitted word) has no
-            // countable lemma either.
-            if (lemmas_ && chat::is_excluded(item))
-                continue;
-            // %mor: the clitic apart, then each piece
-            QStringView pieces[2];
-            qsizetype n_pieces = 1;
-            QStringView host;
-            QStringView clitic;
-            if (split_clitic(raw, host, clitic)) {
-                pieces[0] = host;
-                pieces[1] = clitic;
-                n_pieces = 2;
-            } else {
-                pieces[0] = raw;
-            }
-            for (qsizetype p = 0; p < n_pieces; ++p) {
-                const QStringView token = chat::trimmed(pieces[p]);
-                if (token.isEmpty())
-                    continue;
-                if (lemmas_)
-                    count_lemma(token, index);
-                else
-                    map_.add(token);
-            }
+            if (lemmas_)
+                count_lemma(token, index_);
+            else
+                map_.add(token);
         }
     }
 
@@ -750,7 +1007,9 @@ private:
     const QString label_;
     CountMap map_;
     SaidWords said_;
+    const bool label_plain_; // the label holds no white space
     bool in_tier_ = false;
+    qsizetype index_ = 0;    // the pieces of the line counted so far
     QString cleaned_;
     QString spare_;
     QString form_;

@@ -114,6 +114,19 @@ void FrequencyCountTest::counts_a_transcript_data()
         << "*CHI:\tup 100_200 down\n" << Mode::Words << chi << QStringList{"up=1"};
     QTest::newRow("the terminator cuts what follows it")
         << "*CHI:\tgo ! now\n" << Mode::Words << chi << QStringList{"go=1"};
+    QTest::newRow("a pause inside a word joins it, one before a plus makes a plus token")
+        << "*CHI:\tba(.)by (1.)+x go .\n" << Mode::Words << chi << QStringList{"baby=1", "go=1"};
+    QTest::newRow("a code in brackets inside a word joins it")
+        << "*CHI:\tbi[x]rd go .\n" << Mode::Words << chi << QStringList{"bird=1", "go=1"};
+    QTest::newRow("tokens apart by a tab are one word")
+        << "*CHI:\t<cat>\tbird big@x\t(.) .\n" << Mode::Words << chi << QStringList{"cat\tbird=1", "big=1"};
+    QTest::newRow("a marker cuts to white space, a code in brackets across it")
+        << "*CHI:\tdog@x [= a dog] cat\tbird [?] .\n" << Mode::Words << chi
+        << QStringList{"dog=1", "cat\tbird=1"};
+    QTest::newRow("pauses go before codes in brackets")
+        << "*CHI:\t(1[x]2) go .\n" << Mode::Words << chi << QStringList{"12=1", "go=1"};
+    QTest::newRow("a terminator inside a code in brackets cuts it open")
+        << "*CHI:\tgo [= a . b] now\n" << Mode::Words << chi << QStringList{"go=1", "==1", "a=1"};
     QTest::newRow("letter case counts")
         << "*CHI:\tThe the THE the .\n" << Mode::Words << chi << QStringList{"The=1", "the=2", "THE=1"};
     QTest::newRow("another speaker")
@@ -131,6 +144,8 @@ void FrequencyCountTest::counts_a_transcript_data()
     QTest::newRow("now: punctuation items are no morphemes")
         << "*CHI:\tyes , go .\n%mor:\tbeg|beg co|yes cm|cm v|go end|end .\n" << Mode::Morphemes << chi
         << QStringList{"co|yes=1", "v|go=1"};
+    QTest::newRow("the label goes wherever it stands")
+        << "*CHI:\tx .\n%mor:\tn|a %mor:\tn|b .\n" << Mode::Morphemes << chi << QStringList{"n|a=1", "n|b=1"};
     QTest::newRow("clitic split at the last tilde with a character on both sides")
         << "*CHI:\tx .\n%mor:\ta~b~c a~b~ ~a a~\n" << Mode::Morphemes << chi
         << QStringList{"a~b=1", "~c=1", "a=1", "~b~=1", "~a=1", "a~=1"};
