@@ -607,27 +607,6 @@ void clean_into(QStringView line, QStringView label, bool main_line, QString &ou
     clean_after_terminators(out, spare, label, main_line, found);
 }
 
-// "\[[^\]]*\]" in place, from `from` on: from each "[" to the next "]".
-void remove_bracket_codes(QString &text, qsizetype from)
-{
-    QChar *const d = text.data();
-    const qsizetype n = text.size();
-    qsizetype kept = from;
-    qsizetype i = from;
-    while (i < n) {
-        if (d[i] == u'[') {
-            const qsizetype close = find_char(text, u']', i + 1);
-            if (close < 0)
-                break; // no "]" after this one: none after any later one either
-            i = close + 1;
-            continue;
-        }
-        d[kept++] = d[i++];
-    }
-    std::copy(d + i, d + n, d + kept);
-    text.truncate(kept + n - i);
-}
-
 inline bool is_pause_character(QChar ch)
 {
     return ch == u'.' || ch == u':' || is_digit(ch);
@@ -801,83 +780,139 @@ private:
     QStringView count_line(QStringView line)
     {
         index_ = 0;
+        if (label_plain_) {
+            qsizetype end = 0;
+            if (clean_in_one_pass(line, end)) {
+                for (const Pending &p : pending_) {
+                    const QStringView text = QStringView(cleaned_).sliced(p.begin, p.end - p.begin);
+                    if (p.one_token)
+                        map_.add(text, p.hash);
+                    else
+                        count_piece(text);
+                }
+                return QStringView(cleaned_).sliced(label_.size(), end - label_.size());
+            }
+        }
         const qsizetype head = label_plain_ ? label_.size() : 0;
         const unsigned found = copy_without_terminators(line, head, cleaned_);
-        if (label_plain_ && token_rules_suffice(found, head)) {
-            // The label and the white space after it.
-            qsizetype start = head;
-            while (start < cleaned_.size() && is_space(cleaned_.at(start)))
-                ++start;
-            if (found & HasBracket)
-                remove_bracket_codes(cleaned_, start);
-            const qsizetype end = clean_and_count(start, found);
-            return QStringView(cleaned_).sliced(start, end - start);
-        }
         clean_after_terminators(cleaned_, spare_, label_, !on_mor_, found);
         count_pieces(cleaned_);
         return cleaned_;
     }
 
-    // Whether each step after the label, on the text that the first step
-    // left, stays inside the tokens (runs of characters other than white
-    // space): the time marks and "_" may reach across white space, a code
-    // in brackets does, and the label may stand once more; a code in
-    // brackets alone is cut out before the tokens are cleaned, which is
-    // their order when no "@" or "(" comes before it.
-    bool token_rules_suffice(unsigned found, qsizetype head) const
-    {
-        if (found & (HasTimeMark | HasUnderscore))
-            return false;
-        if ((found & HasBracket) && (found & (HasAt | HasParen)))
-            return false;
-        return !(found & HasLabelStart) || find_label(cleaned_, label_, head) < 0;
-    }
+    // What the one pass leaves to count once it has gone through the line:
+    // a word (the one token of its piece, hashed already) or a piece.
+    struct Pending {
+        qsizetype begin;
+        qsizetype end;
+        std::uint32_t hash;
+        bool one_token;
+    };
 
-    // The pass over the cleaned text from `from`, in place: each token
-    // cleaned by itself (plain characters, which no rule looks at, only
-    // copied) with its hash worked out as it is copied, the white space
-    // kept, and each piece (the text between blanks) counted when its
-    // blank is reached. Returns the end of the text that is left.
-    qsizetype clean_and_count(qsizetype from, unsigned found)
+    // The cleaning of a counted line (which starts with the label) in one
+    // pass over it into cleaned_, when each step stays inside the tokens
+    // (runs of characters other than white space) of what the steps before
+    // it left: the first step's runs are cut out as they are met; a code in
+    // brackets is cut out as it is met, which is its place when no "@" or
+    // "(" stands in the line; every other step cleans a token by itself
+    // (clean_token), and a token of plain characters is only copied and
+    // hashed. The words and pieces go into pending_, and `end` is the end
+    // of the text left. Returns false, having counted nothing, at a step
+    // that may reach across white space (a time mark, a "_", a second
+    // label) or a code in brackets that other steps come before.
+    bool clean_in_one_pass(QStringView line, qsizetype &end)
     {
+        const QChar *const src = line.data();
+        const qsizetype n = line.size();
+        const qsizetype head = label_.size();
+        cleaned_.resize(n); // the pass only takes characters away
+        QChar *const out = cleaned_.data();
         const bool main_line = !on_mor_;
-        const unsigned stops = Space | HasMarkup | HasRemoved | HasAt | (main_line ? HasColon : 0u);
-        QChar *const d = cleaned_.data();
-        const qsizetype n = cleaned_.size();
-        qsizetype kept = from;
-        Piece piece{from};
-        qsizetype i = from;
+        const unsigned stops = HasMarkup | HasRemoved | HasAt | (main_line ? HasColon : 0u);
+        pending_.clear();
+
+        qsizetype kept = head;
+        bool started = false;         // a token was met: white space before it goes with the label
+        qsizetype gap = -1;           // where the white space just before here began in out; -1: none
+        qsizetype blank = -1;         // the first blank of that white space; -1: none
+        qsizetype after_blank = head; // where its last blank ends
+        Piece piece{head};
+        bool at_or_paren = false;     // an "@" or "(" was met
+        bool bracket_cut = false;     // a code in brackets was cut out
+        bool no_close = false;        // no "]" follows: no code in brackets is left
+        qsizetype i = head;
         while (i < n) {
-            if (class_of(d[i].unicode()) & Space) {
-                const QChar space = d[i++];
-                d[kept++] = space;
-                if (space == u' ') {
-                    end_piece(piece, kept - 1);
-                    piece = Piece{kept};
+            const char16_t c = src[i].unicode();
+            const unsigned cls = class_of(c);
+            if (cls & Space) {
+                if (gap < 0)
+                    gap = kept;
+                if (started) {
+                    if (c == u' ') {
+                        if (blank < 0)
+                            blank = kept;
+                        after_blank = kept + 1;
+                    }
+                    out[kept++] = QChar(c);
                 }
+                ++i;
                 continue;
             }
+            if ((cls & Terminator) && gap >= 0) {
+                // The first step: the run of white space, the terminator
+                // and the rest of its physical line; a line break stays.
+                kept = gap;
+                gap = -1;
+                blank = -1;
+                i = line_end(line, i + 1);
+                continue;
+            }
+            // A token begins; a blank before it ends the piece before it.
+            if (blank >= 0) {
+                end_piece(piece, blank);
+                piece = Piece{after_blank};
+            }
+            started = true;
+            gap = -1;
+            blank = -1;
             const qsizetype begin = kept;
             TokenHash hash;
-            unsigned cls = 0;
-            for (; i < n; ++i) {
-                const char16_t c = d[i].unicode();
-                cls = class_of(c);
-                if (cls & stops)
+            unsigned token_classes = 0;
+            while (i < n) {
+                const char16_t t = src[i].unicode();
+                const unsigned tcls = class_of(t);
+                if (tcls & Space)
                     break;
-                d[kept++] = QChar(c);
-                hash.add(c);
+                if (tcls & (HasTimeMark | HasUnderscore))
+                    return false;
+                if ((tcls & HasLabelStart) && starts_with(line.sliced(i), label_))
+                    return false;
+                if ((tcls & HasBracket) && !no_close) {
+                    const qsizetype close = bracket_close(line, i);
+                    if (close == across || (close >= 0 && at_or_paren))
+                        return false;
+                    if (close >= 0) {
+                        bracket_cut = true;
+                        i = close + 1;
+                        continue;
+                    }
+                    no_close = true;
+                }
+                if (tcls & (HasAt | HasParen)) {
+                    if (bracket_cut)
+                        return false;
+                    at_or_paren = true;
+                }
+                token_classes |= tcls;
+                out[kept++] = QChar(t);
+                hash.add(t);
+                ++i;
             }
-            if (i < n && !(cls & Space)) {
-                // A character that a rule looks at: the rest of the token
-                // joins the part copied, and the whole token is cleaned
-                // from its start and hashed as it is left.
-                while (i < n && !(class_of(d[i].unicode()) & Space))
-                    d[kept++] = d[i++];
-                kept = begin + clean_token(d + begin, kept - begin, d + begin, found, main_line);
+            if (token_classes & stops) {
+                kept = begin + clean_token(out + begin, kept - begin, out + begin, token_classes, main_line);
                 hash = TokenHash();
                 for (qsizetype k = begin; k < kept; ++k)
-                    hash.add(d[k].unicode());
+                    hash.add(out[k].unicode());
             }
             if (kept > begin) {
                 ++piece.tokens;
@@ -886,8 +921,34 @@ private:
                 piece.hash = hash.value();
             }
         }
-        end_piece(piece, kept);
-        return kept;
+        end_piece(piece, blank >= 0 ? blank : kept);
+        end = kept;
+        return true;
+    }
+
+    static constexpr qsizetype across = -2;
+
+    // The "]" that closes the code in brackets whose "[" is at `open`; -1
+    // when none follows, `across` when the first step cuts into the code
+    // or a step before the codes' may reach into it (a conservative test:
+    // the step-by-step cleaning then decides).
+    qsizetype bracket_close(QStringView line, qsizetype open) const
+    {
+        bool after_space = false;
+        for (qsizetype k = open + 1; k < line.size(); ++k) {
+            const char16_t c = line[k].unicode();
+            if (c == u']')
+                return k;
+            const unsigned cls = class_of(c);
+            if ((cls & Terminator) && after_space)
+                return across;
+            if (cls & (HasAt | HasParen | HasTimeMark | HasUnderscore))
+                return across;
+            if ((cls & HasLabelStart) && starts_with(line.sliced(k), label_))
+                return across;
+            after_space = cls & Space;
+        }
+        return -1;
     }
 
     // A piece of the cleaned text, as the pass finds it: where it begins,
@@ -902,13 +963,12 @@ private:
 
     void end_piece(const Piece &p, qsizetype end)
     {
-        if (!on_mor_ && p.tokens == 1) {
-            // The piece trimmed is its one token, hashed already.
-            map_.add(QStringView(cleaned_).sliced(p.token_begin, p.token_end - p.token_begin), p.hash);
-            return;
-        }
-        if (p.tokens > 0)
-            count_piece(QStringView(cleaned_).sliced(p.begin, end - p.begin));
+        // The piece trimmed is its one token, when it holds one; a piece
+        // whose tokens all went holds nothing to count.
+        if (!on_mor_ && p.tokens == 1)
+            pending_.push_back(Pending{p.token_begin, p.token_end, p.hash, true});
+        else if (p.tokens > 0)
+            pending_.push_back(Pending{p.begin, end, 0, false});
     }
 
     void count_pieces(QStringView text)
@@ -1011,6 +1071,7 @@ private:
     bool in_tier_ = false;
     qsizetype index_ = 0;    // the pieces of the line counted so far
     QString cleaned_;
+    std::vector<Pending> pending_; // what the one pass over a line leaves to count
     QString spare_;
     QString form_;
     QString lemma_spare_;
