@@ -17,6 +17,7 @@
 #include "Words.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <initializer_list>
 #include <unordered_set>
 #include <vector>
+
 
 namespace frequency {
 
@@ -329,14 +331,54 @@ private:
     std::unordered_set<QString, ViewHash, ViewEqual> list_;
 };
 
-// The hash of the count map, a character at a time, so that the pass that
-// finds a token can work it out on the way: FNV-1a over the UTF-16 units,
-// its high half folded into the low.
-struct TokenHash {
-    std::uint64_t state = 0xcbf29ce484222325u;
-    void add(char16_t c) { state = (state ^ c) * 0x100000001b3u; }
-    std::uint32_t value() const { return static_cast<std::uint32_t>(state ^ (state >> 29)); }
-};
+// The hash of the count map, four UTF-16 units (64 bits) at a time, the
+// last group filled with zeros, and the size; the high half folded into the
+// low. `hash_with_room` reads the last group whole, so up to three units
+// after the text must be readable: the pass over a line hashes its tokens
+// in its buffer, which has that room, and needs no loop over the units.
+inline std::uint64_t mix(std::uint64_t h, std::uint64_t group)
+{
+    h = (h ^ group) * 0x9E3779B97F4A7C15u;
+    return h ^ (h >> 32);
+}
+
+inline std::uint32_t finish(std::uint64_t h)
+{
+    return static_cast<std::uint32_t>(h ^ (h >> 29));
+}
+
+inline std::uint64_t group_at(const QChar *p)
+{
+    return qFromLittleEndian<quint64>(p);
+}
+
+inline std::uint32_t hash_with_room(const QChar *p, qsizetype size)
+{
+    std::uint64_t h = 0xcbf29ce484222325u ^ static_cast<std::uint64_t>(size);
+    qsizetype k = 0;
+    for (; size - k >= 4; k += 4)
+        h = mix(h, group_at(p + k));
+    if (const qsizetype rest = size - k)
+        h = mix(h, group_at(p + k) & ((std::uint64_t{1} << (16 * rest)) - 1));
+    return finish(h);
+}
+
+inline std::uint32_t hash_of(QStringView token)
+{
+    const QChar *const p = token.data();
+    const qsizetype size = token.size();
+    std::uint64_t h = 0xcbf29ce484222325u ^ static_cast<std::uint64_t>(size);
+    qsizetype k = 0;
+    for (; size - k >= 4; k += 4)
+        h = mix(h, group_at(p + k));
+    if (k < size) {
+        std::uint64_t last = 0;
+        for (qsizetype j = k; j < size; ++j)
+            last |= std::uint64_t{p[j].unicode()} << (16 * (j - k));
+        h = mix(h, last);
+    }
+    return finish(h);
+}
 
 // The count map: words in first-counted order. The filters depend on the
 // token's text only, so each distinct token meets them once, when it is
@@ -351,63 +393,63 @@ public:
 
     void add(QStringView token) { add(token, hash_of(token)); }
 
-    // The same with the token's hash (TokenHash over its characters)
-    // already worked out, as the pass that finds the token does.
+    // The same with the token's hash (hash_of its characters) already
+    // worked out, as the pass that finds the token does.
     void add(QStringView token, std::uint32_t hash)
     {
         const std::size_t mask = slots_.size() - 1;
         std::size_t i = hash & mask;
         for (;; i = (i + 1) & mask) {
             const Slot &slot = slots_[i];
-            if (slot.entry < 0)
+            if (slot.value == empty)
                 break;
             if (slot.hash == hash && slot.size == token.size()
                 && std::equal(token.begin(), token.end(), chars_.constData() + slot.from)) {
-                count(values_[static_cast<std::size_t>(slot.entry)]);
+                count(slot.value);
                 return;
             }
         }
         // A new token: filtered once, kept either way.
         const bool passed = filters_.pass(token);
-        const qsizetype value = passed ? result_.words.size() : refused;
+        const std::int32_t value = passed ? static_cast<std::int32_t>(words_.size()) : refused;
         if (passed) {
-            result_.words.append(token.toString());
-            result_.counts.append(0);
+            words_.append(token.toString());
+            counts_.push_back(0);
         }
-        slots_[i] = Slot{hash, static_cast<std::int32_t>(values_.size()), chars_.size(), token.size()};
+        slots_[i] = Slot{hash, value, static_cast<std::int32_t>(token.size()), chars_.size()};
         chars_.append(token);
-        values_.push_back(value);
         count(value);
-        if (values_.size() * 2 > slots_.size())
+        if (++distinct_ * 2 > slots_.size())
             grow();
     }
-    Counts take() { return std::move(result_); }
+
+    Counts take()
+    {
+        Counts result;
+        result.words = std::move(words_);
+        result.counts = QList<std::int64_t>(counts_.begin(), counts_.end());
+        result.tokens = tokens_;
+        return result;
+    }
 
 private:
-    static constexpr qsizetype refused = -1;
+    static constexpr std::int32_t refused = -1;
+    static constexpr std::int32_t empty = -2;
     static constexpr std::size_t initial_slots = 256;
 
     struct Slot {
         std::uint32_t hash = 0;
-        std::int32_t entry = -1; // index into values_; -1: empty
-        qsizetype from = 0;      // the token's characters in chars_
-        qsizetype size = 0;
+        std::int32_t value = empty; // the token's index in the words, refused, or empty
+        std::int32_t size = 0;
+        qsizetype from = 0;         // the token's characters in chars_
     };
 
-    static std::uint32_t hash_of(QStringView token)
-    {
-        TokenHash hash;
-        for (const QChar c : token)
-            hash.add(c.unicode());
-        return hash.value();
-    }
-
-    void count(qsizetype value)
+    void count(std::int32_t value)
     {
         if (value == refused)
             return;
-        ++result_.counts[value];
-        ++result_.tokens;
+        ++counts_[static_cast<std::size_t>(value)];
+        ++tokens_;
     }
 
     void grow()
@@ -415,10 +457,10 @@ private:
         std::vector<Slot> grown(slots_.size() * 2);
         const std::size_t mask = grown.size() - 1;
         for (const Slot &slot : slots_) {
-            if (slot.entry < 0)
+            if (slot.value == empty)
                 continue;
             std::size_t i = slot.hash & mask;
-            while (grown[i].entry >= 0)
+            while (grown[i].value != empty)
                 i = (i + 1) & mask;
             grown[i] = slot;
         }
@@ -427,9 +469,11 @@ private:
 
     Filters filters_;
     std::vector<Slot> slots_;
-    QString chars_;                   // the characters of every distinct token, one after another
-    std::vector<qsizetype> values_;   // per distinct token: its index in the words, or refused
-    Counts result_;
+    std::size_t distinct_ = 0;          // the distinct tokens met, counted or refused
+    QString chars_;                     // the characters of every distinct token, one after another
+    QStringList words_;                 // the counted words in first-counted order
+    std::vector<std::int64_t> counts_;  // counts_[i] belongs to words_[i]
+    std::int64_t tokens_ = 0;
 };
 
 // The words of the speaker's most recent main line, for derived "-Y"
@@ -744,6 +788,7 @@ class Counter {
 public:
     explicit Counter(const Options &options)
         : on_mor_(options.mode != Mode::Words),
+          main_line_(!on_mor_),
           lemmas_(options.mode == Mode::Lemmas),
           speaker_(QLatin1Char('*') + options.speaker),
           label_(on_mor_ ? QStringLiteral("%mor:") : speaker_ + QLatin1Char(':')),
@@ -754,17 +799,27 @@ public:
 
     void line(QStringView line)
     {
-        // 1. a main line of the speaker
-        if (starts_with(line, speaker_)) {
+        // Only a main line (which starts with "*") and a line of the label
+        // matter; the first character tells most lines apart.
+        const char16_t first = line.isEmpty() ? 0 : line.front().unicode();
+        if (first == u'*') {
+            // 4. a main line of another speaker ends the speaker's lines
+            if (!starts_with(line, speaker_)) {
+                in_tier_ = false;
+                return;
+            }
+            // 1. a main line of the speaker
             in_tier_ = true;
             if (lemmas_)
                 said_.set_line(line, speaker_.size());
+        } else if (!in_tier_ || first != label_.front().unicode()) {
+            return;
         }
-        // 3. counting
-        QStringView tested = line;
-        if (in_tier_ && starts_with(line, label_))
-            tested = count_line(line);
-        // 4. a main line of another speaker ends the speaker's lines
+        // 3. counting; the cleaned text may begin as another speaker's
+        // main line does, which ends the speaker's lines as well
+        if (!in_tier_ || !starts_with(line, label_))
+            return;
+        const QStringView tested = count_line(line);
         if (tested.startsWith(u'*') && !starts_with(tested, speaker_))
             in_tier_ = false;
     }
@@ -783,7 +838,8 @@ private:
         if (label_plain_) {
             qsizetype end = 0;
             if (clean_in_one_pass(line, end)) {
-                for (const Pending &p : pending_) {
+                for (qsizetype k = 0; k < pending_count_; ++k) {
+                    const Pending &p = pending_[static_cast<std::size_t>(k)];
                     const QStringView text = QStringView(cleaned_).sliced(p.begin, p.end - p.begin);
                     if (p.one_token)
                         map_.add(text, p.hash);
@@ -803,10 +859,10 @@ private:
     // What the one pass leaves to count once it has gone through the line:
     // a word (the one token of its piece, hashed already) or a piece.
     struct Pending {
-        qsizetype begin;
-        qsizetype end;
-        std::uint32_t hash;
-        bool one_token;
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        std::uint32_t hash = 0;
+        bool one_token = false;
     };
 
     // The cleaning of a counted line (which starts with the label) in one
@@ -825,11 +881,19 @@ private:
         const QChar *const src = line.data();
         const qsizetype n = line.size();
         const qsizetype head = label_.size();
-        cleaned_.resize(n); // the pass only takes characters away
+        // The pass only takes characters away; three more after the line
+        // give the hash of the last token room to read its last group. The
+        // text only grows, filled with zeros, so every unit is set.
+        if (cleaned_.size() < n + 3)
+            cleaned_.resize(n + 3, QChar(0));
         QChar *const out = cleaned_.data();
-        const bool main_line = !on_mor_;
+        const bool main_line = main_line_;
         const unsigned stops = HasMarkup | HasRemoved | HasAt | (main_line ? HasColon : 0u);
-        pending_.clear();
+        const unsigned rare = HasTimeMark | HasUnderscore | HasLabelStart | HasBracket | HasAt | HasParen;
+        // Room for every piece the line may hold, kept from line to line.
+        if (pending_.size() < static_cast<std::size_t>(n / 2 + 1))
+            pending_.resize(static_cast<std::size_t>(n / 2 + 1));
+        pending_count_ = 0;
 
         qsizetype kept = head;
         bool started = false;         // a token was met: white space before it goes with the label
@@ -876,13 +940,23 @@ private:
             gap = -1;
             blank = -1;
             const qsizetype begin = kept;
-            TokenHash hash;
             unsigned token_classes = 0;
-            while (i < n) {
-                const char16_t t = src[i].unicode();
-                const unsigned tcls = class_of(t);
-                if (tcls & Space)
+            for (;;) {
+                // Plain characters, and those that only the token rules
+                // look at, are copied.
+                unsigned tcls = 0;
+                while (i < n) {
+                    const char16_t t = src[i].unicode();
+                    tcls = class_of(t);
+                    if (tcls & (Space | rare))
+                        break;
+                    token_classes |= tcls;
+                    out[kept++] = QChar(t);
+                    ++i;
+                }
+                if (i == n || (tcls & Space))
                     break;
+                // A character that may end the pass, or a code in brackets.
                 if (tcls & (HasTimeMark | HasUnderscore))
                     return false;
                 if ((tcls & HasLabelStart) && starts_with(line.sliced(i), label_))
@@ -904,21 +978,15 @@ private:
                     at_or_paren = true;
                 }
                 token_classes |= tcls;
-                out[kept++] = QChar(t);
-                hash.add(t);
-                ++i;
+                out[kept++] = src[i++];
             }
-            if (token_classes & stops) {
+            if (token_classes & stops)
                 kept = begin + clean_token(out + begin, kept - begin, out + begin, token_classes, main_line);
-                hash = TokenHash();
-                for (qsizetype k = begin; k < kept; ++k)
-                    hash.add(out[k].unicode());
-            }
             if (kept > begin) {
                 ++piece.tokens;
                 piece.token_begin = begin;
                 piece.token_end = kept;
-                piece.hash = hash.value();
+                piece.hash = hash_with_room(out + begin, kept - begin);
             }
         }
         end_piece(piece, blank >= 0 ? blank : kept);
@@ -966,9 +1034,9 @@ private:
         // The piece trimmed is its one token, when it holds one; a piece
         // whose tokens all went holds nothing to count.
         if (!on_mor_ && p.tokens == 1)
-            pending_.push_back(Pending{p.token_begin, p.token_end, p.hash, true});
+            pending_[static_cast<std::size_t>(pending_count_++)] = Pending{p.token_begin, p.token_end, p.hash, true};
         else if (p.tokens > 0)
-            pending_.push_back(Pending{p.begin, end, 0, false});
+            pending_[static_cast<std::size_t>(pending_count_++)] = Pending{p.begin, end, 0, false};
     }
 
     void count_pieces(QStringView text)
@@ -1062,6 +1130,7 @@ private:
     }
 
     const bool on_mor_;
+    const bool main_line_; // the counted lines are main lines
     const bool lemmas_;
     const QString speaker_;
     const QString label_;
@@ -1072,6 +1141,7 @@ private:
     qsizetype index_ = 0;    // the pieces of the line counted so far
     QString cleaned_;
     std::vector<Pending> pending_; // what the one pass over a line leaves to count
+    qsizetype pending_count_ = 0;
     QString spare_;
     QString form_;
     QString lemma_spare_;

@@ -53,38 +53,51 @@ bool shows_ratio(const Options &options)
     return options.pattern.isEmpty() && !list && !top;
 }
 
-Block report(const QString &input, const Counts &counts, const Options &options)
+Block report(const QString &input, const Counts &counts, const Options &options, Forms forms)
 {
+    const bool console = forms != Forms::File;
+    const bool file = forms != Forms::Console;
     Block block;
     const QString heading = QStringLiteral("File: ") + input;
-    block.console.append(heading);
-    block.file = heading + u'\n';
+    if (console) {
+        block.console.reserve(counts.words.size() + 2);
+        block.console.append(heading);
+    }
+    if (file)
+        block.file = heading + u'\n';
 
     const std::int64_t top = options.top.value_or(0);
     std::int64_t written = 0;
-    block.console.reserve(counts.words.size() + 2);
     for (const qsizetype i : ordered(counts, options.order)) {
         const QStringView word = chat::trimmed(counts.words[i]);
         const QString number = rules::Figure(counts.counts[i]).text();
-        QString line;
-        line.reserve(word.size() + 2 + number.size());
-        line.append(word).append(QLatin1StringView(": ")).append(number);
-        block.console.append(std::move(line));
-        block.file.append(word).append(QLatin1StringView(", ")).append(number).append(u'\n');
+        if (console) {
+            QString line;
+            line.reserve(word.size() + 2 + number.size());
+            line.append(word).append(QLatin1StringView(": ")).append(number);
+            block.console.append(std::move(line));
+        }
+        if (file)
+            block.file.append(word).append(QLatin1StringView(", ")).append(number).append(u'\n');
         ++written;
         if (top != 0 && written == top) {
-            block.file += u'\n';
+            if (file)
+                block.file += u'\n';
             break;
         }
     }
 
     if (shows_ratio(options)) {
         const QString ratio = u'\n' + ratio_line(counts) + u'\n';
-        block.console.append(ratio);
-        block.file += ratio + u'\n';
+        if (console)
+            block.console.append(ratio);
+        if (file)
+            block.file += ratio + u'\n';
     } else {
-        block.console.append(QString());
-        block.file += u'\n';
+        if (console)
+            block.console.append(QString());
+        if (file)
+            block.file += u'\n';
     }
     return block;
 }
