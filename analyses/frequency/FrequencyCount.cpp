@@ -389,13 +389,15 @@ inline std::uint32_t hash_of(QStringView token)
 // follow.
 class CountMap {
 public:
-    explicit CountMap(const Options &options) : filters_(options), slots_(initial_slots) {}
+    explicit CountMap(const Options &options) : filters_(options), slots_(initial_slots), chars_(room, QChar(0)) {}
 
-    void add(QStringView token) { add(token, hash_of(token)); }
+    void add(QStringView token) { add(token, hash_of(token), false); }
 
     // The same with the token's hash (hash_of its characters) already
-    // worked out, as the pass that finds the token does.
-    void add(QStringView token, std::uint32_t hash)
+    // worked out, as the pass that finds the token does; `with_room`: the
+    // three units after the token are readable (see hash_with_room), so it
+    // is compared four units at a time.
+    void add(QStringView token, std::uint32_t hash, bool with_room)
     {
         const std::size_t mask = slots_.size() - 1;
         std::size_t i = hash & mask;
@@ -403,8 +405,7 @@ public:
             const Slot &slot = slots_[i];
             if (slot.value == empty)
                 break;
-            if (slot.hash == hash && slot.size == token.size()
-                && std::equal(token.begin(), token.end(), chars_.constData() + slot.from)) {
+            if (slot.hash == hash && slot.size == token.size() && same(token, slot.from, with_room)) {
                 count(slot.value);
                 return;
             }
@@ -416,8 +417,13 @@ public:
             words_.append(token.toString());
             counts_.push_back(0);
         }
-        slots_[i] = Slot{hash, value, static_cast<std::int32_t>(token.size()), chars_.size()};
+        // The characters go after those kept, and three zeros after them
+        // give the comparison its room.
+        const qsizetype from = chars_.size() - room;
+        chars_.resize(from);
         chars_.append(token);
+        chars_.append(QStringView(u"\0\0\0", room));
+        slots_[i] = Slot{hash, value, static_cast<std::int32_t>(token.size()), from};
         count(value);
         if (++distinct_ * 2 > slots_.size())
             grow();
@@ -436,6 +442,26 @@ private:
     static constexpr std::int32_t refused = -1;
     static constexpr std::int32_t empty = -2;
     static constexpr std::size_t initial_slots = 256;
+    static constexpr qsizetype room = 3;
+
+    // Whether the token's characters are those kept at `from`.
+    bool same(QStringView token, qsizetype from, bool with_room) const
+    {
+        const QChar *const kept = chars_.constData() + from;
+        if (!with_room)
+            return std::equal(token.begin(), token.end(), kept);
+        const QChar *const p = token.data();
+        const qsizetype size = token.size();
+        qsizetype k = 0;
+        for (; size - k >= 4; k += 4)
+            if (group_at(p + k) != group_at(kept + k))
+                return false;
+        if (const qsizetype rest = size - k) {
+            const std::uint64_t used = (std::uint64_t{1} << (16 * rest)) - 1;
+            return ((group_at(p + k) ^ group_at(kept + k)) & used) == 0;
+        }
+        return true;
+    }
 
     struct Slot {
         std::uint32_t hash = 0;
@@ -695,8 +721,7 @@ inline bool removed_from_token(char16_t c, bool main_line)
 }
 
 // The steps after the label for one token (a run of characters other than
-// white space) of a text whose steps all stay inside their tokens: no time
-// mark, no "_", no other label, and no "[" left beside an "@" or a "(". In
+// white space) of a text whose steps all stay inside their tokens, in
 // their order: "@" and the rest of the token; pauses; a token that begins
 // with "+" or "&=" or is a punctuation item goes whole; then the characters
 // of removed_from_token. The token is written to `dst`, which is `src` or
@@ -842,7 +867,7 @@ private:
                     const Pending &p = pending_[static_cast<std::size_t>(k)];
                     const QStringView text = QStringView(cleaned_).sliced(p.begin, p.end - p.begin);
                     if (p.one_token)
-                        map_.add(text, p.hash);
+                        map_.add(text, p.hash, true);
                     else
                         count_piece(text);
                 }
@@ -866,16 +891,17 @@ private:
     };
 
     // The cleaning of a counted line (which starts with the label) in one
-    // pass over it into cleaned_, when each step stays inside the tokens
-    // (runs of characters other than white space) of what the steps before
-    // it left: the first step's runs are cut out as they are met; a code in
-    // brackets is cut out as it is met, which is its place when no "@" or
-    // "(" stands in the line; every other step cleans a token by itself
-    // (clean_token), and a token of plain characters is only copied and
-    // hashed. The words and pieces go into pending_, and `end` is the end
-    // of the text left. Returns false, having counted nothing, at a step
-    // that may reach across white space (a time mark, a "_", a second
-    // label) or a code in brackets that other steps come before.
+    // pass over it into cleaned_, each step at its place as the pass meets
+    // what it cuts: the first step's runs; a special-form marker up to
+    // white space; a time mark; a code in brackets, when no "(" stands in
+    // the line (a pause comes before the codes and may hold what a code's
+    // removal would join); every later step stays inside a token (a run of
+    // characters other than white space) and cleans it by itself
+    // (clean_token), and a token of plain characters is only copied. The
+    // words, hashed as they are found, and the pieces go into pending_, and
+    // `end` is the end of the text left. Returns false, having counted
+    // nothing, at what may make the steps' order matter across white
+    // space: a "_", a second label, a cut that reaches into another.
     bool clean_in_one_pass(QStringView line, qsizetype &end)
     {
         const QChar *const src = line.data();
@@ -901,7 +927,7 @@ private:
         qsizetype blank = -1;         // the first blank of that white space; -1: none
         qsizetype after_blank = head; // where its last blank ends
         Piece piece{head};
-        bool at_or_paren = false;     // an "@" or "(" was met
+        bool paren = false;           // a "(" was met
         bool bracket_cut = false;     // a code in brackets was cut out
         bool no_close = false;        // no "]" follows: no code in brackets is left
         qsizetype i = head;
@@ -956,14 +982,32 @@ private:
                 }
                 if (i == n || (tcls & Space))
                     break;
-                // A character that may end the pass, or a code in brackets.
-                if (tcls & (HasTimeMark | HasUnderscore))
+                // A character that may end the pass, or one that starts a
+                // cut: a special-form marker, a time mark, a code in
+                // brackets.
+                if (tcls & HasUnderscore)
                     return false;
                 if ((tcls & HasLabelStart) && starts_with(line.sliced(i), label_))
                     return false;
+                if (tcls & HasAt) {
+                    // "@\S*" goes before the later steps look at it.
+                    const qsizetype space = marker_end(line, i);
+                    if (space == across)
+                        return false;
+                    i = space;
+                    continue;
+                }
+                if (tcls & HasTimeMark) {
+                    // "\x15[^\x15\n]*\x15", or a lone U+0015.
+                    const qsizetype close = time_mark_close(line, i);
+                    if (close == across)
+                        return false;
+                    i = close + 1;
+                    continue;
+                }
                 if ((tcls & HasBracket) && !no_close) {
                     const qsizetype close = bracket_close(line, i);
-                    if (close == across || (close >= 0 && at_or_paren))
+                    if (close == across || (close >= 0 && paren))
                         return false;
                     if (close >= 0) {
                         bracket_cut = true;
@@ -972,10 +1016,10 @@ private:
                     }
                     no_close = true;
                 }
-                if (tcls & (HasAt | HasParen)) {
+                if (tcls & HasParen) {
                     if (bracket_cut)
                         return false;
-                    at_or_paren = true;
+                    paren = true;
                 }
                 token_classes |= tcls;
                 out[kept++] = src[i++];
@@ -995,6 +1039,46 @@ private:
     }
 
     static constexpr qsizetype across = -2;
+
+    // The end of the special-form marker whose "@" is at `at`: the white
+    // space after it or the end of the line; `across` when the label stands
+    // in it (its removal comes first).
+    qsizetype marker_end(QStringView line, qsizetype at) const
+    {
+        for (qsizetype k = at + 1; k < line.size(); ++k) {
+            const unsigned cls = class_of(line[k].unicode());
+            if (cls & Space)
+                return k;
+            if ((cls & HasLabelStart) && starts_with(line.sliced(k), label_))
+                return across;
+        }
+        return line.size();
+    }
+
+    // The U+0015 that closes the time mark opened at `open` on its physical
+    // line, or `open` itself when none does (a lone mark); `across` when
+    // the first step cuts into it, or the removal of the label or of a
+    // special-form marker (which come first) may reach into it.
+    qsizetype time_mark_close(QStringView line, qsizetype open) const
+    {
+        bool after_space = false;
+        for (qsizetype k = open + 1; k < line.size(); ++k) {
+            const char16_t c = line[k].unicode();
+            if (c == 0x15)
+                return k;
+            if (c == u'\n')
+                break;
+            const unsigned cls = class_of(c);
+            if (((cls & Terminator) && after_space) || (cls & HasAt))
+                return across;
+            if ((cls & HasLabelStart) && starts_with(line.sliced(k), label_))
+                return across;
+            after_space = cls & Space;
+        }
+        // A lone mark: the first step may still cut what follows it, which
+        // the pass sees as it goes on.
+        return open;
+    }
 
     // The "]" that closes the code in brackets whose "[" is at `open`; -1
     // when none follows, `across` when the first step cuts into the code

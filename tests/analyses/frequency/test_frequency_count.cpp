@@ -127,6 +127,12 @@ void FrequencyCountTest::counts_a_transcript_data()
         << "*CHI:\t(1[x]2) go .\n" << Mode::Words << chi << QStringList{"12=1", "go=1"};
     QTest::newRow("a terminator inside a code in brackets cuts it open")
         << "*CHI:\tgo [= a . b] now\n" << Mode::Words << chi << QStringList{"go=1", "==1", "a=1"};
+    QTest::newRow("a marker takes what follows it up to white space, brackets too")
+        << "*CHI:\ta@[x y] go .\n" << Mode::Words << chi << QStringList{"a=1", "y=1", "go=1"};
+    QTest::newRow("a marker goes before a time mark that it reaches into")
+        << "*CHI:\tb \x15" "a@b\x15" "c d\n" << Mode::Words << chi << QStringList{"b=1", "a=1", "d=1"};
+    QTest::newRow("a time mark inside a word joins it; one left open is a character")
+        << "*CHI:\tup\x15" "1_2\x15" "on do\x15g .\n" << Mode::Words << chi << QStringList{"upon=1", "dog=1"};
     QTest::newRow("letter case counts")
         << "*CHI:\tThe the THE the .\n" << Mode::Words << chi << QStringList{"The=1", "the=2", "THE=1"};
     QTest::newRow("another speaker")
