@@ -569,6 +569,7 @@ enum : unsigned {
     HasLabelStart = 1u << 8,  // * % (the first character of a label)
     HasBracket = 1u << 9,     // [
     HasParen = 1u << 10,      // (
+    TakenOut = 1u << 11,      // ( ) [ ] . < > ^ U+2039 U+203A U+201C U+201D: the last steps take them out of a token
 };
 
 struct CharTable {
@@ -576,16 +577,16 @@ struct CharTable {
     constexpr CharTable()
     {
         ascii[u' '] = ascii[u'\t'] = ascii[u'\n'] = ascii[0x0B] = ascii[0x0C] = ascii[u'\r'] = Space;
-        ascii[u'.'] = Terminator | HasRemoved;
+        ascii[u'.'] = Terminator | HasRemoved | TakenOut;
         ascii[u'?'] = ascii[u'!'] = Terminator;
         ascii[u'@'] = HasAt;
         ascii[0x15] = HasTimeMark;
         ascii[u'_'] = HasUnderscore;
-        ascii[u'('] = HasMarkup | HasRemoved | HasParen;
-        ascii[u'['] = HasMarkup | HasRemoved | HasBracket;
+        ascii[u'('] = HasMarkup | HasRemoved | HasParen | TakenOut;
+        ascii[u'['] = HasMarkup | HasRemoved | HasBracket | TakenOut;
         ascii[u'+'] = ascii[u'&'] = ascii[u','] = ascii[u'|'] = HasMarkup;
-        ascii[u'<'] = ascii[u'>'] = ascii[u'^'] = HasMarkup;
-        ascii[u')'] = ascii[u']'] = HasRemoved;
+        ascii[u'<'] = ascii[u'>'] = ascii[u'^'] = HasMarkup | TakenOut;
+        ascii[u')'] = ascii[u']'] = HasRemoved | TakenOut;
         ascii[u':'] = HasColon;
         ascii[u'*'] = ascii[u'%'] = HasLabelStart;
     }
@@ -597,8 +598,9 @@ inline unsigned class_of(char16_t c)
     if (c < 128)
         return table.ascii[c];
     switch (c) {
-    case 0x2021: case 0x201E: case 0x201C: case 0x201D: return HasMarkup;
-    case 0x2039: case 0x203A: return HasRemoved;
+    case 0x2021: case 0x201E: return HasMarkup;
+    case 0x201C: case 0x201D: return HasMarkup | TakenOut;
+    case 0x2039: case 0x203A: return HasRemoved | TakenOut;
     default: return is_space(QChar(c)) ? unsigned{Space} : 0u;
     }
 }
@@ -687,22 +689,48 @@ inline bool is_pause_character(QChar ch)
 // "number|number|PUNCT" and "number|number|LP".
 bool is_punctuation_item(QStringView t)
 {
-    if (t.size() == 1)
-        return t[0] == u',' || t[0] == QChar(0x2021) || t[0] == QChar(0x201E);
-    if (t == u"cm|cm" || t == u"beg|beg" || t == u"end|end")
-        return true;
-    qsizetype k = 0;
-    while (k < t.size() && is_digit(t[k]))
+    const qsizetype size = t.size();
+    if (size == 0)
+        return false;
+    const char16_t first = t[0].unicode();
+    if (size == 1)
+        return first == u',' || first == 0x2021 || first == 0x201E;
+    // Each item has its first "|" after its first half, which is short:
+    // the text is compared only when it stands there.
+    const auto is = [t](const char16_t *item, qsizetype n) {
+        return t.size() == n && std::equal(t.begin(), t.end(), item);
+    };
+    switch (first) {
+    case u'c': return size == 5 && t[2] == u'|' && is(u"cm|cm", 5);
+    case u'b': return size == 7 && t[3] == u'|' && is(u"beg|beg", 7);
+    case u'e': return size == 7 && t[3] == u'|' && is(u"end|end", 7);
+    default: break;
+    }
+    if (!is_digit(QChar(first)))
+        return false;
+    qsizetype k = 1;
+    while (k < size && is_digit(t[k]))
         ++k;
-    if (k == 0 || k >= t.size() || t[k] != u'|')
+    if (k >= size || t[k] != u'|')
         return false;
     qsizetype m = k + 1;
-    while (m < t.size() && is_digit(t[m]))
+    while (m < size && is_digit(t[m]))
         ++m;
-    if (m == k + 1 || m >= t.size() || t[m] != u'|')
+    if (m == k + 1 || m >= size || t[m] != u'|')
         return false;
     const QStringView relation = t.sliced(m + 1);
-    return relation == u"PUNCT" || relation == u"LP";
+    return (relation.size() == 5 && std::equal(relation.begin(), relation.end(), u"PUNCT"))
+        || (relation.size() == 2 && std::equal(relation.begin(), relation.end(), u"LP"));
+}
+
+// A token that the markup steps remove whole: one that begins with "+" or
+// "&=", or a punctuation item.
+inline bool goes_whole(QStringView token)
+{
+    if (token.isEmpty())
+        return false;
+    const char16_t first = token[0].unicode();
+    return first == u'+' || (first == u'&' && token.size() > 1 && token[1] == u'=') || is_punctuation_item(token);
 }
 
 // The characters that the last steps take out of a token: the scope marks
@@ -747,8 +775,7 @@ qsizetype clean_token(const QChar *src, qsizetype size, QChar *dst, unsigned fou
         }
         dst[kept++] = src[k];
     }
-    const QStringView token(dst, kept);
-    if (token.startsWith(u'+') || token.startsWith(u"&=") || is_punctuation_item(token))
+    if (goes_whole(QStringView(dst, kept)))
         return 0;
     qsizetype size_left = 0;
     for (qsizetype k = 0; k < kept; ++k)
@@ -914,7 +941,9 @@ private:
             cleaned_.resize(n + 3, QChar(0));
         QChar *const out = cleaned_.data();
         const bool main_line = main_line_;
-        const unsigned stops = HasMarkup | HasRemoved | HasAt | (main_line ? HasColon : 0u);
+        // A token that holds none of these is what it is, unless it goes
+        // whole.
+        const unsigned stops = TakenOut | (main_line ? HasColon : 0u);
         const unsigned rare = HasTimeMark | HasUnderscore | HasLabelStart | HasBracket | HasAt | HasParen;
         // Room for every piece the line may hold, kept from line to line.
         if (pending_.size() < static_cast<std::size_t>(n / 2 + 1))
@@ -1026,6 +1055,8 @@ private:
             }
             if (token_classes & stops)
                 kept = begin + clean_token(out + begin, kept - begin, out + begin, token_classes, main_line);
+            else if (goes_whole(QStringView(out + begin, kept - begin)))
+                kept = begin;
             if (kept > begin) {
                 ++piece.tokens;
                 piece.token_begin = begin;
