@@ -893,10 +893,11 @@ private:
                 for (qsizetype k = 0; k < pending_count_; ++k) {
                     const Pending &p = pending_[static_cast<std::size_t>(k)];
                     const QStringView text = QStringView(cleaned_).sliced(p.begin, p.end - p.begin);
-                    if (p.one_token)
-                        map_.add(text, p.hash, true);
-                    else
-                        count_piece(text);
+                    switch (p.kind) {
+                    case Pending::Word: map_.add(text, p.hash, true); break;
+                    case Pending::Item: count_item(text); break;
+                    case Pending::Piece: count_piece(text); break;
+                    }
                 }
                 return QStringView(cleaned_).sliced(label_.size(), end - label_.size());
             }
@@ -909,12 +910,15 @@ private:
     }
 
     // What the one pass leaves to count once it has gone through the line:
-    // a word (the one token of its piece, hashed already) or a piece.
+    // a word (the one token of its piece, hashed already), a %mor item (the
+    // one token of its piece, at the end of its physical line's part of
+    // it), or a piece.
     struct Pending {
+        enum Kind { Word, Item, Piece };
         qsizetype begin = 0;
         qsizetype end = 0;
         std::uint32_t hash = 0;
-        bool one_token = false;
+        Kind kind = Piece;
     };
 
     // The cleaning of a counted line (which starts with the label) in one
@@ -1148,10 +1152,45 @@ private:
     {
         // The piece trimmed is its one token, when it holds one; a piece
         // whose tokens all went holds nothing to count.
-        if (!on_mor_ && p.tokens == 1)
-            pending_[static_cast<std::size_t>(pending_count_++)] = Pending{p.token_begin, p.token_end, p.hash, true};
-        else if (p.tokens > 0)
-            pending_[static_cast<std::size_t>(pending_count_++)] = Pending{p.begin, end, 0, false};
+        if (p.tokens == 0)
+            return;
+        Pending &next = pending_[static_cast<std::size_t>(pending_count_++)];
+        if (p.tokens > 1) {
+            next = Pending{p.begin, end, 0, Pending::Piece};
+        } else if (!on_mor_) {
+            next = Pending{p.token_begin, p.token_end, p.hash, Pending::Word};
+        } else if (p.begin == p.token_begin && (p.token_end == end || cleaned_.at(p.token_end) == u'\n')) {
+            // The clitic split looks at the piece's first physical line:
+            // here that is the token.
+            next = Pending{p.token_begin, p.token_end, 0, Pending::Item};
+        } else {
+            next = Pending{p.begin, end, 0, Pending::Piece};
+        }
+    }
+
+    // A %mor item that is a token of the pass, its piece's first physical
+    // line: as count_piece counts it, with the room of the pass's buffer.
+    void count_item(QStringView item)
+    {
+        ++index_;
+        if (lemmas_ && chat::is_excluded(item))
+            return;
+        QStringView host;
+        QStringView clitic;
+        if (split_clitic(item, host, clitic)) {
+            count_morpheme(host);
+            count_morpheme(clitic);
+        } else {
+            count_morpheme(item);
+        }
+    }
+
+    void count_morpheme(QStringView token)
+    {
+        if (lemmas_)
+            count_lemma(token, index_);
+        else
+            map_.add(token, hash_with_room(token.data(), token.size()), true);
     }
 
     void count_pieces(QStringView text)

@@ -150,6 +150,9 @@ void FrequencyCountTest::counts_a_transcript_data()
     QTest::newRow("now: punctuation items are no morphemes")
         << "*CHI:\tyes , go .\n%mor:\tbeg|beg co|yes cm|cm v|go end|end .\n" << Mode::Morphemes << chi
         << QStringList{"co|yes=1", "v|go=1"};
+    QTest::newRow("a clitic group at the end of a wrapped line, and one with a tab after it")
+        << "*CHI:\tx .\n%mor:\tpro|it~cop|be\n\tn|dog a~\tb .\n" << Mode::Morphemes << chi
+        << QStringList{"pro|it=1", "~cop|be=1", "n|dog=1", "a=1", "~\tb=1"};
     QTest::newRow("the label goes wherever it stands")
         << "*CHI:\tx .\n%mor:\tn|a %mor:\tn|b .\n" << Mode::Morphemes << chi << QStringList{"n|a=1", "n|b=1"};
     QTest::newRow("clitic split at the last tilde with a character on both sides")
