@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -250,34 +251,57 @@ void remove_literals(Work &work, std::initializer_list<QLatin1StringView> litera
 // &ZERO, &PRES, &PL, -DIM, tried in that order.
 qsizetype marker_at(QStringView s, qsizetype i)
 {
-    const QStringView rest = s.mid(i);
-    auto starts = [&rest](const char *literal) { return rest.startsWith(QLatin1StringView(literal)); };
+    const QStringView rest = s.sliced(i);
+    // A few characters compared in line: every marker of an item meets this.
+    const auto starts = [&rest](std::u16string_view literal) {
+        return rest.size() >= static_cast<qsizetype>(literal.size())
+            && std::equal(literal.begin(), literal.end(), rest.utf16());
+    };
     if (rest.front() == u'-') {
-        if (starts("-PAST"))
-            return starts("-PASTP") ? 6 : 5;
-        if (starts("-PRESP"))
+        if (starts(u"-PAST"))
+            return starts(u"-PASTP") ? 6 : 5;
+        if (starts(u"-PRESP"))
             return 6;
-        if (starts("-DIM-PL"))
+        if (starts(u"-DIM-PL"))
             return 7;
-        if (starts("-PL"))
+        if (starts(u"-PL"))
             return 3;
-        if (starts("-3S"))
+        if (starts(u"-3S"))
             return 3;
-        if (starts("-DIM"))
+        if (starts(u"-DIM"))
             return 4;
         return 0;
     }
-    if (starts("&PAST"))
-        return starts("&PASTP") ? 6 : 5;
-    if (starts("&3S"))
+    if (starts(u"&PAST"))
+        return starts(u"&PASTP") ? 6 : 5;
+    if (starts(u"&3S"))
         return 3;
-    if (starts("&ZERO"))
+    if (starts(u"&ZERO"))
         return 5;
-    if (starts("&PRES"))
+    if (starts(u"&PRES"))
         return 5;
-    if (starts("&PL"))
+    if (starts(u"&PL"))
         return 3;
     return 0;
+}
+
+// Whether the part of a stem (the text after an item's last "|") from its
+// first "-" or "&" is one marker that the lemma rules remove whole: a
+// suffix or fusion marker, or one of &dadj-LY, &dv-AGT, &CP, &SP, &1S,
+// &13S (no suffix or fusion marker starts inside any of them). The lemma
+// is then the stem up to there.
+bool ends_in_one_marker(QStringView stem, qsizetype first)
+{
+    const QStringView rest = stem.sliced(first);
+    if (marker_at(stem, first) == rest.size())
+        return true;
+    for (const std::u16string_view literal : {std::u16string_view(u"&CP"), std::u16string_view(u"&SP"),
+                                              std::u16string_view(u"&1S"), std::u16string_view(u"&13S"),
+                                              std::u16string_view(u"&dadj-LY"), std::u16string_view(u"&dv-AGT")})
+        if (rest.size() == static_cast<qsizetype>(literal.size())
+            && std::equal(literal.begin(), literal.end(), rest.utf16()))
+            return true;
+    return false;
 }
 
 // Texts looked up by a view, without making a text of each token.
@@ -1188,7 +1212,7 @@ private:
     void count_morpheme(QStringView token)
     {
         if (lemmas_)
-            count_lemma(token, index_);
+            count_lemma(token, index_, true);
         else
             map_.add(token, hash_with_room(token.data(), token.size()), true);
     }
@@ -1243,19 +1267,31 @@ private:
         }
     }
 
-    void count_lemma(QStringView token, qsizetype index)
+    // The lemma of one piece of an item; `with_room`: the token is a view
+    // into the pass's buffer (so it holds no white space, and the room
+    // after it lets the count map read it a group at a time).
+    void count_lemma(QStringView token, qsizetype index, bool with_room = false)
     {
         // Most items are one physical line whose part after the last "|"
-        // holds neither "-" nor "&": no marker reaches that part (none holds
-        // a "|"), so it is the lemma as it stands.
-        if (find_char(token, u'\n') < 0) {
+        // holds no "-" or "&", or one marker that goes whole from the first
+        // of them: no marker reaches that part from before it (none holds a
+        // "|"), so it is the lemma as it stands, or up to that marker.
+        if (with_room || find_char(token, u'\n') < 0) {
             qsizetype bar = token.size();
-            while (bar > 0 && token[bar - 1] != u'|')
+            qsizetype first = -1; // the first "-" or "&" after the last "|"
+            while (bar > 0 && token[bar - 1] != u'|') {
                 --bar;
+                if (token[bar] == u'-' || token[bar] == u'&')
+                    first = bar;
+            }
             const QStringView stem = token.sliced(bar);
-            if (find_char(stem, u'-') < 0 && find_char(stem, u'&') < 0) {
-                const QStringView lemma_text = chat::trimmed(stem);
-                if (!lemma_text.isEmpty())
+            if (first < 0 || ends_in_one_marker(stem, first - bar)) {
+                const QStringView lemma_text = chat::trimmed(first < 0 ? stem : stem.first(first - bar));
+                if (lemma_text.isEmpty())
+                    return;
+                if (with_room)
+                    map_.add(lemma_text, hash_with_room(lemma_text.data(), lemma_text.size()), true);
+                else
                     map_.add(lemma_text);
                 return;
             }

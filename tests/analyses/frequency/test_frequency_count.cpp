@@ -173,6 +173,9 @@ void FrequencyCountTest::counts_a_transcript_data()
     QTest::newRow("now: no marker stays on a lemma")
         << "*CHI:\tx .\n%mor:\tadj|big-CP v|go&COND n|dog&DUP adj|good&SP\n" << Mode::Lemmas << chi
         << QStringList{"big=1", "go=1", "dog=1", "good=1"};
+    QTest::newRow("lemmas: a last marker goes whole, one followed by more goes with what follows")
+        << "*CHI:\tx .\n%mor:\tv|be&1S pro|me&13S n|dog-PL&DIM adj|big-PL-\n" << Mode::Lemmas << chi
+        << QStringList{"be=1", "me=1", "dog=1", "big=1"};
     QTest::newRow("an item with nothing left for a lemma counts nothing")
         << "*CHI:\tx .\n%mor:\tn| -PL v|&PAST v|go\n" << Mode::Lemmas << chi << QStringList{"go=1"};
     QTest::newRow("now: an omitted word has no lemma")
