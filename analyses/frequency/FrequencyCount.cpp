@@ -434,7 +434,23 @@ public:
                 return;
             }
         }
-        // A new token: filtered once, kept either way.
+        insert(token, hash, i);
+    }
+
+    Counts take()
+    {
+        Counts result;
+        result.words = std::move(words_);
+        result.counts = QList<std::int64_t>(counts_.begin(), counts_.end());
+        result.tokens = tokens_;
+        return result;
+    }
+
+private:
+    // A new token, into the empty slot i: filtered once, kept either way.
+    // Apart from add, which every token meets and which stays small.
+    Q_NEVER_INLINE void insert(QStringView token, std::uint32_t hash, std::size_t i)
+    {
         const bool passed = filters_.pass(token);
         const std::int32_t value = passed ? static_cast<std::int32_t>(words_.size()) : refused;
         if (passed) {
@@ -453,16 +469,6 @@ public:
             grow();
     }
 
-    Counts take()
-    {
-        Counts result;
-        result.words = std::move(words_);
-        result.counts = QList<std::int64_t>(counts_.begin(), counts_.end());
-        result.tokens = tokens_;
-        return result;
-    }
-
-private:
     static constexpr std::int32_t refused = -1;
     static constexpr std::int32_t empty = -2;
     static constexpr std::size_t initial_slots = 256;
@@ -711,7 +717,7 @@ inline bool is_pause_character(QChar ch)
 // A whole token that the markup steps remove: the punctuation "," "‡" "„",
 // the %mor items "cm|cm" "beg|beg" "end|end" and the %gra items
 // "number|number|PUNCT" and "number|number|LP".
-bool is_punctuation_item(QStringView t)
+inline bool is_punctuation_item(QStringView t)
 {
     const qsizetype size = t.size();
     if (size == 0)
@@ -754,7 +760,17 @@ inline bool goes_whole(QStringView token)
     if (token.isEmpty())
         return false;
     const char16_t first = token[0].unicode();
-    return first == u'+' || (first == u'&' && token.size() > 1 && token[1] == u'=') || is_punctuation_item(token);
+    switch (first) {
+    case u'+':
+        return true;
+    case u'&':
+        return token.size() > 1 && token[1] == u'=';
+    case u',': case 0x2021: case 0x201E: case u'c': case u'b': case u'e':
+        return is_punctuation_item(token);
+    default:
+        // The %gra items begin with a digit.
+        return is_digit(QChar(first)) && is_punctuation_item(token);
+    }
 }
 
 // The characters that the last steps take out of a token: the scope marks

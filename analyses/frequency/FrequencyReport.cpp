@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 namespace frequency {
 
@@ -24,13 +25,29 @@ QList<qsizetype> ordered(const Counts &counts, Order order)
             return code_point_less(counts.words[a], counts.words[b]);
         });
     } else {
-        QStringList lowered;
-        lowered.reserve(counts.words.size());
-        for (const QString &word : counts.words)
-            lowered.append(word.toLower());
-        std::stable_sort(positions.begin(), positions.end(), [&lowered](qsizetype a, qsizetype b) {
-            return code_point_less(lowered[a], lowered[b]);
-        });
+        // The lower-case forms one after another in one text: a word of
+        // ASCII letters is lowered as it is copied, any other through
+        // toLower.
+        QString lowered;
+        std::vector<qsizetype> starts;
+        starts.reserve(static_cast<std::size_t>(counts.words.size()) + 1);
+        for (const QString &word : counts.words) {
+            starts.push_back(lowered.size());
+            const bool ascii = std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; });
+            if (!ascii) {
+                lowered.append(word.toLower());
+                continue;
+            }
+            for (const QChar c : word)
+                lowered.append(c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c);
+        }
+        starts.push_back(lowered.size());
+        const auto form = [&lowered, &starts](qsizetype i) {
+            const auto k = static_cast<std::size_t>(i);
+            return QStringView(lowered).sliced(starts[k], starts[k + 1] - starts[k]);
+        };
+        std::stable_sort(positions.begin(), positions.end(),
+                         [&form](qsizetype a, qsizetype b) { return code_point_less(form(a), form(b)); });
     }
     return positions;
 }
