@@ -1039,7 +1039,7 @@ private:
             gap = -1;
             blank = -1;
             const qsizetype begin = kept;
-            unsigned token_classes = 0;
+            bool ruled = false; // the token holds a character that the token rules take out
             for (;;) {
                 // Plain characters, and those that only the token rules
                 // look at, are copied.
@@ -1047,14 +1047,19 @@ private:
                 while (i < n) {
                     const char16_t t = src[i].unicode();
                     tcls = class_of(t);
-                    if (tcls & (Space | rare))
+                    if (tcls & (Space | rare | stops))
                         break;
-                    token_classes |= tcls;
                     out[kept++] = QChar(t);
                     ++i;
                 }
                 if (i == n || (tcls & Space))
                     break;
+                if (!(tcls & rare)) {
+                    // A character that the token rules take out.
+                    ruled = true;
+                    out[kept++] = src[i++];
+                    continue;
+                }
                 // A character that may end the pass, or one that starts a
                 // cut: a special-form marker, a time mark, a code in
                 // brackets.
@@ -1094,11 +1099,11 @@ private:
                         return false;
                     paren = true;
                 }
-                token_classes |= tcls;
+                ruled = ruled || (tcls & stops);
                 out[kept++] = src[i++];
             }
-            if (token_classes & stops)
-                kept = begin + clean_token(out + begin, kept - begin, out + begin, token_classes, main_line);
+            if (ruled)
+                kept = begin + clean_token(out + begin, kept - begin, out + begin, 0, main_line);
             else if (goes_whole(QStringView(out + begin, kept - begin)))
                 kept = begin;
             if (kept > begin) {
