@@ -421,7 +421,7 @@ public:
     // worked out, as the pass that finds the token does; `with_room`: the
     // three units after the token are readable (see hash_with_room), so it
     // is compared four units at a time.
-    void add(QStringView token, std::uint32_t hash, bool with_room)
+    Q_ALWAYS_INLINE void add(QStringView token, std::uint32_t hash, bool with_room)
     {
         const std::size_t mask = slots_.size() - 1;
         std::size_t i = hash & mask;
