@@ -140,8 +140,10 @@ void FreqDialog::proc_views(const chat::Lines &lines, const QString &file)
 
 void FreqDialog::write_block(const QString &file, const frequency::Counts &counts, const frequency::Options &o)
 {
-    const frequency::Block block = frequency::report(file, counts, o);
-    if (console_button->isChecked()) {
+    const bool to_console = console_button->isChecked();
+    const frequency::Block block
+        = frequency::report(file, counts, o, to_console ? frequency::Forms::Console : frequency::Forms::File);
+    if (to_console) {
         open_console();
         app->open_console();
         for (const QString &piece : block.console)

@@ -17,13 +17,16 @@
 #include "Words.h"
 
 #include <QHash>
+#include <QtEndian>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
+
 
 namespace frequency {
 
@@ -73,35 +76,6 @@ inline qsizetype line_end(QStringView s, qsizetype i)
 {
     const qsizetype lf = find_char(s, u'\n', i);
     return lf < 0 ? s.size() : lf;
-}
-
-// "\s+[\.\?!].*": a run of white space (which may span a line break)
-// followed by a terminator, and the rest of that terminator's physical
-// line. Every terminator with white space right before it ends such a run,
-// and the match starts where the run does (not before the end of the last
-// match), so the search goes from terminator to terminator, which are few.
-// The line is copied into `out` without the matches.
-void copy_without_terminators(QStringView line, QString &out)
-{
-    const QChar *const d = line.data();
-    const qsizetype n = line.size();
-    out.resize(n);
-    QChar *const target = out.data();
-    qsizetype written = 0;
-    qsizetype from = 0; // nothing before this is left to match, or to copy
-    for (qsizetype t = 1; t < n; ++t) {
-        if (!is_terminator(d[t]) || !is_space(d[t - 1]))
-            continue;
-        qsizetype start = t - 1;
-        while (start > from && is_space(d[start - 1]))
-            --start;
-        std::copy(d + from, d + start, target + written);
-        written += start - from;
-        from = line_end(line, t + 1); // a line break there may start the next match
-        t = from;
-    }
-    std::copy(d + from, d + n, target + written);
-    out.truncate(written + n - from);
 }
 
 // The label (never empty) and the white space after it, wherever the label
@@ -277,34 +251,57 @@ void remove_literals(Work &work, std::initializer_list<QLatin1StringView> litera
 // &ZERO, &PRES, &PL, -DIM, tried in that order.
 qsizetype marker_at(QStringView s, qsizetype i)
 {
-    const QStringView rest = s.mid(i);
-    auto starts = [&rest](const char *literal) { return rest.startsWith(QLatin1StringView(literal)); };
+    const QStringView rest = s.sliced(i);
+    // A few characters compared in line: every marker of an item meets this.
+    const auto starts = [&rest](std::u16string_view literal) {
+        return rest.size() >= static_cast<qsizetype>(literal.size())
+            && std::equal(literal.begin(), literal.end(), rest.utf16());
+    };
     if (rest.front() == u'-') {
-        if (starts("-PAST"))
-            return starts("-PASTP") ? 6 : 5;
-        if (starts("-PRESP"))
+        if (starts(u"-PAST"))
+            return starts(u"-PASTP") ? 6 : 5;
+        if (starts(u"-PRESP"))
             return 6;
-        if (starts("-DIM-PL"))
+        if (starts(u"-DIM-PL"))
             return 7;
-        if (starts("-PL"))
+        if (starts(u"-PL"))
             return 3;
-        if (starts("-3S"))
+        if (starts(u"-3S"))
             return 3;
-        if (starts("-DIM"))
+        if (starts(u"-DIM"))
             return 4;
         return 0;
     }
-    if (starts("&PAST"))
-        return starts("&PASTP") ? 6 : 5;
-    if (starts("&3S"))
+    if (starts(u"&PAST"))
+        return starts(u"&PASTP") ? 6 : 5;
+    if (starts(u"&3S"))
         return 3;
-    if (starts("&ZERO"))
+    if (starts(u"&ZERO"))
         return 5;
-    if (starts("&PRES"))
+    if (starts(u"&PRES"))
         return 5;
-    if (starts("&PL"))
+    if (starts(u"&PL"))
         return 3;
     return 0;
+}
+
+// Whether the part of a stem (the text after an item's last "|") from its
+// first "-" or "&" is one marker that the lemma rules remove whole: a
+// suffix or fusion marker, or one of &dadj-LY, &dv-AGT, &CP, &SP, &1S,
+// &13S (no suffix or fusion marker starts inside any of them). The lemma
+// is then the stem up to there.
+bool ends_in_one_marker(QStringView stem, qsizetype first)
+{
+    const QStringView rest = stem.sliced(first);
+    if (marker_at(stem, first) == rest.size())
+        return true;
+    for (const std::u16string_view literal : {std::u16string_view(u"&CP"), std::u16string_view(u"&SP"),
+                                              std::u16string_view(u"&1S"), std::u16string_view(u"&13S"),
+                                              std::u16string_view(u"&dadj-LY"), std::u16string_view(u"&dv-AGT")})
+        if (rest.size() == static_cast<qsizetype>(literal.size())
+            && std::equal(literal.begin(), literal.end(), rest.utf16()))
+            return true;
+    return false;
 }
 
 // Texts looked up by a view, without making a text of each token.
@@ -358,6 +355,55 @@ private:
     std::unordered_set<QString, ViewHash, ViewEqual> list_;
 };
 
+// The hash of the count map, four UTF-16 units (64 bits) at a time, the
+// last group filled with zeros, and the size; the high half folded into the
+// low. `hash_with_room` reads the last group whole, so up to three units
+// after the text must be readable: the pass over a line hashes its tokens
+// in its buffer, which has that room, and needs no loop over the units.
+inline std::uint64_t mix(std::uint64_t h, std::uint64_t group)
+{
+    h = (h ^ group) * 0x9E3779B97F4A7C15u;
+    return h ^ (h >> 32);
+}
+
+inline std::uint32_t finish(std::uint64_t h)
+{
+    return static_cast<std::uint32_t>(h ^ (h >> 29));
+}
+
+inline std::uint64_t group_at(const QChar *p)
+{
+    return qFromLittleEndian<quint64>(p);
+}
+
+inline std::uint32_t hash_with_room(const QChar *p, qsizetype size)
+{
+    std::uint64_t h = 0xcbf29ce484222325u ^ static_cast<std::uint64_t>(size);
+    qsizetype k = 0;
+    for (; size - k >= 4; k += 4)
+        h = mix(h, group_at(p + k));
+    if (const qsizetype rest = size - k)
+        h = mix(h, group_at(p + k) & ((std::uint64_t{1} << (16 * rest)) - 1));
+    return finish(h);
+}
+
+inline std::uint32_t hash_of(QStringView token)
+{
+    const QChar *const p = token.data();
+    const qsizetype size = token.size();
+    std::uint64_t h = 0xcbf29ce484222325u ^ static_cast<std::uint64_t>(size);
+    qsizetype k = 0;
+    for (; size - k >= 4; k += 4)
+        h = mix(h, group_at(p + k));
+    if (k < size) {
+        std::uint64_t last = 0;
+        for (qsizetype j = k; j < size; ++j)
+            last |= std::uint64_t{p[j].unicode()} << (16 * (j - k));
+        h = mix(h, last);
+    }
+    return finish(h);
+}
+
 // The count map: words in first-counted order. The filters depend on the
 // token's text only, so each distinct token meets them once, when it is
 // first seen; a token they refuse is kept as refused. The distinct tokens
@@ -367,65 +413,99 @@ private:
 // follow.
 class CountMap {
 public:
-    explicit CountMap(const Options &options) : filters_(options), slots_(initial_slots) {}
+    explicit CountMap(const Options &options) : filters_(options), slots_(initial_slots), chars_(room, QChar(0)) {}
 
-    void add(QStringView token)
+    void add(QStringView token) { add(token, hash_of(token), false); }
+
+    // The same with the token's hash (hash_of its characters) already
+    // worked out, as the pass that finds the token does; `with_room`: the
+    // three units after the token are readable (see hash_with_room), so it
+    // is compared four units at a time.
+    Q_ALWAYS_INLINE void add(QStringView token, std::uint32_t hash, bool with_room)
     {
-        const std::uint32_t hash = hash_of(token);
         const std::size_t mask = slots_.size() - 1;
         std::size_t i = hash & mask;
         for (;; i = (i + 1) & mask) {
             const Slot &slot = slots_[i];
-            if (slot.entry < 0)
+            if (slot.value == empty)
                 break;
-            if (slot.hash == hash && slot.size == token.size()
-                && std::equal(token.begin(), token.end(), chars_.constData() + slot.from)) {
-                count(values_[static_cast<std::size_t>(slot.entry)]);
+            if (slot.hash == hash && slot.size == token.size() && same(token, slot.from, with_room)) {
+                count(slot.value);
                 return;
             }
         }
-        // A new token: filtered once, kept either way.
-        const bool passed = filters_.pass(token);
-        const qsizetype value = passed ? result_.words.size() : refused;
-        if (passed) {
-            result_.words.append(token.toString());
-            result_.counts.append(0);
-        }
-        slots_[i] = Slot{hash, static_cast<std::int32_t>(values_.size()), chars_.size(), token.size()};
-        chars_.append(token);
-        values_.push_back(value);
-        count(value);
-        if (values_.size() * 2 > slots_.size())
-            grow();
+        insert(token, hash, i);
     }
-    Counts take() { return std::move(result_); }
+
+    Counts take()
+    {
+        Counts result;
+        result.words = std::move(words_);
+        result.counts = QList<std::int64_t>(counts_.begin(), counts_.end());
+        result.tokens = tokens_;
+        return result;
+    }
 
 private:
-    static constexpr qsizetype refused = -1;
+    // A new token, into the empty slot i: filtered once, kept either way.
+    // Apart from add, which every token meets and which stays small.
+    Q_NEVER_INLINE void insert(QStringView token, std::uint32_t hash, std::size_t i)
+    {
+        const bool passed = filters_.pass(token);
+        const std::int32_t value = passed ? static_cast<std::int32_t>(words_.size()) : refused;
+        if (passed) {
+            words_.append(token.toString());
+            counts_.push_back(0);
+        }
+        // The characters go after those kept, and three zeros after them
+        // give the comparison its room.
+        const qsizetype from = chars_.size() - room;
+        chars_.resize(from);
+        chars_.append(token);
+        chars_.append(QStringView(u"\0\0\0", room));
+        slots_[i] = Slot{hash, value, static_cast<std::int32_t>(token.size()), from};
+        count(value);
+        if (++distinct_ * 2 > slots_.size())
+            grow();
+    }
+
+    static constexpr std::int32_t refused = -1;
+    static constexpr std::int32_t empty = -2;
     static constexpr std::size_t initial_slots = 256;
+    static constexpr qsizetype room = 3;
+
+    // Whether the token's characters are those kept at `from`.
+    bool same(QStringView token, qsizetype from, bool with_room) const
+    {
+        const QChar *const kept = chars_.constData() + from;
+        if (!with_room)
+            return std::equal(token.begin(), token.end(), kept);
+        const QChar *const p = token.data();
+        const qsizetype size = token.size();
+        qsizetype k = 0;
+        for (; size - k >= 4; k += 4)
+            if (group_at(p + k) != group_at(kept + k))
+                return false;
+        if (const qsizetype rest = size - k) {
+            const std::uint64_t used = (std::uint64_t{1} << (16 * rest)) - 1;
+            return ((group_at(p + k) ^ group_at(kept + k)) & used) == 0;
+        }
+        return true;
+    }
 
     struct Slot {
         std::uint32_t hash = 0;
-        std::int32_t entry = -1; // index into values_; -1: empty
-        qsizetype from = 0;      // the token's characters in chars_
-        qsizetype size = 0;
+        std::int32_t value = empty; // the token's index in the words, refused, or empty
+        std::int32_t size = 0;
+        qsizetype from = 0;         // the token's characters in chars_
     };
 
-    static std::uint32_t hash_of(QStringView token)
-    {
-        // FNV-1a over the UTF-16 units, its high half folded into the low.
-        std::uint64_t h = 0xcbf29ce484222325u;
-        for (const QChar c : token)
-            h = (h ^ c.unicode()) * 0x100000001b3u;
-        return static_cast<std::uint32_t>(h ^ (h >> 29));
-    }
-
-    void count(qsizetype value)
+    void count(std::int32_t value)
     {
         if (value == refused)
             return;
-        ++result_.counts[value];
-        ++result_.tokens;
+        ++counts_[static_cast<std::size_t>(value)];
+        ++tokens_;
     }
 
     void grow()
@@ -433,10 +513,10 @@ private:
         std::vector<Slot> grown(slots_.size() * 2);
         const std::size_t mask = grown.size() - 1;
         for (const Slot &slot : slots_) {
-            if (slot.entry < 0)
+            if (slot.value == empty)
                 continue;
             std::size_t i = slot.hash & mask;
-            while (grown[i].entry >= 0)
+            while (grown[i].value != empty)
                 i = (i + 1) & mask;
             grown[i] = slot;
         }
@@ -445,9 +525,11 @@ private:
 
     Filters filters_;
     std::vector<Slot> slots_;
-    QString chars_;                   // the characters of every distinct token, one after another
-    std::vector<qsizetype> values_;   // per distinct token: its index in the words, or refused
-    Counts result_;
+    std::size_t distinct_ = 0;          // the distinct tokens met, counted or refused
+    QString chars_;                     // the characters of every distinct token, one after another
+    QStringList words_;                 // the counted words in first-counted order
+    std::vector<std::int64_t> counts_;  // counts_[i] belongs to words_[i]
+    std::int64_t tokens_ = 0;
 };
 
 // The words of the speaker's most recent main line, for derived "-Y"
@@ -502,63 +584,104 @@ private:
     QString spare_;                   // the second buffer of a word's cleaning
 };
 
-// Which characters that the steps of clean_line need a text holds.
+// What a character of a counted line is to its cleaning: white space and
+// terminators make the runs of the first step; the rest tell which steps a
+// line needs and which characters the rules of a token look at.
 enum : unsigned {
-    HasAt = 1u << 0,          // @
-    HasTimeMark = 1u << 1,    // U+0015
-    HasUnderscore = 1u << 2,  // _
-    HasMarkup = 1u << 3,      // ( [ + & , | < > ^ U+2021 U+201E U+201C U+201D
-    HasRemoved = 1u << 4,     // ( ) [ ] . : U+2039 U+203A
-    HasLabelStart = 1u << 5,  // the first character of the label
+    Space = 1u << 0,          // white space ("\s")
+    Terminator = 1u << 1,     // . ? !
+    HasAt = 1u << 2,          // @
+    HasTimeMark = 1u << 3,    // U+0015
+    HasUnderscore = 1u << 4,  // _
+    HasMarkup = 1u << 5,      // ( [ + & , | < > ^ U+2021 U+201E U+201C U+201D
+    HasRemoved = 1u << 6,     // ( ) [ ] . U+2039 U+203A
+    HasColon = 1u << 7,       // : (removed on main lines only)
+    HasLabelStart = 1u << 8,  // * % (the first character of a label)
+    HasBracket = 1u << 9,     // [
+    HasParen = 1u << 10,      // (
+    TakenOut = 1u << 11,      // ( ) [ ] . < > ^ U+2039 U+203A U+201C U+201D: the last steps take them out of a token
 };
 
-struct ScanTable {
+struct CharTable {
     unsigned ascii[128] = {};
-    constexpr ScanTable()
+    constexpr CharTable()
     {
+        ascii[u' '] = ascii[u'\t'] = ascii[u'\n'] = ascii[0x0B] = ascii[0x0C] = ascii[u'\r'] = Space;
+        ascii[u'.'] = Terminator | HasRemoved | TakenOut;
+        ascii[u'?'] = ascii[u'!'] = Terminator;
         ascii[u'@'] = HasAt;
         ascii[0x15] = HasTimeMark;
         ascii[u'_'] = HasUnderscore;
-        ascii[u'('] = ascii[u'['] = HasMarkup | HasRemoved;
+        ascii[u'('] = HasMarkup | HasRemoved | HasParen | TakenOut;
+        ascii[u'['] = HasMarkup | HasRemoved | HasBracket | TakenOut;
         ascii[u'+'] = ascii[u'&'] = ascii[u','] = ascii[u'|'] = HasMarkup;
-        ascii[u'<'] = ascii[u'>'] = ascii[u'^'] = HasMarkup;
-        ascii[u')'] = ascii[u']'] = ascii[u'.'] = ascii[u':'] = HasRemoved;
+        ascii[u'<'] = ascii[u'>'] = ascii[u'^'] = HasMarkup | TakenOut;
+        ascii[u')'] = ascii[u']'] = HasRemoved | TakenOut;
+        ascii[u':'] = HasColon;
+        ascii[u'*'] = ascii[u'%'] = HasLabelStart;
     }
 };
 
-unsigned scan(QStringView text, char16_t label_start)
+inline unsigned class_of(char16_t c)
 {
-    static constexpr ScanTable table;
-    unsigned found = 0;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c == label_start)
-            found |= HasLabelStart;
-        if (c < 128) {
-            found |= table.ascii[c];
-            continue;
-        }
-        switch (c) {
-        case 0x2021: case 0x201E: case 0x201C: case 0x201D: found |= HasMarkup; break;
-        case 0x2039: case 0x203A: found |= HasRemoved; break;
-        default: break;
-        }
+    static constexpr CharTable table;
+    if (c < 128)
+        return table.ascii[c];
+    switch (c) {
+    case 0x2021: case 0x201E: return HasMarkup;
+    case 0x201C: case 0x201D: return HasMarkup | TakenOut;
+    case 0x2039: case 0x203A: return HasRemoved | TakenOut;
+    default: return is_space(QChar(c)) ? unsigned{Space} : 0u;
     }
+}
+
+// "\s+[\.\?!].*": a run of white space (which may span a line break)
+// followed by a terminator, and the rest of that terminator's physical
+// line; a run starts no earlier than the end of the last match. The line is
+// copied into `out` without the matches, and in the same pass the classes
+// of the characters copied after the first `head` are gathered and
+// returned. The head (a label) holds no white space, so no match reaches
+// into it.
+unsigned copy_without_terminators(QStringView line, qsizetype head, QString &out)
+{
+    const QChar *const d = line.data();
+    const qsizetype n = line.size();
+    out.resize(n);
+    QChar *const target = out.data();
+    std::copy(d, d + head, target);
+    qsizetype written = head;
+    qsizetype run = -1; // where the run of white space that ends here began in `out`; -1: none
+    unsigned found = 0;
+    for (qsizetype i = head; i < n; ++i) {
+        const unsigned cls = class_of(d[i].unicode());
+        if (cls & Space) {
+            if (run < 0)
+                run = written;
+        } else if ((cls & Terminator) && run >= 0) {
+            // The run, the terminator and the rest of its physical line go;
+            // the line break stays and may begin the next run.
+            written = run;
+            run = -1;
+            i = line_end(line, i + 1) - 1;
+            continue;
+        } else {
+            run = -1;
+        }
+        found |= cls;
+        target[written++] = d[i];
+    }
+    out.truncate(written);
     return found;
 }
 
-// clean_line into `out`, with `spare` as the second buffer of the steps;
-// both keep their capacity. `line` must not be a view into either.
-void clean_into(QStringView line, QStringView label, bool main_line, QString &out, QString &spare)
+// The steps after the first, given the classes of the characters that the
+// text holds: the steps only take characters away, so one that the text
+// does not hold never turns up, and a step that needs it is skipped.
+void clean_after_terminators(QString &out, QString &spare, QStringView label, bool main_line, unsigned found)
 {
-    copy_without_terminators(line, out);
-    // The steps only take characters away: one that the text does not hold
-    // now never turns up, and a step that needs it is skipped. A label at
-    // the start goes with its characters.
-    const qsizetype head = starts_with(out, label) ? label.size() : 0;
-    const unsigned found = scan(QStringView(out).sliced(head), label.front().unicode());
     Work work(out, spare);
-    remove_labels(work, label, found & HasLabelStart);
+    const QChar first = label.front();
+    remove_labels(work, label, (found & HasLabelStart) || (first != u'*' && first != u'%'));
     if (found & HasAt)
         remove_markers(work);
     if (found & HasTimeMark)
@@ -567,9 +690,138 @@ void clean_into(QStringView line, QStringView label, bool main_line, QString &ou
         cut_bare_time_marks(work);
     if (found & HasMarkup)
         chat::remove_markup_in_place(work.text());
-    if (found & HasRemoved)
+    if (found & (HasRemoved | (main_line ? HasColon : 0u)))
         remove_characters(work.text(), main_line);
     work.take(out);
+}
+
+inline bool has_space(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return is_space(c); });
+}
+
+// clean_line into `out`, with `spare` as the second buffer of the steps;
+// both keep their capacity. `line` must not be a view into either.
+void clean_into(QStringView line, QStringView label, bool main_line, QString &out, QString &spare)
+{
+    const qsizetype head = starts_with(line, label) && !has_space(label) ? label.size() : 0;
+    const unsigned found = copy_without_terminators(line, head, out);
+    clean_after_terminators(out, spare, label, main_line, found);
+}
+
+inline bool is_pause_character(QChar ch)
+{
+    return ch == u'.' || ch == u':' || is_digit(ch);
+}
+
+// A whole token that the markup steps remove: the punctuation "," "‡" "„",
+// the %mor items "cm|cm" "beg|beg" "end|end" and the %gra items
+// "number|number|PUNCT" and "number|number|LP".
+inline bool is_punctuation_item(QStringView t)
+{
+    const qsizetype size = t.size();
+    if (size == 0)
+        return false;
+    const char16_t first = t[0].unicode();
+    if (size == 1)
+        return first == u',' || first == 0x2021 || first == 0x201E;
+    // Each item has its first "|" after its first half, which is short:
+    // the text is compared only when it stands there.
+    const auto is = [t](const char16_t *item, qsizetype n) {
+        return t.size() == n && std::equal(t.begin(), t.end(), item);
+    };
+    switch (first) {
+    case u'c': return size == 5 && t[2] == u'|' && is(u"cm|cm", 5);
+    case u'b': return size == 7 && t[3] == u'|' && is(u"beg|beg", 7);
+    case u'e': return size == 7 && t[3] == u'|' && is(u"end|end", 7);
+    default: break;
+    }
+    if (!is_digit(QChar(first)))
+        return false;
+    qsizetype k = 1;
+    while (k < size && is_digit(t[k]))
+        ++k;
+    if (k >= size || t[k] != u'|')
+        return false;
+    qsizetype m = k + 1;
+    while (m < size && is_digit(t[m]))
+        ++m;
+    if (m == k + 1 || m >= size || t[m] != u'|')
+        return false;
+    const QStringView relation = t.sliced(m + 1);
+    return (relation.size() == 5 && std::equal(relation.begin(), relation.end(), u"PUNCT"))
+        || (relation.size() == 2 && std::equal(relation.begin(), relation.end(), u"LP"));
+}
+
+// A token that the markup steps remove whole: one that begins with "+" or
+// "&=", or a punctuation item.
+inline bool goes_whole(QStringView token)
+{
+    if (token.isEmpty())
+        return false;
+    const char16_t first = token[0].unicode();
+    switch (first) {
+    case u'+':
+        return true;
+    case u'&':
+        return token.size() > 1 && token[1] == u'=';
+    case u',': case 0x2021: case 0x201E: case u'c': case u'b': case u'e':
+        return is_punctuation_item(token);
+    default:
+        // The %gra items begin with a digit.
+        return is_digit(QChar(first)) && is_punctuation_item(token);
+    }
+}
+
+// The characters that the last steps take out of a token: the scope marks
+// < > ^ “ ” and ( ) [ ] ‹ › . and, on main lines, ":".
+inline bool removed_from_token(char16_t c, bool main_line)
+{
+    switch (c) {
+    case u'<': case u'>': case u'^': case 0x201C: case 0x201D:
+    case u'(': case u')': case u'[': case u']': case u'.': case 0x2039: case 0x203A:
+        return true;
+    case u':':
+        return main_line;
+    default:
+        return false;
+    }
+}
+
+// The steps after the label for one token (a run of characters other than
+// white space) of a text whose steps all stay inside their tokens, in
+// their order: "@" and the rest of the token; pauses; a token that begins
+// with "+" or "&=" or is a punctuation item goes whole; then the characters
+// of removed_from_token. The token is written to `dst`, which is `src` or
+// lies before it, and its new size returned.
+qsizetype clean_token(const QChar *src, qsizetype size, QChar *dst, unsigned found, bool main_line)
+{
+    if (found & HasAt) {
+        const qsizetype at = find_char(QStringView(src, size), u'@');
+        if (at >= 0)
+            size = at;
+    }
+    qsizetype kept = 0;
+    for (qsizetype k = 0; k < size; ++k) {
+        if (src[k] == u'(') {
+            // "\([.:0-9]+\)"
+            qsizetype m = k + 1;
+            while (m < size && is_pause_character(src[m]))
+                ++m;
+            if (m > k + 1 && m < size && src[m] == u')') {
+                k = m;
+                continue;
+            }
+        }
+        dst[kept++] = src[k];
+    }
+    if (goes_whole(QStringView(dst, kept)))
+        return 0;
+    qsizetype size_left = 0;
+    for (qsizetype k = 0; k < kept; ++k)
+        if (!removed_from_token(dst[k].unicode(), main_line))
+            dst[size_left++] = dst[k];
+    return size_left;
 }
 
 // lemma into `out`, with `spare` as the second buffer of the steps.
@@ -628,29 +880,38 @@ class Counter {
 public:
     explicit Counter(const Options &options)
         : on_mor_(options.mode != Mode::Words),
+          main_line_(!on_mor_),
           lemmas_(options.mode == Mode::Lemmas),
           speaker_(QLatin1Char('*') + options.speaker),
           label_(on_mor_ ? QStringLiteral("%mor:") : speaker_ + QLatin1Char(':')),
-          map_(options)
+          map_(options),
+          label_plain_(!has_space(label_))
     {
     }
 
     void line(QStringView line)
     {
-        // 1. a main line of the speaker
-        if (starts_with(line, speaker_)) {
+        // Only a main line (which starts with "*") and a line of the label
+        // matter; the first character tells most lines apart.
+        const char16_t first = line.isEmpty() ? 0 : line.front().unicode();
+        if (first == u'*') {
+            // 4. a main line of another speaker ends the speaker's lines
+            if (!starts_with(line, speaker_)) {
+                in_tier_ = false;
+                return;
+            }
+            // 1. a main line of the speaker
             in_tier_ = true;
             if (lemmas_)
                 said_.set_line(line, speaker_.size());
+        } else if (!in_tier_ || first != label_.front().unicode()) {
+            return;
         }
-        // 3. counting
-        const bool counted = in_tier_ && starts_with(line, label_);
-        if (counted) {
-            clean_into(line, label_, !on_mor_, cleaned_, spare_);
-            count_tokens(cleaned_);
-        }
-        // 4. a main line of another speaker ends the speaker's lines
-        const QStringView tested = counted ? QStringView(cleaned_) : line;
+        // 3. counting; the cleaned text may begin as another speaker's
+        // main line does, which ends the speaker's lines as well
+        if (!in_tier_ || !starts_with(line, label_))
+            return;
+        const QStringView tested = count_line(line);
         if (tested.startsWith(u'*') && !starts_with(tested, speaker_))
             in_tier_ = false;
     }
@@ -658,65 +919,400 @@ public:
     Counts take() { return map_.take(); }
 
 private:
-    void count_tokens(QStringView text)
+    // Cleans one counted line and counts its pieces; returns the cleaned
+    // text. When every step after the label stays inside the tokens of
+    // the text, one pass over it cleans and counts, token by token;
+    // otherwise the steps run one after another and the pieces are counted
+    // after them.
+    QStringView count_line(QStringView line)
     {
-        qsizetype index = 0;
+        index_ = 0;
+        if (label_plain_) {
+            qsizetype end = 0;
+            if (clean_in_one_pass(line, end)) {
+                for (qsizetype k = 0; k < pending_count_; ++k) {
+                    const Pending &p = pending_[static_cast<std::size_t>(k)];
+                    const QStringView text = QStringView(cleaned_).sliced(p.begin, p.end - p.begin);
+                    switch (p.kind) {
+                    case Pending::Word: map_.add(text, p.hash, true); break;
+                    case Pending::Item: count_item(text); break;
+                    case Pending::Piece: count_piece(text); break;
+                    }
+                }
+                return QStringView(cleaned_).sliced(label_.size(), end - label_.size());
+            }
+        }
+        const qsizetype head = label_plain_ ? label_.size() : 0;
+        const unsigned found = copy_without_terminators(line, head, cleaned_);
+        clean_after_terminators(cleaned_, spare_, label_, !on_mor_, found);
+        count_pieces(cleaned_);
+        return cleaned_;
+    }
+
+    // What the one pass leaves to count once it has gone through the line:
+    // a word (the one token of its piece, hashed already), a %mor item (the
+    // one token of its piece, at the end of its physical line's part of
+    // it), or a piece.
+    struct Pending {
+        enum Kind { Word, Item, Piece };
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        std::uint32_t hash = 0;
+        Kind kind = Piece;
+    };
+
+    // The cleaning of a counted line (which starts with the label) in one
+    // pass over it into cleaned_, each step at its place as the pass meets
+    // what it cuts: the first step's runs; a special-form marker up to
+    // white space; a time mark; a code in brackets, when no "(" stands in
+    // the line (a pause comes before the codes and may hold what a code's
+    // removal would join); every later step stays inside a token (a run of
+    // characters other than white space) and cleans it by itself
+    // (clean_token), and a token of plain characters is only copied. The
+    // words, hashed as they are found, and the pieces go into pending_, and
+    // `end` is the end of the text left. Returns false, having counted
+    // nothing, at what may make the steps' order matter across white
+    // space: a "_", a second label, a cut that reaches into another.
+    bool clean_in_one_pass(QStringView line, qsizetype &end)
+    {
+        const QChar *const src = line.data();
+        const qsizetype n = line.size();
+        const qsizetype head = label_.size();
+        // The pass only takes characters away; three more after the line
+        // give the hash of the last token room to read its last group. The
+        // text only grows, filled with zeros, so every unit is set.
+        if (cleaned_.size() < n + 3)
+            cleaned_.resize(n + 3, QChar(0));
+        QChar *const out = cleaned_.data();
+        const bool main_line = main_line_;
+        // A token that holds none of these is what it is, unless it goes
+        // whole.
+        const unsigned stops = TakenOut | (main_line ? HasColon : 0u);
+        const unsigned rare = HasTimeMark | HasUnderscore | HasLabelStart | HasBracket | HasAt | HasParen;
+        // Room for every piece the line may hold, kept from line to line.
+        if (pending_.size() < static_cast<std::size_t>(n / 2 + 1))
+            pending_.resize(static_cast<std::size_t>(n / 2 + 1));
+        pending_count_ = 0;
+
+        qsizetype kept = head;
+        bool started = false;         // a token was met: white space before it goes with the label
+        qsizetype gap = -1;           // where the white space just before here began in out; -1: none
+        qsizetype blank = -1;         // the first blank of that white space; -1: none
+        qsizetype after_blank = head; // where its last blank ends
+        Piece piece{head};
+        bool paren = false;           // a "(" was met
+        bool bracket_cut = false;     // a code in brackets was cut out
+        bool no_close = false;        // no "]" follows: no code in brackets is left
+        qsizetype i = head;
+        while (i < n) {
+            const char16_t c = src[i].unicode();
+            const unsigned cls = class_of(c);
+            if (cls & Space) {
+                if (gap < 0)
+                    gap = kept;
+                if (started) {
+                    if (c == u' ') {
+                        if (blank < 0)
+                            blank = kept;
+                        after_blank = kept + 1;
+                    }
+                    out[kept++] = QChar(c);
+                }
+                ++i;
+                continue;
+            }
+            if ((cls & Terminator) && gap >= 0) {
+                // The first step: the run of white space, the terminator
+                // and the rest of its physical line; a line break stays.
+                kept = gap;
+                gap = -1;
+                blank = -1;
+                i = line_end(line, i + 1);
+                continue;
+            }
+            // A token begins; a blank before it ends the piece before it.
+            if (blank >= 0) {
+                end_piece(piece, blank);
+                piece = Piece{after_blank};
+            }
+            started = true;
+            gap = -1;
+            blank = -1;
+            const qsizetype begin = kept;
+            bool ruled = false; // the token holds a character that the token rules take out
+            for (;;) {
+                // Plain characters, and those that only the token rules
+                // look at, are copied.
+                unsigned tcls = 0;
+                while (i < n) {
+                    const char16_t t = src[i].unicode();
+                    tcls = class_of(t);
+                    if (tcls & (Space | rare | stops))
+                        break;
+                    out[kept++] = QChar(t);
+                    ++i;
+                }
+                if (i == n || (tcls & Space))
+                    break;
+                if (!(tcls & rare)) {
+                    // A character that the token rules take out.
+                    ruled = true;
+                    out[kept++] = src[i++];
+                    continue;
+                }
+                // A character that may end the pass, or one that starts a
+                // cut: a special-form marker, a time mark, a code in
+                // brackets.
+                if (tcls & HasUnderscore)
+                    return false;
+                if ((tcls & HasLabelStart) && starts_with(line.sliced(i), label_))
+                    return false;
+                if (tcls & HasAt) {
+                    // "@\S*" goes before the later steps look at it.
+                    const qsizetype space = marker_end(line, i);
+                    if (space == across)
+                        return false;
+                    i = space;
+                    continue;
+                }
+                if (tcls & HasTimeMark) {
+                    // "\x15[^\x15\n]*\x15", or a lone U+0015.
+                    const qsizetype close = time_mark_close(line, i);
+                    if (close == across)
+                        return false;
+                    i = close + 1;
+                    continue;
+                }
+                if ((tcls & HasBracket) && !no_close) {
+                    const qsizetype close = bracket_close(line, i);
+                    if (close == across || (close >= 0 && paren))
+                        return false;
+                    if (close >= 0) {
+                        bracket_cut = true;
+                        i = close + 1;
+                        continue;
+                    }
+                    no_close = true;
+                }
+                if (tcls & HasParen) {
+                    if (bracket_cut)
+                        return false;
+                    paren = true;
+                }
+                ruled = ruled || (tcls & stops);
+                out[kept++] = src[i++];
+            }
+            if (ruled)
+                kept = begin + clean_token(out + begin, kept - begin, out + begin, 0, main_line);
+            else if (goes_whole(QStringView(out + begin, kept - begin)))
+                kept = begin;
+            if (kept > begin) {
+                ++piece.tokens;
+                piece.token_begin = begin;
+                piece.token_end = kept;
+                piece.hash = hash_with_room(out + begin, kept - begin);
+            }
+        }
+        end_piece(piece, blank >= 0 ? blank : kept);
+        end = kept;
+        return true;
+    }
+
+    static constexpr qsizetype across = -2;
+
+    // The end of the special-form marker whose "@" is at `at`: the white
+    // space after it or the end of the line; `across` when the label stands
+    // in it (its removal comes first).
+    qsizetype marker_end(QStringView line, qsizetype at) const
+    {
+        for (qsizetype k = at + 1; k < line.size(); ++k) {
+            const unsigned cls = class_of(line[k].unicode());
+            if (cls & Space)
+                return k;
+            if ((cls & HasLabelStart) && starts_with(line.sliced(k), label_))
+                return across;
+        }
+        return line.size();
+    }
+
+    // The U+0015 that closes the time mark opened at `open` on its physical
+    // line, or `open` itself when none does (a lone mark); `across` when
+    // the first step cuts into it, or the removal of the label or of a
+    // special-form marker (which come first) may reach into it.
+    qsizetype time_mark_close(QStringView line, qsizetype open) const
+    {
+        bool after_space = false;
+        for (qsizetype k = open + 1; k < line.size(); ++k) {
+            const char16_t c = line[k].unicode();
+            if (c == 0x15)
+                return k;
+            if (c == u'\n')
+                break;
+            const unsigned cls = class_of(c);
+            if (((cls & Terminator) && after_space) || (cls & HasAt))
+                return across;
+            if ((cls & HasLabelStart) && starts_with(line.sliced(k), label_))
+                return across;
+            after_space = cls & Space;
+        }
+        // A lone mark: the first step may still cut what follows it, which
+        // the pass sees as it goes on.
+        return open;
+    }
+
+    // The "]" that closes the code in brackets whose "[" is at `open`; -1
+    // when none follows, `across` when the first step cuts into the code
+    // or a step before the codes' may reach into it (a conservative test:
+    // the step-by-step cleaning then decides).
+    qsizetype bracket_close(QStringView line, qsizetype open) const
+    {
+        bool after_space = false;
+        for (qsizetype k = open + 1; k < line.size(); ++k) {
+            const char16_t c = line[k].unicode();
+            if (c == u']')
+                return k;
+            const unsigned cls = class_of(c);
+            if ((cls & Terminator) && after_space)
+                return across;
+            if (cls & (HasAt | HasParen | HasTimeMark | HasUnderscore))
+                return across;
+            if ((cls & HasLabelStart) && starts_with(line.sliced(k), label_))
+                return across;
+            after_space = cls & Space;
+        }
+        return -1;
+    }
+
+    // A piece of the cleaned text, as the pass finds it: where it begins,
+    // how many tokens it holds, and the last of them with its hash.
+    struct Piece {
+        qsizetype begin = 0;
+        int tokens = 0;
+        qsizetype token_begin = 0;
+        qsizetype token_end = 0;
+        std::uint32_t hash = 0;
+    };
+
+    void end_piece(const Piece &p, qsizetype end)
+    {
+        // The piece trimmed is its one token, when it holds one; a piece
+        // whose tokens all went holds nothing to count.
+        if (p.tokens == 0)
+            return;
+        Pending &next = pending_[static_cast<std::size_t>(pending_count_++)];
+        if (p.tokens > 1) {
+            next = Pending{p.begin, end, 0, Pending::Piece};
+        } else if (!on_mor_) {
+            next = Pending{p.token_begin, p.token_end, p.hash, Pending::Word};
+        } else if (p.begin == p.token_begin && (p.token_end == end || cleaned_.at(p.token_end) == u'\n')) {
+            // The clitic split looks at the piece's first physical line:
+            // here that is the token.
+            next = Pending{p.token_begin, p.token_end, 0, Pending::Item};
+        } else {
+            next = Pending{p.begin, end, 0, Pending::Piece};
+        }
+    }
+
+    // A %mor item that is a token of the pass, its piece's first physical
+    // line: as count_piece counts it, with the room of the pass's buffer.
+    void count_item(QStringView item)
+    {
+        ++index_;
+        if (lemmas_ && chat::is_excluded(item))
+            return;
+        QStringView host;
+        QStringView clitic;
+        if (split_clitic(item, host, clitic)) {
+            count_morpheme(host);
+            count_morpheme(clitic);
+        } else {
+            count_morpheme(item);
+        }
+    }
+
+    void count_morpheme(QStringView token)
+    {
+        if (lemmas_)
+            count_lemma(token, index_, true);
+        else
+            map_.add(token, hash_with_room(token.data(), token.size()), true);
+    }
+
+    void count_pieces(QStringView text)
+    {
         qsizetype start = 0;
         while (start <= text.size()) {
             qsizetype end = find_char(text, u' ', start);
             if (end < 0)
                 end = text.size();
-            const QStringView raw = text.mid(start, end - start);
+            count_piece(text.mid(start, end - start));
             start = end + 1;
-            const QStringView item = chat::trimmed(raw);
-            if (item.isEmpty())
-                continue;
-            ++index;
-            if (!on_mor_) {
-                map_.add(item);
-                continue;
-            }
-            // An item that is not counted (an omitted word) has no
-            // countable lemma either.
-            if (lemmas_ && chat::is_excluded(item))
-                continue;
-            // %mor: the clitic apart, then each piece
-            QStringView pieces[2];
-            qsizetype n_pieces = 1;
-            QStringView host;
-            QStringView clitic;
-            if (split_clitic(raw, host, clitic)) {
-                pieces[0] = host;
-                pieces[1] = clitic;
-                n_pieces = 2;
-            } else {
-                pieces[0] = raw;
-            }
-            for (qsizetype p = 0; p < n_pieces; ++p) {
-                const QStringView token = chat::trimmed(pieces[p]);
-                if (token.isEmpty())
-                    continue;
-                if (lemmas_)
-                    count_lemma(token, index);
-                else
-                    map_.add(token);
-            }
         }
     }
 
-    void count_lemma(QStringView token, qsizetype index)
+    // One piece of a cleaned line (the text between blanks), as it stands.
+    void count_piece(QStringView raw)
+    {
+        const QStringView item = chat::trimmed(raw);
+        if (item.isEmpty())
+            return;
+        ++index_;
+        if (!on_mor_) {
+            map_.add(item);
+            return;
+        }
+        // An item that is not counted (an omitted word) has no countable
+        // lemma either.
+        if (lemmas_ && chat::is_excluded(item))
+            return;
+        // %mor: the clitic apart, then each piece
+        QStringView pieces[2];
+        qsizetype n_pieces = 1;
+        QStringView host;
+        QStringView clitic;
+        if (split_clitic(raw, host, clitic)) {
+            pieces[0] = host;
+            pieces[1] = clitic;
+            n_pieces = 2;
+        } else {
+            pieces[0] = raw;
+        }
+        for (qsizetype p = 0; p < n_pieces; ++p) {
+            const QStringView token = chat::trimmed(pieces[p]);
+            if (token.isEmpty())
+                continue;
+            if (lemmas_)
+                count_lemma(token, index_);
+            else
+                map_.add(token);
+        }
+    }
+
+    // The lemma of one piece of an item; `with_room`: the token is a view
+    // into the pass's buffer (so it holds no white space, and the room
+    // after it lets the count map read it a group at a time).
+    void count_lemma(QStringView token, qsizetype index, bool with_room = false)
     {
         // Most items are one physical line whose part after the last "|"
-        // holds neither "-" nor "&": no marker reaches that part (none holds
-        // a "|"), so it is the lemma as it stands.
-        if (find_char(token, u'\n') < 0) {
+        // holds no "-" or "&", or one marker that goes whole from the first
+        // of them: no marker reaches that part from before it (none holds a
+        // "|"), so it is the lemma as it stands, or up to that marker.
+        if (with_room || find_char(token, u'\n') < 0) {
             qsizetype bar = token.size();
-            while (bar > 0 && token[bar - 1] != u'|')
+            qsizetype first = -1; // the first "-" or "&" after the last "|"
+            while (bar > 0 && token[bar - 1] != u'|') {
                 --bar;
+                if (token[bar] == u'-' || token[bar] == u'&')
+                    first = bar;
+            }
             const QStringView stem = token.sliced(bar);
-            if (find_char(stem, u'-') < 0 && find_char(stem, u'&') < 0) {
-                const QStringView lemma_text = chat::trimmed(stem);
-                if (!lemma_text.isEmpty())
+            if (first < 0 || ends_in_one_marker(stem, first - bar)) {
+                const QStringView lemma_text = chat::trimmed(first < 0 ? stem : stem.first(first - bar));
+                if (lemma_text.isEmpty())
+                    return;
+                if (with_room)
+                    map_.add(lemma_text, hash_with_room(lemma_text.data(), lemma_text.size()), true);
+                else
                     map_.add(lemma_text);
                 return;
             }
@@ -745,13 +1341,18 @@ private:
     }
 
     const bool on_mor_;
+    const bool main_line_; // the counted lines are main lines
     const bool lemmas_;
     const QString speaker_;
     const QString label_;
     CountMap map_;
     SaidWords said_;
+    const bool label_plain_; // the label holds no white space
     bool in_tier_ = false;
+    qsizetype index_ = 0;    // the pieces of the line counted so far
     QString cleaned_;
+    std::vector<Pending> pending_; // what the one pass over a line leaves to count
+    qsizetype pending_count_ = 0;
     QString spare_;
     QString form_;
     QString lemma_spare_;

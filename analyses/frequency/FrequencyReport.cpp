@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 namespace frequency {
 
@@ -24,13 +25,29 @@ QList<qsizetype> ordered(const Counts &counts, Order order)
             return code_point_less(counts.words[a], counts.words[b]);
         });
     } else {
-        QStringList lowered;
-        lowered.reserve(counts.words.size());
-        for (const QString &word : counts.words)
-            lowered.append(word.toLower());
-        std::stable_sort(positions.begin(), positions.end(), [&lowered](qsizetype a, qsizetype b) {
-            return code_point_less(lowered[a], lowered[b]);
-        });
+        // The lower-case forms one after another in one text: a word of
+        // ASCII letters is lowered as it is copied, any other through
+        // toLower.
+        QString lowered;
+        std::vector<qsizetype> starts;
+        starts.reserve(static_cast<std::size_t>(counts.words.size()) + 1);
+        for (const QString &word : counts.words) {
+            starts.push_back(lowered.size());
+            const bool ascii = std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; });
+            if (!ascii) {
+                lowered.append(word.toLower());
+                continue;
+            }
+            for (const QChar c : word)
+                lowered.append(c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c);
+        }
+        starts.push_back(lowered.size());
+        const auto form = [&lowered, &starts](qsizetype i) {
+            const auto k = static_cast<std::size_t>(i);
+            return QStringView(lowered).sliced(starts[k], starts[k + 1] - starts[k]);
+        };
+        std::stable_sort(positions.begin(), positions.end(),
+                         [&form](qsizetype a, qsizetype b) { return code_point_less(form(a), form(b)); });
     }
     return positions;
 }
@@ -53,38 +70,51 @@ bool shows_ratio(const Options &options)
     return options.pattern.isEmpty() && !list && !top;
 }
 
-Block report(const QString &input, const Counts &counts, const Options &options)
+Block report(const QString &input, const Counts &counts, const Options &options, Forms forms)
 {
+    const bool console = forms != Forms::File;
+    const bool file = forms != Forms::Console;
     Block block;
     const QString heading = QStringLiteral("File: ") + input;
-    block.console.append(heading);
-    block.file = heading + u'\n';
+    if (console) {
+        block.console.reserve(counts.words.size() + 2);
+        block.console.append(heading);
+    }
+    if (file)
+        block.file = heading + u'\n';
 
     const std::int64_t top = options.top.value_or(0);
     std::int64_t written = 0;
-    block.console.reserve(counts.words.size() + 2);
     for (const qsizetype i : ordered(counts, options.order)) {
         const QStringView word = chat::trimmed(counts.words[i]);
         const QString number = rules::Figure(counts.counts[i]).text();
-        QString line;
-        line.reserve(word.size() + 2 + number.size());
-        line.append(word).append(QLatin1StringView(": ")).append(number);
-        block.console.append(std::move(line));
-        block.file.append(word).append(QLatin1StringView(", ")).append(number).append(u'\n');
+        if (console) {
+            QString line;
+            line.reserve(word.size() + 2 + number.size());
+            line.append(word).append(QLatin1StringView(": ")).append(number);
+            block.console.append(std::move(line));
+        }
+        if (file)
+            block.file.append(word).append(QLatin1StringView(", ")).append(number).append(u'\n');
         ++written;
         if (top != 0 && written == top) {
-            block.file += u'\n';
+            if (file)
+                block.file += u'\n';
             break;
         }
     }
 
     if (shows_ratio(options)) {
         const QString ratio = u'\n' + ratio_line(counts) + u'\n';
-        block.console.append(ratio);
-        block.file += ratio + u'\n';
+        if (console)
+            block.console.append(ratio);
+        if (file)
+            block.file += ratio + u'\n';
     } else {
-        block.console.append(QString());
-        block.file += u'\n';
+        if (console)
+            block.console.append(QString());
+        if (file)
+            block.file += u'\n';
     }
     return block;
 }

@@ -29,7 +29,11 @@ struct Block {
     bool operator==(const Block &) const = default;
 };
 
-// The block of one input named `input`.
-Block report(const QString &input, const Counts &counts, const Options &options);
+// Which forms of a block are wanted: a run writes one of them.
+enum class Forms { Both, Console, File };
+
+// The block of one input named `input`; a form that is not wanted stays
+// empty.
+Block report(const QString &input, const Counts &counts, const Options &options, Forms forms = Forms::Both);
 
 } // namespace frequency

@@ -114,6 +114,25 @@ void FrequencyCountTest::counts_a_transcript_data()
         << "*CHI:\tup 100_200 down\n" << Mode::Words << chi << QStringList{"up=1"};
     QTest::newRow("the terminator cuts what follows it")
         << "*CHI:\tgo ! now\n" << Mode::Words << chi << QStringList{"go=1"};
+    QTest::newRow("a pause inside a word joins it, one before a plus makes a plus token")
+        << "*CHI:\tba(.)by (1.)+x go .\n" << Mode::Words << chi << QStringList{"baby=1", "go=1"};
+    QTest::newRow("a code in brackets inside a word joins it")
+        << "*CHI:\tbi[x]rd go .\n" << Mode::Words << chi << QStringList{"bird=1", "go=1"};
+    QTest::newRow("tokens apart by a tab are one word")
+        << "*CHI:\t<cat>\tbird big@x\t(.) .\n" << Mode::Words << chi << QStringList{"cat\tbird=1", "big=1"};
+    QTest::newRow("a marker cuts to white space, a code in brackets across it")
+        << "*CHI:\tdog@x [= a dog] cat\tbird [?] .\n" << Mode::Words << chi
+        << QStringList{"dog=1", "cat\tbird=1"};
+    QTest::newRow("pauses go before codes in brackets")
+        << "*CHI:\t(1[x]2) go .\n" << Mode::Words << chi << QStringList{"12=1", "go=1"};
+    QTest::newRow("a terminator inside a code in brackets cuts it open")
+        << "*CHI:\tgo [= a . b] now\n" << Mode::Words << chi << QStringList{"go=1", "==1", "a=1"};
+    QTest::newRow("a marker takes what follows it up to white space, brackets too")
+        << "*CHI:\ta@[x y] go .\n" << Mode::Words << chi << QStringList{"a=1", "y=1", "go=1"};
+    QTest::newRow("a marker goes before a time mark that it reaches into")
+        << "*CHI:\tb \x15" "a@b\x15" "c d\n" << Mode::Words << chi << QStringList{"b=1", "a=1", "d=1"};
+    QTest::newRow("a time mark inside a word joins it; one left open is a character")
+        << "*CHI:\tup\x15" "1_2\x15" "on do\x15g .\n" << Mode::Words << chi << QStringList{"upon=1", "dog=1"};
     QTest::newRow("letter case counts")
         << "*CHI:\tThe the THE the .\n" << Mode::Words << chi << QStringList{"The=1", "the=2", "THE=1"};
     QTest::newRow("another speaker")
@@ -131,6 +150,11 @@ void FrequencyCountTest::counts_a_transcript_data()
     QTest::newRow("now: punctuation items are no morphemes")
         << "*CHI:\tyes , go .\n%mor:\tbeg|beg co|yes cm|cm v|go end|end .\n" << Mode::Morphemes << chi
         << QStringList{"co|yes=1", "v|go=1"};
+    QTest::newRow("a clitic group at the end of a wrapped line, and one with a tab after it")
+        << "*CHI:\tx .\n%mor:\tpro|it~cop|be\n\tn|dog a~\tb .\n" << Mode::Morphemes << chi
+        << QStringList{"pro|it=1", "~cop|be=1", "n|dog=1", "a=1", "~\tb=1"};
+    QTest::newRow("the label goes wherever it stands")
+        << "*CHI:\tx .\n%mor:\tn|a %mor:\tn|b .\n" << Mode::Morphemes << chi << QStringList{"n|a=1", "n|b=1"};
     QTest::newRow("clitic split at the last tilde with a character on both sides")
         << "*CHI:\tx .\n%mor:\ta~b~c a~b~ ~a a~\n" << Mode::Morphemes << chi
         << QStringList{"a~b=1", "~c=1", "a=1", "~b~=1", "~a=1", "a~=1"};
@@ -149,6 +173,9 @@ void FrequencyCountTest::counts_a_transcript_data()
     QTest::newRow("now: no marker stays on a lemma")
         << "*CHI:\tx .\n%mor:\tadj|big-CP v|go&COND n|dog&DUP adj|good&SP\n" << Mode::Lemmas << chi
         << QStringList{"big=1", "go=1", "dog=1", "good=1"};
+    QTest::newRow("lemmas: a last marker goes whole, one followed by more goes with what follows")
+        << "*CHI:\tx .\n%mor:\tv|be&1S pro|me&13S n|dog-PL&DIM adj|big-PL-\n" << Mode::Lemmas << chi
+        << QStringList{"be=1", "me=1", "dog=1", "big=1"};
     QTest::newRow("an item with nothing left for a lemma counts nothing")
         << "*CHI:\tx .\n%mor:\tn| -PL v|&PAST v|go\n" << Mode::Lemmas << chi << QStringList{"go=1"};
     QTest::newRow("now: an omitted word has no lemma")

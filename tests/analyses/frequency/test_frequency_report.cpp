@@ -111,6 +111,15 @@ void FrequencyReportTest::top_limit()
     const frequency::Block block = frequency::report(QStringLiteral("in"), the_dog_the(), o);
     QCOMPARE(block.console, console);
     QCOMPARE(block.file, file);
+
+    // A run asks for the one form it writes; the other stays empty.
+    const frequency::Block on_console
+        = frequency::report(QStringLiteral("in"), the_dog_the(), o, frequency::Forms::Console);
+    QCOMPARE(on_console.console, console);
+    QVERIFY(on_console.file.isEmpty());
+    const frequency::Block in_file = frequency::report(QStringLiteral("in"), the_dog_the(), o, frequency::Forms::File);
+    QCOMPARE(in_file.file, file);
+    QVERIFY(in_file.console.isEmpty());
 }
 
 void FrequencyReportTest::filters_leave_out_the_ratio()
