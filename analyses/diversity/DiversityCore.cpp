@@ -3,10 +3,11 @@
 //
 // The clean-up of a %mor item is a chain of pattern removals. Every pattern
 // is a literal text, or nearly one, so each removal is a scan of the item
-// here; fuzz/ReferenceDiversity.cpp holds the same chain as regular
-// expressions, and the fuzz target compares the two. Most items hold none
-// of "-", "&", "~" and "+", without which no pattern matches, and skip the
-// chain altogether.
+// here, in place in one buffer that serves every item of a run;
+// fuzz/ReferenceDiversity.cpp holds the same chain as regular expressions,
+// and the fuzz target compares the two. Most items hold none of "-", "&",
+// "~" and "+", without which no pattern matches, and skip the chain
+// altogether.
 
 #include "DiversityCore.h"
 
@@ -22,9 +23,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <unordered_set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace diversity {
 
@@ -32,40 +38,53 @@ namespace {
 
 // Removes every match, scanning left to right; `match_at(text, i)` is the
 // length of the match that starts at i, 0 for none. True when it removed
-// anything.
+// anything. The text is compacted in place, so nothing is allocated: a
+// match is judged on the characters from i on, which the compaction (it
+// writes before i) has not touched.
 template <class Match>
 bool remove_all(QString &text, Match &&match_at)
 {
-    const QStringView view(text);
-    const qsizetype n = view.size();
-    QString out;
-    qsizetype kept = 0;
+    const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < n) {
-        const qsizetype length = match_at(view, i);
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        out += view.sliced(kept, i - kept);
-        i += length;
-        kept = i;
-    }
-    if (kept == 0)
+    qsizetype length = 0;
+    // Up to the first match nothing moves.
+    while (i < n && (length = match_at(QStringView(text), i)) == 0)
+        ++i;
+    if (i == n)
         return false;
-    out += view.sliced(kept);
-    text = std::move(out);
+    QChar *d = text.data();
+    const QStringView view(d, n);
+    qsizetype kept = i;
+    i += length;
+    while (i < n) {
+        length = match_at(view, i);
+        if (length == 0)
+            d[kept++] = d[i++];
+        else
+            i += length;
+    }
+    text.truncate(kept);
+    return true;
+}
+
+// `text` holds the literal `a` at i (a plain loop: literals are short).
+inline bool literal_at(QStringView text, qsizetype i, QLatin1StringView a)
+{
+    if (i < 0 || text.size() - i < a.size())
+        return false;
+    const QChar *t = text.data() + i;
+    const char *l = a.data();
+    for (qsizetype k = 0; k < a.size(); ++k)
+        if (t[k].unicode() != static_cast<unsigned char>(l[k]))
+            return false;
     return true;
 }
 
 // The first of the literal alternatives that starts at i.
 qsizetype first_of(QStringView text, qsizetype i, std::initializer_list<QLatin1StringView> alternatives)
 {
-    if (i >= text.size())
-        return 0;
-    const QStringView rest = text.sliced(i);
     for (QLatin1StringView a : alternatives)
-        if (rest.front() == a.front() && rest.startsWith(a))
+        if (literal_at(text, i, a))
             return a.size();
     return 0;
 }
@@ -85,7 +104,6 @@ bool remove_literals(QString &text, std::initializer_list<QLatin1StringView> alt
     }
     if (nfirsts < 2)
         firsts[1] = firsts[0];
-    // One pass over the item, which allocates nothing when nothing matches.
     return remove_all(text, [alternatives, firsts](QStringView t, qsizetype i) {
         const char16_t c = t[i].unicode();
         return c == firsts[0] || c == firsts[1] ? first_of(t, i, alternatives) : qsizetype(0);
@@ -114,12 +132,23 @@ void remove_lemma_suffixes(QString &item)
                            L("&ZERO")});
 }
 
+// The words that the clitic rules add, in the order added (at most one per
+// rule).
+struct Clitics {
+    QStringView words[7];
+    int count = 0;
+
+    void add(QStringView word) { words[count++] = word; }
+};
+
 // The clitic rules in their order; each adds its word once when it removed
 // anything.
-void take_clitics(QString &item, QStringList &extra)
+void take_clitics(QString &item, Clitics &extra)
 {
     // "be": the clitic and the rest of its piece, up to the next clitic.
     if (remove_all(item, [](QStringView t, qsizetype i) {
+            if (t[i] != u'~')
+                return qsizetype(0);
             qsizetype n = first_of(t, i, {L("~cop|be"), L("~aux|be")});
             if (n == 0)
                 return qsizetype(0);
@@ -127,23 +156,25 @@ void take_clitics(QString &item, QStringList &extra)
                 ++n;
             return n;
         }))
-        extra.append(QStringLiteral("be"));
+        extra.add(u"be");
     if (remove_literals(item, {L("~neg|not")}))
-        extra.append(QStringLiteral("not"));
+        extra.add(u"not");
     if (remove_literals(item, {L("~inf|to")}))
-        extra.append(QStringLiteral("to"));
+        extra.add(u"to");
     if (remove_literals(item, {L("~aux|have")}))
-        extra.append(QStringLiteral("have"));
+        extra.add(u"have");
     if (remove_literals(item, {L("~pro:obj|us")}))
-        extra.append(QStringLiteral("us"));
+        extra.add(u"us");
     // "~mod\|will(&COND)?"
     if (remove_all(item, [](QStringView t, qsizetype i) {
+            if (t[i] != u'~')
+                return qsizetype(0);
             const qsizetype n = first_of(t, i, {L("~mod|will")});
             return n == 0 ? 0 : n + first_of(t, i + n, {L("&COND")});
         }))
-        extra.append(QStringLiteral("will"));
+        extra.add(u"will");
     if (remove_literals(item, {L("~mod|genmod")}))
-        extra.append(QStringLiteral("will"));
+        extra.add(u"will");
 }
 
 // "\+[a-z]+\|": the joints of a compound.
@@ -176,22 +207,27 @@ void remove_markers(QString &item)
         remove_literals(item, {L("&dv-AGT")});
         remove_literals(item, {L("&CP"), L("&SP")});
     }
-    remove_literals(item, {L("~poss|s")});
+    if (has(item, u'~'))
+        remove_literals(item, {L("~poss|s")});
 }
 
 // "\&PASTP|\&PAST|\&3S|\&PRES|&PL|-DIM$"
-bool has_lemma_marker(const QString &item)
+bool has_lemma_marker(QStringView item)
 {
-    return item.contains(L("&PAST")) || item.contains(L("&3S")) || item.contains(L("&PRES"))
-        || item.contains(L("&PL")) || item.endsWith(L("-DIM"));
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        if (item[i] == u'&'
+            && (literal_at(item, i, L("&PAST")) || literal_at(item, i, L("&3S")) || literal_at(item, i, L("&PRES"))
+                || literal_at(item, i, L("&PL"))))
+            return true;
+    }
+    return literal_at(item, item.size() - 4, L("-DIM"));
 }
 
-// "^[^\|]+\|": everything up to the first "|", when something precedes it.
-void remove_part_of_speech(QString &item)
+// "^[^\|]+\|": what follows the first "|", when something precedes it.
+QStringView without_part_of_speech(QStringView item)
 {
-    const qsizetype bar = item.indexOf(u'|');
-    if (bar > 0)
-        item.remove(0, bar + 1);
+    const auto bar = std::find(item.begin(), item.end(), u'|');
+    return bar != item.begin() && bar != item.end() ? item.sliced(bar - item.begin() + 1) : item;
 }
 
 bool is_marker_char(QChar c)
@@ -199,35 +235,38 @@ bool is_marker_char(QChar c)
     return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
-// Cuts a suffix or fusion marker that the lists above leave: at the first
-// "&", or at the first "-" followed by a tag of capitals and digits that
-// runs to the end or to the next marker ("big-CP", "be&1S"). A hyphen
-// inside a name ("Mary-Ann") stays.
-void cut_marker(QString &item)
+// The item without a suffix or fusion marker that the lists above leave: cut
+// at the first "&", or at the first "-" followed by a tag of capitals and
+// digits that runs to the end or to the next marker ("big-CP", "be&1S"). A
+// hyphen inside a name ("Mary-Ann") stays.
+QStringView without_marker(QStringView item)
 {
-    qsizetype cut = item.indexOf(u'&');
-    const qsizetype n = cut < 0 ? item.size() : cut;
-    for (qsizetype i = 0; i < n; ++i) {
+    const qsizetype amp = std::find(item.begin(), item.end(), u'&') - item.begin();
+    for (qsizetype i = 0; i < amp; ++i) {
         if (item[i] != u'-')
             continue;
         qsizetype j = i + 1;
         while (j < item.size() && is_marker_char(item[j]))
             ++j;
-        if (j > i + 1 && (j == item.size() || item[j] == u'-' || item[j] == u'&')) {
-            cut = i;
-            break;
-        }
+        if (j > i + 1 && (j == item.size() || item[j] == u'-' || item[j] == u'&'))
+            return item.first(i);
     }
-    if (cut >= 0)
-        item.truncate(cut);
+    return item.first(amp);
+}
+
+// A token of one character `c`.
+inline bool is_char(QStringView word, char16_t c)
+{
+    return word.size() == 1 && word[0] == c;
 }
 
 // Main-tier words whose items are not counted: markers and fillers, and
 // omitted words, which the speaker did not say.
 bool is_exempt(QStringView word)
 {
-    return chat::is_unintelligible(word) || word == u"," || word == u"mm" || word == u"hm"
-        || chat::is_omitted_word(word);
+    return chat::is_unintelligible(word) || is_char(word, u',')
+        || (word.size() == 2 && word[1] == u'm' && (word[0] == u'm' || word[0] == u'h'))
+        || (!word.isEmpty() && word.front() == u'0' && chat::is_omitted_word(word));
 }
 
 // Every match of "LABEL\s*" removed ("\*CHI:\s*", "%mor:\s*").
@@ -250,6 +289,28 @@ QString remove_label(QStringView text, QStringView label)
     return out;
 }
 
+// `text` holds `a` or `b`: eight characters at a time where the processor
+// allows.
+bool holds_either(QStringView text, char16_t a, char16_t b)
+{
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i vb = _mm_set1_epi16(static_cast<short>(b));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb))))
+            return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == a || p[i] == b)
+            return true;
+    return false;
+}
+
 // A line without every match of "FIRST\s*" and then of "SECOND\s*". Most
 // lines start with one of the labels and hold neither again, which one
 // search for their first characters shows: their rest is a view into the
@@ -262,9 +323,7 @@ QStringView remove_labels(QStringView line, QStringView first, QStringView secon
         while (end < line.size() && rules::is_space(line[end]))
             ++end;
         const QStringView rest = line.sliced(end);
-        const QChar a = first.front();
-        const QChar b = second.front();
-        if (std::none_of(rest.begin(), rest.end(), [a, b](QChar c) { return c == a || c == b; }))
+        if (!holds_either(rest, first.front().unicode(), second.front().unicode()))
             return rest;
     }
     hold = remove_label(remove_label(line, first), second);
@@ -272,9 +331,9 @@ QStringView remove_labels(QStringView line, QStringView first, QStringView secon
 }
 
 // item_tokens, each token passed to `take` as a view that lasts for the
-// call only.
+// call only; `text` is the buffer that an item with markers is cleaned in.
 template <class Take>
-void append_item_tokens(QStringView item, Mode use, const QStringView *main_word, Take &&take)
+void append_item_tokens(QStringView item, Mode use, const QStringView *main_word, QString &text, Take &&take)
 {
     if (!main_word || is_exempt(*main_word))
         return;
@@ -286,55 +345,69 @@ void append_item_tokens(QStringView item, Mode use, const QStringView *main_word
         }
     }
     if (plain) { // no pattern can match: only the part of speech goes
-        const qsizetype bar = item.indexOf(u'|');
-        const QStringView rest = bar > 0 ? item.sliced(bar + 1) : item;
+        const QStringView rest = without_part_of_speech(item);
         if (!rest.isEmpty())
             take(rest);
         return;
     }
-    QString text = item.toString();
-    QStringList extra;
+    text.resize(0); // keeps its capacity
+    text.append(item);
+    Clitics extra;
     bool took_main_word = false;
     if (use == Mode::Stems)
         remove_stem_suffixes(text);
     else
         remove_lemma_suffixes(text);
-    if (text.contains(u'~'))
+    if (has(text, u'~'))
         take_clitics(text, extra);
-    if (text.contains(u'+'))
+    if (has(text, u'+'))
         join_compound(text);
     remove_markers(text);
     if (use == Mode::Lemmas && has_lemma_marker(text)) {
-        text = main_word->toString();
+        text.resize(0);
+        text.append(*main_word);
         took_main_word = true;
     }
-    remove_part_of_speech(text);
+    QStringView rest = without_part_of_speech(text);
     if (!took_main_word)
-        cut_marker(text);
-    if (!text.isEmpty())
-        take(QStringView(text));
-    for (const QString &e : std::as_const(extra))
-        take(QStringView(e));
+        rest = without_marker(rest);
+    if (!rest.isEmpty())
+        take(rest);
+    for (int k = 0; k < extra.count; ++k)
+        take(extra.words[k]);
 }
 
 // The tokens of one input as type numbers: each distinct text is kept once,
-// the first time it comes.
+// the first time it comes, and found again through a table of its own
+// (open addressing on a hash of the characters).
 class TokenTable {
 public:
-    void add(QStringView token)
+    // The type of `token`, a new one when its text is new.
+    int add(QStringView token)
     {
-        const auto found = numbers_.constFind(token);
-        if (found != numbers_.cend()) {
-            types_.push_back(found.value());
-            return;
+        const std::uint32_t hash = hash_of(token);
+        if (4 * (texts_.size() + 1) > 3 * static_cast<qsizetype>(slots_.size()))
+            grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const int type = slots_[at];
+            if (type < 0) {
+                const int added = static_cast<int>(texts_.size());
+                texts_.append(token.toString());
+                hashes_.push_back(hash);
+                slots_[at] = added;
+                types_.push_back(added);
+                return added;
+            }
+            if (hashes_[static_cast<std::size_t>(type)] == hash && same(texts_[type], token)) {
+                types_.push_back(type);
+                return type;
+            }
         }
-        const int type = static_cast<int>(texts_.size());
-        texts_.append(token.toString());
-        // The key views the kept text, whose characters stay where they
-        // are when the list grows.
-        numbers_.insert(QStringView(texts_.constLast()), type);
-        types_.push_back(type);
     }
+
+    // The text of a type; its characters stay where they are.
+    QStringView text(int type) const { return texts_[type]; }
 
     qsizetype size() const { return static_cast<qsizetype>(types_.size()); }
     qsizetype type_count() const { return texts_.size(); }
@@ -351,10 +424,53 @@ public:
     }
 
 private:
-    QHash<QStringView, int> numbers_;
+    static std::uint32_t hash_of(QStringView token)
+    {
+        std::uint32_t h = 2166136261u;
+        for (const QChar c : token)
+            h = (h ^ c.unicode()) * 16777619u;
+        return h ^ (h >> 15);
+    }
+
+    static bool same(QStringView a, QStringView b)
+    {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.size()) * 2) == 0;
+    }
+
+    void grow()
+    {
+        slots_.assign(slots_.empty() ? 256 : 2 * slots_.size(), -1);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t type = 0; type < hashes_.size(); ++type) {
+            std::size_t at = hashes_[type] & mask;
+            while (slots_[at] >= 0)
+                at = (at + 1) & mask;
+            slots_[at] = static_cast<int>(type);
+        }
+    }
+
+    std::vector<int> slots_; // type numbers, -1 for an empty slot
+    std::vector<std::uint32_t> hashes_; // per type
     QStringList texts_;
     std::vector<int> types_;
 };
+
+// The result line of one utterance: each token's text followed by one
+// blank, written into `line` (its capacity reused).
+const QString &token_line(const TokenTable &table, const std::vector<int> &types, QString &line)
+{
+    qsizetype length = 0;
+    for (const int type : types)
+        length += table.text(type).size() + 1;
+    line.resize(length);
+    QChar *d = line.data();
+    for (const int type : types) {
+        const QStringView w = table.text(type);
+        d = std::copy(w.begin(), w.end(), d);
+        *d++ = u' ';
+    }
+    return line;
+}
 
 // get_words over any range of line views, the tokens into `table`.
 template <class Range>
@@ -370,14 +486,17 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     bool in_tier = false;
     // Buffers reused from line to line: the text without its labels when it
     // has to be copied, the cleaned line, the cleaned main line and its
-    // aligned words, those fitted to the line's items, the items, and the
-    // result line.
+    // aligned words, those fitted to the line's items, the items, the
+    // buffer of an item's clean-up, the line's token types and the result
+    // line.
     QString hold;
     QString cleaned;
     QString main_cleaned;
     std::vector<QStringView> main_words;
     std::vector<QStringView> aligned;
     std::vector<QStringView> items;
+    QString item_text;
+    std::vector<int> line_types;
     QString gw;
     for (const QStringView line : lines) {
         const bool main_line = starts_with(line, tier_label);
@@ -389,14 +508,12 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
         const bool counted = in_tier && (words_mode ? main_line : starts_with(line, sub_label));
         if (counted) {
             chat::normalize_line(remove_labels(line, tier_label, sub_label, hold), cleaned, !words_mode);
-            gw.resize(0); // keeps its capacity, as clear() would not
-            auto take = [&table, &gw](QStringView w) {
-                table.add(w);
-                gw.append(w).append(u' ');
-            };
+            line_types.clear();
+            auto take = [&table, &line_types](QStringView w) { line_types.push_back(table.add(w)); };
             if (words_mode) {
                 chat::for_each_token(cleaned, [&](QStringView w) {
-                    if (chat::is_excluded(w) || chat::is_unintelligible(w) || w == u"?" || w == u"!" || w == u",")
+                    if (chat::is_excluded(w) || chat::is_unintelligible(w) || is_char(w, u'?') || is_char(w, u'!')
+                        || is_char(w, u','))
                         return;
                     take(w);
                 });
@@ -412,15 +529,20 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
                     main_line_pending = false;
                 }
                 const auto count = static_cast<qsizetype>(items.size());
-                // Fitted on a copy: the main line's words serve every %mor
-                // line of its block.
-                aligned = main_words;
-                chat::fit_to_items(aligned, count);
+                // Fitted on a copy, when fitting can change anything: the
+                // main line's words serve every %mor line of its block.
+                const std::vector<QStringView> *words = &main_words;
+                if (static_cast<qsizetype>(main_words.size()) != count) {
+                    aligned = main_words;
+                    chat::fit_to_items(aligned, count);
+                    words = &aligned;
+                }
                 for (std::size_t at = 0; at < items.size(); ++at)
-                    append_item_tokens(items[at], use, at < aligned.size() ? &aligned[at] : nullptr, take);
+                    append_item_tokens(items[at], use, at < words->size() ? &(*words)[at] : nullptr, item_text,
+                                       take);
             }
-            if (!gw.isEmpty())
-                out(gw);
+            if (!line_types.empty())
+                out(token_line(table, line_types, gw));
         }
         const QStringView tested = counted ? QStringView(cleaned) : line;
         if (tested.startsWith(u'*') && !starts_with(tested, tier_label))
@@ -434,7 +556,8 @@ QStringList item_tokens(const QString &item, Mode use, const QString *main_word)
 {
     QStringList tokens;
     const QStringView word = main_word ? QStringView(*main_word) : QStringView();
-    append_item_tokens(item, use, main_word ? &word : nullptr,
+    QString text;
+    append_item_tokens(item, use, main_word ? &word : nullptr, text,
                        [&tokens](QStringView t) { tokens.append(t.toString()); });
     return tokens;
 }
@@ -461,14 +584,14 @@ GeneratorSource::GeneratorSource()
     // Any state but all zeros; the system source makes that one unlikely
     // beyond concern, and the loop rules it out.
     do
-        QRandomGenerator::system()->fillRange(state_);
-    while (!(state_[0] | state_[1] | state_[2] | state_[3]));
+        QRandomGenerator::system()->fillRange(state_.w);
+    while (!(state_.w[0] | state_.w[1] | state_.w[2] | state_.w[3]));
 }
 
 GeneratorSource::GeneratorSource(quint32 seed)
 {
     std::uint64_t x = seed;
-    for (std::uint64_t &word : state_) {
+    for (std::uint64_t &word : state_.w) {
         x += 0x9e3779b97f4a7c15u;
         std::uint64_t z = x;
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
@@ -556,6 +679,24 @@ QList<double> Sampler::calc_t(int num, RandomSource &random)
     return draw(num, random);
 }
 
+namespace {
+
+// The draws of Floyd's sampling for one sample: a draw below j + 1 for
+// every j from first to end - 1, in that order.
+template <class Source>
+void floyd_draws(Source &random, std::uint64_t first, std::uint64_t end, std::uint64_t *out)
+{
+    for (std::uint64_t j = first; j != end; ++j)
+        *out++ = random.below(j + 1);
+}
+
+void floyd_draws(GeneratorSource &random, std::uint64_t first, std::uint64_t end, std::uint64_t *out)
+{
+    random.below_each(first, end, out);
+}
+
+} // namespace
+
 template <class Source>
 QList<double> Sampler::draw(int num, Source &random)
 {
@@ -564,6 +705,11 @@ QList<double> Sampler::draw(int num, Source &random)
     ratios.reserve(samples_per_size);
     if (drawn_.size() < static_cast<std::size_t>(num))
         drawn_.resize(static_cast<std::size_t>(num));
+    // Plain pointers and a local stamp: the stores of the walk below are
+    // then known not to touch them.
+    Position *const positions = positions_.data();
+    unsigned *const seen = seen_.data();
+    std::uint64_t *const drawn = drawn_.data();
     for (int s = 0; s < samples_per_size; ++s) {
         if (++sample_ == 0) { // the stamps wrapped: start them afresh
             std::fill(seen_.begin(), seen_.end(), 0u);
@@ -571,22 +717,22 @@ QList<double> Sampler::draw(int num, Source &random)
                 p.drawn = 0;
             sample_ = 1;
         }
+        const unsigned stamp = sample_;
         // Floyd's sampling as in get_numbers, the positions taken marked
         // in place of a search. The draws do not depend on what is drawn,
         // so they come first, in their order; the walk over the positions
         // then has no branch, and the processor can look several of them
         // up at once.
         const std::uint64_t first = n - static_cast<std::uint64_t>(num);
-        for (std::uint64_t j = first; j != n; ++j)
-            drawn_[j - first] = random.below(j + 1);
+        floyd_draws(random, first, n, drawn);
         int distinct = 0;
         for (std::uint64_t j = first; j != n; ++j) {
-            Position *p = &positions_[drawn_[j - first]];
-            p = p->drawn == sample_ ? &positions_[j] : p;
-            p->drawn = sample_;
-            unsigned &seen = seen_[static_cast<std::size_t>(p->type)];
-            distinct += static_cast<int>(seen != sample_);
-            seen = sample_;
+            Position *p = &positions[drawn[j - first]];
+            p = p->drawn == stamp ? &positions[j] : p;
+            p->drawn = stamp;
+            unsigned &type_seen = seen[static_cast<std::size_t>(p->type)];
+            distinct += static_cast<int>(type_seen != stamp);
+            type_seen = stamp;
         }
         ratios.append(static_cast<double>(distinct) / static_cast<double>(num));
     }

@@ -66,39 +66,56 @@ class GeneratorSource final : public RandomSource {
 public:
     GeneratorSource();
     explicit GeneratorSource(quint32 seed);
-    std::uint64_t below(std::uint64_t n) override
+    std::uint64_t below(std::uint64_t n) override { return state_.below(n); }
+
+    // The draws of Floyd's sampling: out[k] = below(first + k + 1) for k
+    // from 0 to end - first - 1, in that order. The same numbers as that
+    // many calls of below, with the state held in registers meanwhile.
+    void below_each(std::uint64_t first, std::uint64_t end, std::uint64_t *out)
     {
-        // Lemire's method: the high half of a 128-bit product, with the few
-        // low halves that would favour some results drawn again.
-        __extension__ using uint128 = unsigned __int128;
-        uint128 product = uint128(next()) * n;
-        auto low = static_cast<std::uint64_t>(product);
-        if (low < n) {
-            const std::uint64_t threshold = (0 - n) % n;
-            while (low < threshold) {
-                product = uint128(next()) * n;
-                low = static_cast<std::uint64_t>(product);
-            }
-        }
-        return static_cast<std::uint64_t>(product >> 64);
+        State s = state_;
+        for (std::uint64_t j = first; j != end; ++j)
+            *out++ = s.below(j + 1);
+        state_ = s;
     }
 
 private:
-    std::uint64_t next()
-    {
-        auto rotl = [](std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); };
-        const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
-        const std::uint64_t t = state_[1] << 17;
-        state_[2] ^= state_[0];
-        state_[3] ^= state_[1];
-        state_[1] ^= state_[2];
-        state_[0] ^= state_[3];
-        state_[2] ^= t;
-        state_[3] = rotl(state_[3], 45);
-        return result;
-    }
+    struct State {
+        std::uint64_t w[4];
 
-    std::uint64_t state_[4];
+        std::uint64_t next()
+        {
+            auto rotl = [](std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); };
+            const std::uint64_t result = rotl(w[1] * 5, 7) * 9;
+            const std::uint64_t t = w[1] << 17;
+            w[2] ^= w[0];
+            w[3] ^= w[1];
+            w[1] ^= w[2];
+            w[0] ^= w[3];
+            w[2] ^= t;
+            w[3] = rotl(w[3], 45);
+            return result;
+        }
+
+        // Lemire's method: the high half of a 128-bit product, with the few
+        // low halves that would favour some results drawn again.
+        std::uint64_t below(std::uint64_t n)
+        {
+            __extension__ using uint128 = unsigned __int128;
+            uint128 product = uint128(next()) * n;
+            auto low = static_cast<std::uint64_t>(product);
+            if (low < n) [[unlikely]] {
+                const std::uint64_t threshold = (0 - n) % n;
+                while (low < threshold) {
+                    product = uint128(next()) * n;
+                    low = static_cast<std::uint64_t>(product);
+                }
+            }
+            return static_cast<std::uint64_t>(product >> 64);
+        }
+    };
+
+    State state_;
 };
 
 // `count` distinct whole numbers from start to end (both included), every
