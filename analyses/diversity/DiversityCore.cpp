@@ -681,18 +681,19 @@ QList<double> Sampler::calc_t(int num, RandomSource &random)
 
 namespace {
 
-// The draws of Floyd's sampling for one sample: a draw below j + 1 for
-// every j from first to end - 1, in that order.
-template <class Source>
-void floyd_draws(Source &random, std::uint64_t first, std::uint64_t end, std::uint64_t *out)
+// The draws of Floyd's sampling for one sample: each(j, a draw below j + 1)
+// for every j from first to end - 1, in that order.
+template <class Source, class Each>
+void floyd_draws(Source &random, std::uint64_t first, std::uint64_t end, Each &&each)
 {
     for (std::uint64_t j = first; j != end; ++j)
-        *out++ = random.below(j + 1);
+        each(j, random.below(j + 1));
 }
 
-void floyd_draws(GeneratorSource &random, std::uint64_t first, std::uint64_t end, std::uint64_t *out)
+template <class Each>
+void floyd_draws(GeneratorSource &random, std::uint64_t first, std::uint64_t end, Each &&each)
 {
-    random.below_each(first, end, out);
+    random.for_each_below(first, end, each);
 }
 
 } // namespace
@@ -701,15 +702,24 @@ template <class Source>
 QList<double> Sampler::draw(int num, Source &random)
 {
     const std::uint64_t n = positions_.size();
+    const auto k = static_cast<std::size_t>(num);
     QList<double> ratios;
     ratios.reserve(samples_per_size);
-    if (drawn_.size() < static_cast<std::size_t>(num))
-        drawn_.resize(static_cast<std::size_t>(num));
-    // Plain pointers and a local stamp: the stores of the walk below are
-    // then known not to touch them.
+    if (drawn_.size() < 2 * k)
+        drawn_.resize(2 * k);
+    // Floyd's sampling as in get_numbers, the positions taken marked in
+    // place of a search. The draws do not depend on what is drawn, so a
+    // sample's draws are made while the positions of the sample before are
+    // looked up (the numbers still come in their order): the lookups, which
+    // wait on memory, and the generator, which waits on arithmetic, overlap.
+    // Plain pointers and a local stamp: the stores of the lookups are then
+    // known not to touch them.
     Position *const positions = positions_.data();
     unsigned *const seen = seen_.data();
-    std::uint64_t *const drawn = drawn_.data();
+    std::uint64_t *current = drawn_.data();
+    std::uint64_t *next = current + k;
+    const std::uint64_t first = n - static_cast<std::uint64_t>(num);
+    floyd_draws(random, first, n, [current, first](std::uint64_t j, std::uint64_t t) { current[j - first] = t; });
     for (int s = 0; s < samples_per_size; ++s) {
         if (++sample_ == 0) { // the stamps wrapped: start them afresh
             std::fill(seen_.begin(), seen_.end(), 0u);
@@ -718,21 +728,26 @@ QList<double> Sampler::draw(int num, Source &random)
             sample_ = 1;
         }
         const unsigned stamp = sample_;
-        // Floyd's sampling as in get_numbers, the positions taken marked
-        // in place of a search. The draws do not depend on what is drawn,
-        // so they come first, in their order; the walk over the positions
-        // then has no branch, and the processor can look several of them
-        // up at once.
-        const std::uint64_t first = n - static_cast<std::uint64_t>(num);
-        floyd_draws(random, first, n, drawn);
         int distinct = 0;
-        for (std::uint64_t j = first; j != n; ++j) {
-            Position *p = &positions[drawn[j - first]];
+        // Position t drawn at step j: t, or j when t is taken already (no
+        // branch, so that several lookups can be under way at once).
+        auto take = [positions, seen, stamp, &distinct](std::uint64_t j, std::uint64_t t) {
+            Position *p = &positions[t];
             p = p->drawn == stamp ? &positions[j] : p;
             p->drawn = stamp;
             unsigned &type_seen = seen[static_cast<std::size_t>(p->type)];
             distinct += static_cast<int>(type_seen != stamp);
             type_seen = stamp;
+        };
+        if (s + 1 < samples_per_size) {
+            floyd_draws(random, first, n, [&take, current, next, first](std::uint64_t j, std::uint64_t t) {
+                next[j - first] = t;
+                take(j, current[j - first]);
+            });
+            std::swap(current, next);
+        } else {
+            for (std::uint64_t j = first; j != n; ++j)
+                take(j, current[j - first]);
         }
         ratios.append(static_cast<double>(distinct) / static_cast<double>(num));
     }

@@ -73,9 +73,17 @@ public:
     // many calls of below, with the state held in registers meanwhile.
     void below_each(std::uint64_t first, std::uint64_t end, std::uint64_t *out)
     {
+        for_each_below(first, end, [&out](std::uint64_t, std::uint64_t t) { *out++ = t; });
+    }
+
+    // each(j, below(j + 1)) for every j from first to end - 1, in that
+    // order, the state held in registers meanwhile.
+    template <class Each>
+    void for_each_below(std::uint64_t first, std::uint64_t end, Each &&each)
+    {
         State s = state_;
         for (std::uint64_t j = first; j != end; ++j)
-            *out++ = s.below(j + 1);
+            each(j, s.below(j + 1));
         state_ = s;
     }
 
