@@ -22,8 +22,8 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <unordered_set>
@@ -89,24 +89,18 @@ qsizetype first_of(QStringView text, qsizetype i, std::initializer_list<QLatin1S
     return 0;
 }
 
+// Every alternative of the lists below starts with a mark: "-", "&" or "~".
+inline bool is_mark(char16_t c)
+{
+    return c == u'-' || c == u'&' || c == u'~';
+}
+
+// Removes every match of the alternatives, each of which starts with a mark:
+// only at a mark is the list looked through.
 bool remove_literals(QString &text, std::initializer_list<QLatin1StringView> alternatives)
 {
-    // Only the first characters of the alternatives can start a match.
-    char16_t firsts[2] = {};
-    int nfirsts = 0;
-    for (QLatin1StringView a : alternatives) {
-        const char16_t c = a.front().unicode();
-        if (std::find(firsts, firsts + nfirsts, c) == firsts + nfirsts) {
-            if (nfirsts == 2)
-                return remove_all(text, [alternatives](QStringView t, qsizetype i) { return first_of(t, i, alternatives); });
-            firsts[nfirsts++] = c;
-        }
-    }
-    if (nfirsts < 2)
-        firsts[1] = firsts[0];
-    return remove_all(text, [alternatives, firsts](QStringView t, qsizetype i) {
-        const char16_t c = t[i].unicode();
-        return c == firsts[0] || c == firsts[1] ? first_of(t, i, alternatives) : qsizetype(0);
+    return remove_all(text, [alternatives](QStringView t, qsizetype i) {
+        return is_mark(t[i].unicode()) ? first_of(t, i, alternatives) : qsizetype(0);
     });
 }
 
@@ -132,19 +126,28 @@ void remove_lemma_suffixes(QString &item)
                            L("&ZERO")});
 }
 
-// The words that the clitic rules add, in the order added (at most one per
-// rule).
-struct Clitics {
-    QStringView words[7];
-    int count = 0;
+// The words that the clitic rules add: one bit per rule, in the rules'
+// order, so that the words come out in the order added (each rule adds its
+// word at most once).
+enum Clitic : unsigned { Be = 1, Not = 2, To = 4, Have = 8, Us = 16, Will = 32, GenericWill = 64 };
 
-    void add(QStringView word) { words[count++] = word; }
-};
+QStringView clitic_word(unsigned bit)
+{
+    switch (bit) {
+    case Be: return u"be";
+    case Not: return u"not";
+    case To: return u"to";
+    case Have: return u"have";
+    case Us: return u"us";
+    default: return u"will";
+    }
+}
 
 // The clitic rules in their order; each adds its word once when it removed
-// anything.
-void take_clitics(QString &item, Clitics &extra)
+// anything. Returns the bits of the words added.
+unsigned take_clitics(QString &item)
 {
+    unsigned extra = 0;
     // "be": the clitic and the rest of its piece, up to the next clitic.
     if (remove_all(item, [](QStringView t, qsizetype i) {
             if (t[i] != u'~')
@@ -156,15 +159,15 @@ void take_clitics(QString &item, Clitics &extra)
                 ++n;
             return n;
         }))
-        extra.add(u"be");
+        extra |= Be;
     if (remove_literals(item, {L("~neg|not")}))
-        extra.add(u"not");
+        extra |= Not;
     if (remove_literals(item, {L("~inf|to")}))
-        extra.add(u"to");
+        extra |= To;
     if (remove_literals(item, {L("~aux|have")}))
-        extra.add(u"have");
+        extra |= Have;
     if (remove_literals(item, {L("~pro:obj|us")}))
-        extra.add(u"us");
+        extra |= Us;
     // "~mod\|will(&COND)?"
     if (remove_all(item, [](QStringView t, qsizetype i) {
             if (t[i] != u'~')
@@ -172,9 +175,10 @@ void take_clitics(QString &item, Clitics &extra)
             const qsizetype n = first_of(t, i, {L("~mod|will")});
             return n == 0 ? 0 : n + first_of(t, i + n, {L("&COND")});
         }))
-        extra.add(u"will");
+        extra |= Will;
     if (remove_literals(item, {L("~mod|genmod")}))
-        extra.add(u"will");
+        extra |= GenericWill;
+    return extra;
 }
 
 // "\+[a-z]+\|": the joints of a compound.
@@ -289,25 +293,40 @@ QString remove_label(QStringView text, QStringView label)
     return out;
 }
 
-// `text` holds `a` or `b`: eight characters at a time where the processor
+// Where the first `a` or `b` at or after `from` stands, the size of the
+// text when none does: eight characters at a time where the processor
 // allows.
-bool holds_either(QStringView text, char16_t a, char16_t b)
+qsizetype find_either(QStringView text, qsizetype from, char16_t a, char16_t b)
 {
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
-    qsizetype i = 0;
+    qsizetype i = from;
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi16(static_cast<short>(a));
     const __m128i vb = _mm_set1_epi16(static_cast<short>(b));
     for (; i + 8 <= n; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb))))
-            return true;
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
+        if (mask != 0)
+            return i + std::countr_zero(static_cast<unsigned>(mask)) / 2;
     }
 #endif
     for (; i < n; ++i)
         if (p[i] == a || p[i] == b)
+            return i;
+    return n;
+}
+
+// `text` holds `first` or `second`.
+bool holds_either(QStringView text, QStringView first, QStringView second)
+{
+    const char16_t a = first.front().unicode();
+    const char16_t b = second.front().unicode();
+    for (qsizetype at = find_either(text, 0, a, b); at < text.size(); at = find_either(text, at + 1, a, b)) {
+        const QStringView rest = text.sliced(at);
+        if (starts_with(rest, first) || starts_with(rest, second))
             return true;
+    }
     return false;
 }
 
@@ -323,7 +342,7 @@ QStringView remove_labels(QStringView line, QStringView first, QStringView secon
         while (end < line.size() && rules::is_space(line[end]))
             ++end;
         const QStringView rest = line.sliced(end);
-        if (!holds_either(rest, first.front().unicode(), second.front().unicode()))
+        if (!holds_either(rest, first, second))
             return rest;
     }
     hold = remove_label(remove_label(line, first), second);
@@ -337,29 +356,35 @@ void append_item_tokens(QStringView item, Mode use, const QStringView *main_word
 {
     if (!main_word || is_exempt(*main_word))
         return;
-    bool plain = true;
-    for (const QChar c : item) {
-        if (c == u'-' || c == u'&' || c == u'~' || c == u'+') {
-            plain = false;
+    // One pass: where the first "|" stands, and whether the item holds any
+    // of "-", "&", "~" and "+".
+    const QChar *const d = item.data();
+    const qsizetype n = item.size();
+    qsizetype bar = -1;
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c == u'-' || c == u'&' || c == u'~' || c == u'+')
             break;
-        }
+        if (c == u'|' && bar < 0)
+            bar = i;
     }
-    if (plain) { // no pattern can match: only the part of speech goes
-        const QStringView rest = without_part_of_speech(item);
+    if (i == n) { // no pattern can match: only the part of speech goes
+        const QStringView rest = bar > 0 ? item.sliced(bar + 1) : item;
         if (!rest.isEmpty())
             take(rest);
         return;
     }
     text.resize(0); // keeps its capacity
     text.append(item);
-    Clitics extra;
+    unsigned extra = 0;
     bool took_main_word = false;
     if (use == Mode::Stems)
         remove_stem_suffixes(text);
     else
         remove_lemma_suffixes(text);
     if (has(text, u'~'))
-        take_clitics(text, extra);
+        extra = take_clitics(text);
     if (has(text, u'+'))
         join_compound(text);
     remove_markers(text);
@@ -373,8 +398,12 @@ void append_item_tokens(QStringView item, Mode use, const QStringView *main_word
         rest = without_marker(rest);
     if (!rest.isEmpty())
         take(rest);
-    for (int k = 0; k < extra.count; ++k)
-        take(extra.words[k]);
+    for (unsigned bit = 1; extra != 0; bit <<= 1) {
+        if (extra & bit) {
+            take(clitic_word(bit));
+            extra &= ~bit;
+        }
+    }
 }
 
 // The tokens of one input as type numbers: each distinct text is kept once,
@@ -432,9 +461,10 @@ private:
         return h ^ (h >> 15);
     }
 
+    // A plain loop: tokens are short.
     static bool same(QStringView a, QStringView b)
     {
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), static_cast<std::size_t>(a.size()) * 2) == 0;
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
     }
 
     void grow()

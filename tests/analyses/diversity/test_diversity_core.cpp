@@ -62,6 +62,7 @@ private slots:
     void numbers();
     void numbers_are_uniform();
     void ratios();
+    void ratios_follow_the_draws();
     void too_few_tokens();
     void fits();
     void failed_fit_is_logged();
@@ -276,6 +277,48 @@ void TestDiversityCore::ratios()
     for (int i = 0; i < 60; ++i)
         cases << (i % 2 ? QStringLiteral("A") : QStringLiteral("a"));
     QVERIFY(std::ranges::all_of(diversity::Sampler(cases).calc_t(50, random), [](double r) { return r == 2.0 / 50; }));
+}
+
+// A source that only passes the generator's numbers on, so that the
+// sampler takes its path for any source.
+class Forwarding final : public diversity::RandomSource {
+public:
+    explicit Forwarding(quint32 seed) : inner(seed) {}
+    std::uint64_t below(std::uint64_t n) override { return inner.below(n); }
+
+private:
+    diversity::GeneratorSource inner;
+};
+
+void TestDiversityCore::ratios_follow_the_draws()
+{
+    // Each sample is the positions get_numbers draws, sample after sample
+    // and call after call: from the generator itself, through any other
+    // source, and counted by hand, the same ratios to the bit.
+    QStringList tokens;
+    for (int i = 0; i < 300; ++i)
+        tokens << QStringLiteral("t%1").arg((i * 7) % 97);
+    diversity::Sampler direct(tokens);
+    diversity::Sampler forwarded(tokens);
+    diversity::GeneratorSource own(21);
+    Forwarding other(21);
+    diversity::GeneratorSource reference(21);
+    for (int n : {35, 1, 50, 50, 300, 2}) {
+        const QList<double> got = direct.calc_t(n, own);
+        QCOMPARE(forwarded.calc_t(n, other), got);
+        QList<double> want;
+        for (int s = 0; s < diversity::samples_per_size; ++s) {
+            std::set<QString> types;
+            for (const std::int64_t at : diversity::get_numbers(0, tokens.size() - 1, n, reference))
+                types.insert(tokens[static_cast<qsizetype>(at)]);
+            want.append(static_cast<double>(types.size()) / n);
+        }
+        QCOMPARE(got, want);
+    }
+    // The three sources stand at the same place afterwards.
+    const std::uint64_t next = reference.below(1000000);
+    QCOMPARE(own.below(1000000), next);
+    QCOMPARE(other.below(1000000), next);
 }
 
 void TestDiversityCore::too_few_tokens()
