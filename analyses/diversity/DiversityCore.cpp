@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -104,11 +105,36 @@ bool remove_literals(QString &text, std::initializer_list<QLatin1StringView> alt
     });
 }
 
-// `text` begins with `prefix`.
-inline bool starts_with(QStringView text, QStringView prefix)
-{
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
-}
+// One label at the start of lines, tested with few branches: the first four
+// characters are compared as one 64-bit word, any others one by one. Most
+// lines differ from the label early, at a place that varies from line to
+// line, where a loop over the characters would mispredict its exit.
+class Prefix {
+public:
+    explicit Prefix(QStringView label) : label_(label)
+    {
+        if (label.size() >= 4)
+            std::memcpy(&head_, label.data(), sizeof head_);
+    }
+
+    QStringView text() const { return label_; }
+
+    bool starts(QStringView line) const
+    {
+        const qsizetype n = label_.size();
+        if (line.size() < n)
+            return false;
+        if (n < 4)
+            return std::equal(label_.begin(), label_.end(), line.begin());
+        std::uint64_t head;
+        std::memcpy(&head, line.data(), sizeof head);
+        return head == head_ && std::equal(label_.begin() + 4, label_.end(), line.begin() + 4);
+    }
+
+private:
+    QStringView label_;
+    std::uint64_t head_ = 0;
+};
 
 using L = QLatin1StringView;
 
@@ -318,13 +344,13 @@ qsizetype find_either(QStringView text, qsizetype from, char16_t a, char16_t b)
 }
 
 // `text` holds `first` or `second`.
-bool holds_either(QStringView text, QStringView first, QStringView second)
+bool holds_either(QStringView text, const Prefix &first, const Prefix &second)
 {
-    const char16_t a = first.front().unicode();
-    const char16_t b = second.front().unicode();
+    const char16_t a = first.text().front().unicode();
+    const char16_t b = second.text().front().unicode();
     for (qsizetype at = find_either(text, 0, a, b); at < text.size(); at = find_either(text, at + 1, a, b)) {
         const QStringView rest = text.sliced(at);
-        if (starts_with(rest, first) || starts_with(rest, second))
+        if (first.starts(rest) || second.starts(rest))
             return true;
     }
     return false;
@@ -334,20 +360,24 @@ bool holds_either(QStringView text, QStringView first, QStringView second)
 // lines start with one of the labels and hold neither again, which one
 // search for their first characters shows: their rest is a view into the
 // line. Any other line is copied into `hold`, and the view is of that.
-QStringView remove_labels(QStringView line, QStringView first, QStringView second, QString &hold)
+QStringView remove_labels(QStringView line, const Prefix &first, const Prefix &second, QString &hold)
 {
-    const QStringView label = starts_with(line, first) ? first : starts_with(line, second) ? second : QStringView();
-    if (!label.isEmpty()) {
-        qsizetype end = label.size();
+    const Prefix *label = first.starts(line) ? &first : second.starts(line) ? &second : nullptr;
+    if (label) {
+        qsizetype end = label->text().size();
         while (end < line.size() && rules::is_space(line[end]))
             ++end;
         const QStringView rest = line.sliced(end);
         if (!holds_either(rest, first, second))
             return rest;
     }
-    hold = remove_label(remove_label(line, first), second);
+    hold = remove_label(remove_label(line, first.text()), second.text());
     return hold;
 }
+
+// "-", "&", "~", "+" and "|" as bits of two words, by character code.
+constexpr std::uint64_t item_marks[2] = {(1ull << '-') | (1ull << '&') | (1ull << '+'),
+                                         (1ull << ('~' - 64)) | (1ull << ('|' - 64))};
 
 // item_tokens, each token passed to `take` as a view that lasts for the
 // call only; `text` is the buffer that an item with markers is cleaned in.
@@ -363,10 +393,14 @@ void append_item_tokens(QStringView item, Mode use, const QStringView *main_word
     qsizetype bar = -1;
     qsizetype i = 0;
     for (; i < n; ++i) {
+        // One test for the five characters that matter (all below 128):
+        // letters pass it at once.
         const char16_t c = d[i].unicode();
-        if (c == u'-' || c == u'&' || c == u'~' || c == u'+')
+        if (c >= 128 || !((item_marks[c >> 6] >> (c & 63)) & 1))
+            continue;
+        if (c != u'|')
             break;
-        if (c == u'|' && bar < 0)
+        if (bar < 0)
             bar = i;
     }
     if (i == n) { // no pattern can match: only the part of speech goes
@@ -507,8 +541,10 @@ template <class Range>
 void collect_words(const Range &lines, const QString &main_tier, Mode use, const LineSink &out, TokenTable &table)
 {
     const bool words_mode = use == Mode::Words;
-    const QString tier_label = u'*' + main_tier + u':';
-    const QString sub_label = words_mode ? tier_label : QStringLiteral("%mor:");
+    const QString tier_text = u'*' + main_tier + u':';
+    const QString sub_text = words_mode ? tier_text : QStringLiteral("%mor:");
+    const Prefix tier_label(tier_text);
+    const Prefix sub_label(sub_text);
     // The speaker's latest main line, whose words are worked out when a
     // %mor line first needs them (many main lines have no %mor line).
     QStringView main_line_text;
@@ -529,13 +565,13 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     std::vector<int> line_types;
     QString gw;
     for (const QStringView line : lines) {
-        const bool main_line = starts_with(line, tier_label);
+        const bool main_line = tier_label.starts(line);
         if (main_line) {
             in_tier = true;
             main_line_text = line;
             main_line_pending = true;
         }
-        const bool counted = in_tier && (words_mode ? main_line : starts_with(line, sub_label));
+        const bool counted = in_tier && (words_mode ? main_line : sub_label.starts(line));
         if (counted) {
             chat::normalize_line(remove_labels(line, tier_label, sub_label, hold), cleaned, !words_mode);
             line_types.clear();
@@ -575,7 +611,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
                 out(token_line(table, line_types, gw));
         }
         const QStringView tested = counted ? QStringView(cleaned) : line;
-        if (tested.startsWith(u'*') && !starts_with(tested, tier_label))
+        if (tested.startsWith(u'*') && !tier_label.starts(tested))
             in_tier = false;
     }
 }
