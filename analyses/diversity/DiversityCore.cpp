@@ -441,52 +441,68 @@ void append_item_tokens(QStringView item, Mode use, const QStringView *main_word
 }
 
 // The tokens of one input as type numbers: each distinct text is kept once,
-// the first time it comes, and found again through a table of its own
-// (open addressing on a hash of the characters).
+// the first time it comes, its characters in one buffer with those of the
+// other types, and found again through a table of its own (open addressing
+// on a hash of the characters, each slot holding the hash too, so that a
+// probe seldom looks at the text).
 class TokenTable {
 public:
     // The type of `token`, a new one when its text is new.
     int add(QStringView token)
     {
         const std::uint32_t hash = hash_of(token);
-        if (4 * (texts_.size() + 1) > 3 * static_cast<qsizetype>(slots_.size()))
+        if (4 * (type_count() + 1) > 3 * static_cast<qsizetype>(slots_.size()))
             grow();
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-            const int type = slots_[at];
-            if (type < 0) {
-                const int added = static_cast<int>(texts_.size());
-                texts_.append(token.toString());
-                hashes_.push_back(hash);
-                slots_[at] = added;
+            Slot &slot = slots_[at];
+            if (slot.type < 0) {
+                const int added = static_cast<int>(type_count());
+                chars_.insert(chars_.end(), token.utf16(), token.utf16() + token.size());
+                starts_.push_back(static_cast<qsizetype>(chars_.size()));
+                slot = {hash, added};
                 types_.push_back(added);
                 return added;
             }
-            if (hashes_[static_cast<std::size_t>(type)] == hash && same(texts_[type], token)) {
-                types_.push_back(type);
-                return type;
+            if (slot.hash == hash && same(text(slot.type), token)) {
+                types_.push_back(slot.type);
+                return slot.type;
             }
         }
     }
 
-    // The text of a type; its characters stay where they are.
-    QStringView text(int type) const { return texts_[type]; }
+    // The text of a type, valid until the next add.
+    QStringView text(int type) const
+    {
+        const auto t = static_cast<std::size_t>(type);
+        return QStringView(chars_.data() + starts_[t], starts_[t + 1] - starts_[t]);
+    }
 
     qsizetype size() const { return static_cast<qsizetype>(types_.size()); }
-    qsizetype type_count() const { return texts_.size(); }
+    qsizetype type_count() const { return static_cast<qsizetype>(starts_.size()) - 1; }
     const std::vector<int> &types() const { return types_; }
 
-    // Every token's text in order; each shares its type's characters.
+    // Every token's text in order; the tokens of one type share its
+    // characters.
     QStringList tokens() const
     {
+        QStringList texts;
+        texts.reserve(type_count());
+        for (int type = 0; type < type_count(); ++type)
+            texts.append(text(type).toString());
         QStringList all;
         all.reserve(size());
         for (const int type : types_)
-            all.append(texts_[type]);
+            all.append(texts[type]);
         return all;
     }
 
 private:
+    struct Slot {
+        std::uint32_t hash;
+        int type; // -1 for an empty slot
+    };
+
     static std::uint32_t hash_of(QStringView token)
     {
         std::uint32_t h = 2166136261u;
@@ -503,19 +519,22 @@ private:
 
     void grow()
     {
-        slots_.assign(slots_.empty() ? 256 : 2 * slots_.size(), -1);
+        std::vector<Slot> old(slots_.empty() ? 256 : 2 * slots_.size(), Slot{0, -1});
+        old.swap(slots_);
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t type = 0; type < hashes_.size(); ++type) {
-            std::size_t at = hashes_[type] & mask;
-            while (slots_[at] >= 0)
+        for (const Slot &slot : old) {
+            if (slot.type < 0)
+                continue;
+            std::size_t at = slot.hash & mask;
+            while (slots_[at].type >= 0)
                 at = (at + 1) & mask;
-            slots_[at] = static_cast<int>(type);
+            slots_[at] = slot;
         }
     }
 
-    std::vector<int> slots_; // type numbers, -1 for an empty slot
-    std::vector<std::uint32_t> hashes_; // per type
-    QStringList texts_;
+    std::vector<Slot> slots_;
+    std::vector<char16_t> chars_; // the texts of the types, back to back
+    std::vector<qsizetype> starts_{0}; // where each type's text starts, and where the last ends
     std::vector<int> types_;
 };
 
