@@ -22,6 +22,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <cstdint>
@@ -375,36 +376,87 @@ QStringView remove_labels(QStringView line, const Prefix &first, const Prefix &s
     return hold;
 }
 
-// "-", "&", "~", "+" and "|" as bits of two words, by character code.
-constexpr std::uint64_t item_marks[2] = {(1ull << '-') | (1ull << '&') | (1ull << '+'),
-                                         (1ull << ('~' - 64)) | (1ull << ('|' - 64))};
+// One %mor item: its text, where its first "|" stands (-1 for none), and
+// whether it holds a mark ("-", "&", "~" or "+"), without which no pattern
+// of the clean-up can match.
+struct Item {
+    QStringView text;
+    qsizetype bar = -1;
+    bool marked = false;
+};
+
+// What the item scan looks for, by character code below 128.
+enum : unsigned char { Blank = 1, Mark = 2, Bar = 4 };
+
+constexpr std::array<unsigned char, 128> item_classes = [] {
+    std::array<unsigned char, 128> classes{};
+    for (char16_t c : {u' ', u'\t', u'\n', u'\v', u'\f', u'\r'})
+        classes[c] = Blank; // white space as rules::is_space has it
+    for (char16_t c : {u'-', u'&', u'~', u'+'})
+        classes[c] = Mark;
+    classes[u'|'] = Bar;
+    return classes;
+}();
+
+inline unsigned item_class(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 128 ? item_classes[u] : rules::is_space(c) ? Blank : 0;
+}
+
+// Fills in the first "|" and the marks of `item` from the character at
+// `from` on; returns where the item ends: at the first white space, or at
+// the end of the text.
+inline qsizetype scan_item(const QChar *d, qsizetype from, qsizetype n, Item &item)
+{
+    qsizetype i = from;
+    for (; i < n; ++i) {
+        const unsigned c = item_class(d[i]);
+        if (c == 0) // most characters: nothing to note
+            continue;
+        if (c == Blank)
+            break;
+        if (c == Mark)
+            item.marked = true;
+        else if (item.bar < 0)
+            item.bar = i - from;
+    }
+    return i;
+}
+
+// The items of a cleaned %mor line: its white-space pieces (as
+// chat::for_each_token splits it) that are not excluded (chat::is_excluded),
+// each scanned as it is split off, in one pass over the line.
+void split_items(QStringView text, std::vector<Item> &items)
+{
+    items.clear();
+    const QChar *const d = text.data();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && item_class(d[i]) == Blank)
+            ++i;
+        if (i == n)
+            break;
+        Item item;
+        const qsizetype end = scan_item(d, i, n, item);
+        item.text = text.sliced(i, end - i);
+        if (!chat::is_excluded(item.text))
+            items.push_back(item);
+        i = end;
+    }
+}
 
 // item_tokens, each token passed to `take` as a view that lasts for the
-// call only; `text` is the buffer that an item with markers is cleaned in.
+// call only; `text` is the buffer that an item with marks is cleaned in.
 template <class Take>
-void append_item_tokens(QStringView item, Mode use, const QStringView *main_word, QString &text, Take &&take)
+void append_item_tokens(const Item &scanned, Mode use, const QStringView *main_word, QString &text, Take &&take)
 {
     if (!main_word || is_exempt(*main_word))
         return;
-    // One pass: where the first "|" stands, and whether the item holds any
-    // of "-", "&", "~" and "+".
-    const QChar *const d = item.data();
-    const qsizetype n = item.size();
-    qsizetype bar = -1;
-    qsizetype i = 0;
-    for (; i < n; ++i) {
-        // One test for the five characters that matter (all below 128):
-        // letters pass it at once.
-        const char16_t c = d[i].unicode();
-        if (c >= 128 || !((item_marks[c >> 6] >> (c & 63)) & 1))
-            continue;
-        if (c != u'|')
-            break;
-        if (bar < 0)
-            bar = i;
-    }
-    if (i == n) { // no pattern can match: only the part of speech goes
-        const QStringView rest = bar > 0 ? item.sliced(bar + 1) : item;
+    const QStringView item = scanned.text;
+    if (!scanned.marked) { // no pattern can match: only the part of speech goes
+        const QStringView rest = scanned.bar > 0 ? item.sliced(scanned.bar + 1) : item;
         if (!rest.isEmpty())
             take(rest);
         return;
@@ -579,7 +631,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     QString main_cleaned;
     std::vector<QStringView> main_words;
     std::vector<QStringView> aligned;
-    std::vector<QStringView> items;
+    std::vector<Item> items;
     QString item_text;
     std::vector<int> line_types;
     QString gw;
@@ -603,11 +655,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
                     take(w);
                 });
             } else {
-                items.clear();
-                chat::for_each_token(cleaned, [&](QStringView w) {
-                    if (!chat::is_excluded(w))
-                        items.push_back(w);
-                });
+                split_items(cleaned, items);
                 if (main_line_pending) {
                     chat::aligned_main_words(remove_labels(main_line_text, tier_label, sub_label, hold), main_cleaned,
                                              main_words);
@@ -642,7 +690,17 @@ QStringList item_tokens(const QString &item, Mode use, const QString *main_word)
     QStringList tokens;
     const QStringView word = main_word ? QStringView(*main_word) : QStringView();
     QString text;
-    append_item_tokens(item, use, main_word ? &word : nullptr, text,
+    // The whole text is the item, white space and all.
+    Item scanned;
+    scanned.text = item;
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        const char16_t c = item[i].unicode();
+        if (c < 128 && item_classes[c] == Mark)
+            scanned.marked = true;
+        else if (c == u'|' && scanned.bar < 0)
+            scanned.bar = i;
+    }
+    append_item_tokens(scanned, use, main_word ? &word : nullptr, text,
                        [&tokens](QStringView t) { tokens.append(t.toString()); });
     return tokens;
 }

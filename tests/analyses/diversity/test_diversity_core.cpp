@@ -102,6 +102,7 @@ void TestDiversityCore::items_data()
     QTest::newRow("hyphen in a name stays") << "n:prop|Mary-Ann" << S << "Mary-Ann" << QStringList{"Mary-Ann"};
     QTest::newRow("lemma taken whole") << "n|foot&PL-POSS" << Le << "feet's" << QStringList{"feet's"};
     QTest::newRow("no part of speech") << "okay" << S << "okay" << QStringList{"okay"};
+    QTest::newRow("white space is part of an item") << "n|dog -PL" << S << "dogs" << QStringList{"dog "};
     QTest::newRow("bar first stays") << "|x" << S << "x" << QStringList{"|x"};
     QTest::newRow("emptied item, clitic kept") << "v|&PAST~neg|not" << S << "x" << QStringList{"not"};
     QTest::newRow("exempt mm") << "co|mm" << S << "mm" << QStringList{};
