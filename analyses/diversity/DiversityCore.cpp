@@ -153,6 +153,12 @@ void remove_lemma_suffixes(QString &item)
                            L("&ZERO")});
 }
 
+// `text` holds `c` (a plain loop: items are short).
+inline bool has(QStringView text, char16_t c)
+{
+    return std::any_of(text.begin(), text.end(), [c](QChar x) { return x.unicode() == c; });
+}
+
 // The words that the clitic rules add: one bit per rule, in the rules'
 // order, so that the words come out in the order added (each rule adds its
 // word at most once).
@@ -171,40 +177,46 @@ QStringView clitic_word(unsigned bit)
 }
 
 // The clitic rules in their order; each adds its word once when it removed
-// anything. Returns the bits of the words added.
+// anything. Returns the bits of the words added. Every rule starts at a
+// "~" and only removes: once no "~" is left, no later rule can match.
 unsigned take_clitics(QString &item)
 {
     unsigned extra = 0;
+    auto done = [&item, &extra](bool removed, unsigned bit) {
+        if (!removed)
+            return false;
+        extra |= bit;
+        return !has(item, u'~');
+    };
     // "be": the clitic and the rest of its piece, up to the next clitic.
-    if (remove_all(item, [](QStringView t, qsizetype i) {
-            if (t[i] != u'~')
-                return qsizetype(0);
-            qsizetype n = first_of(t, i, {L("~cop|be"), L("~aux|be")});
-            if (n == 0)
-                return qsizetype(0);
-            while (i + n < t.size() && t[i + n] != u'~')
-                ++n;
-            return n;
-        }))
-        extra |= Be;
-    if (remove_literals(item, {L("~neg|not")}))
-        extra |= Not;
-    if (remove_literals(item, {L("~inf|to")}))
-        extra |= To;
-    if (remove_literals(item, {L("~aux|have")}))
-        extra |= Have;
-    if (remove_literals(item, {L("~pro:obj|us")}))
-        extra |= Us;
+    if (done(remove_all(item,
+                        [](QStringView t, qsizetype i) {
+                            if (t[i] != u'~')
+                                return qsizetype(0);
+                            qsizetype n = first_of(t, i, {L("~cop|be"), L("~aux|be")});
+                            if (n == 0)
+                                return qsizetype(0);
+                            while (i + n < t.size() && t[i + n] != u'~')
+                                ++n;
+                            return n;
+                        }),
+             Be))
+        return extra;
+    if (done(remove_literals(item, {L("~neg|not")}), Not) || done(remove_literals(item, {L("~inf|to")}), To)
+        || done(remove_literals(item, {L("~aux|have")}), Have)
+        || done(remove_literals(item, {L("~pro:obj|us")}), Us))
+        return extra;
     // "~mod\|will(&COND)?"
-    if (remove_all(item, [](QStringView t, qsizetype i) {
-            if (t[i] != u'~')
-                return qsizetype(0);
-            const qsizetype n = first_of(t, i, {L("~mod|will")});
-            return n == 0 ? 0 : n + first_of(t, i + n, {L("&COND")});
-        }))
-        extra |= Will;
-    if (remove_literals(item, {L("~mod|genmod")}))
-        extra |= GenericWill;
+    if (done(remove_all(item,
+                        [](QStringView t, qsizetype i) {
+                            if (t[i] != u'~')
+                                return qsizetype(0);
+                            const qsizetype n = first_of(t, i, {L("~mod|will")});
+                            return n == 0 ? 0 : n + first_of(t, i + n, {L("&COND")});
+                        }),
+             Will))
+        return extra;
+    done(remove_literals(item, {L("~mod|genmod")}), GenericWill);
     return extra;
 }
 
@@ -219,12 +231,6 @@ void join_compound(QString &item)
             ++j;
         return j > i + 1 && j < t.size() && t[j] == u'|' ? j + 1 - i : qsizetype(0);
     });
-}
-
-// `text` holds `c` (a plain loop: items are short).
-inline bool has(QStringView text, char16_t c)
-{
-    return std::any_of(text.begin(), text.end(), [c](QChar x) { return x.unicode() == c; });
 }
 
 void remove_markers(QString &item)
