@@ -453,6 +453,45 @@ void split_items(QStringView text, std::vector<Item> &items)
     }
 }
 
+// A retracing code ("[/" and what follows) stands in the text: the "["s
+// found eight characters at a time.
+bool holds_retracing(QStringView text)
+{
+    for (qsizetype at = find_either(text, 0, u'[', u'['); at + 1 < text.size();
+         at = find_either(text, at + 1, u'[', u'['))
+        if (text[at + 1] == u'/')
+            return true;
+    return false;
+}
+
+// chat::aligned_main_words, the same words into the same buffers, with
+// the search for a retracing and the split into words each one quicker pass.
+void align_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words)
+{
+    if (holds_retracing(main_text))
+        chat::normalize_line(chat::without_retracings(main_text), buffer, true);
+    else // nothing to cut: cleaned straight from the text
+        chat::normalize_line(main_text, buffer, true);
+    words.clear();
+    const QStringView text(buffer);
+    const QChar *const d = text.data();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && item_class(d[i]) == Blank)
+            ++i;
+        const qsizetype start = i;
+        while (i < n && item_class(d[i]) != Blank)
+            ++i;
+        if (i == start)
+            break;
+        const QStringView w = text.sliced(start, i - start);
+        if (chat::is_unintelligible(w) || (chat::is_excluded(w) && !chat::is_omitted_word(w)))
+            continue;
+        words.push_back(w);
+    }
+}
+
 // item_tokens, each token passed to `take` as a view that lasts for the
 // call only; `text` is the buffer that an item with marks is cleaned in.
 template <class Take>
@@ -663,7 +702,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
             } else {
                 split_items(cleaned, items);
                 if (main_line_pending) {
-                    chat::aligned_main_words(remove_labels(main_line_text, tier_label, sub_label, hold), main_cleaned,
+                    align_main_words(remove_labels(main_line_text, tier_label, sub_label, hold), main_cleaned,
                                              main_words);
                     main_line_pending = false;
                 }
