@@ -928,7 +928,10 @@ QList<double> Sampler::draw(int num, Source &random)
             type_seen = stamp;
         };
         if (s + 1 < samples_per_size) {
-            floyd_draws(random, first, n, [&take, current, next, first](std::uint64_t j, std::uint64_t t) {
+            floyd_draws(random, first, n, [&take, positions, current, next, first](std::uint64_t j, std::uint64_t t) {
+                // The position drawn for the next sample is fetched into
+                // the cache now, a sample ahead of its lookup.
+                __builtin_prefetch(&positions[t]);
                 next[j - first] = t;
                 take(j, current[j - first]);
             });
