@@ -68,16 +68,9 @@ public:
     explicit GeneratorSource(quint32 seed);
     std::uint64_t below(std::uint64_t n) override { return state_.below(n); }
 
-    // The draws of Floyd's sampling: out[k] = below(first + k + 1) for k
-    // from 0 to end - first - 1, in that order. The same numbers as that
-    // many calls of below, with the state held in registers meanwhile.
-    void below_each(std::uint64_t first, std::uint64_t end, std::uint64_t *out)
-    {
-        for_each_below(first, end, [&out](std::uint64_t, std::uint64_t t) { *out++ = t; });
-    }
-
-    // each(j, below(j + 1)) for every j from first to end - 1, in that
-    // order, the state held in registers meanwhile.
+    // The draws of Floyd's sampling: each(j, below(j + 1)) for every j from
+    // first to end - 1, in that order. The same numbers as that many calls
+    // of below, with the state held in registers meanwhile.
     template <class Each>
     void for_each_below(std::uint64_t first, std::uint64_t end, Each &&each)
     {
@@ -157,7 +150,7 @@ private:
     };
     std::vector<Position> positions_;
     std::vector<unsigned> seen_; // per type: the sample that last counted it
-    std::vector<std::uint64_t> drawn_; // the positions drawn for one sample
+    std::vector<std::uint64_t> drawn_; // the positions drawn for one sample and for the next
     unsigned sample_ = 0;
 };
 
