@@ -102,18 +102,29 @@ private:
         // low halves that would favour some results drawn again.
         std::uint64_t below(std::uint64_t n)
         {
-            __extension__ using uint128 = unsigned __int128;
-            uint128 product = uint128(next()) * n;
-            auto low = static_cast<std::uint64_t>(product);
-            if (low < n) [[unlikely]] {
-                const std::uint64_t threshold = (0 - n) % n;
-                while (low < threshold) {
-                    product = uint128(next()) * n;
-                    low = static_cast<std::uint64_t>(product);
-                }
+            const uint128 product = uint128(next()) * n;
+            if (static_cast<std::uint64_t>(product) < n) [[unlikely]] {
+                const Settled settled = settle(*this, product, n);
+                *this = settled.state;
+                return settled.value;
             }
             return static_cast<std::uint64_t>(product >> 64);
         }
+
+    private:
+        __extension__ using uint128 = unsigned __int128;
+
+        struct Settled;
+
+        // The rare end of below: the product's low half may favour some
+        // results; draws again while it does. Out of line and on copies,
+        // so that the common path keeps the state in registers.
+        [[gnu::noinline]] static Settled settle(State state, uint128 product, std::uint64_t n);
+    };
+
+    struct State::Settled {
+        State state;
+        std::uint64_t value;
     };
 
     State state_;

@@ -61,6 +61,7 @@ private slots:
     void numbers_data();
     void numbers();
     void numbers_are_uniform();
+    void bounded_draws_redraw_exactly();
     void ratios();
     void ratios_follow_the_draws();
     void too_few_tokens();
@@ -250,6 +251,40 @@ void TestDiversityCore::numbers_are_uniform()
     QCOMPARE(pairs.size(), std::size_t(10));
     for (const auto &[pair, n] : pairs)
         QVERIFY2(std::abs(n - draws / 10) < draws / 10 / 8, qPrintable(QString::number(n)));
+}
+
+void TestDiversityCore::bounded_draws_redraw_exactly()
+{
+    // Bounds near 2^64 make the rare redraw of a bounded draw common: the
+    // generator gives the numbers of its plain steps (splitmix64 seeding,
+    // xoshiro256**, the high half of the product, drawn again while the
+    // low half is below 2^64 mod n), redraws included.
+    std::uint64_t s[4];
+    std::uint64_t x = 42;
+    for (std::uint64_t &w : s) {
+        std::uint64_t z = (x += 0x9e3779b97f4a7c15u);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        w = z ^ (z >> 31);
+    }
+    auto rotl = [](std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); };
+    auto next = [&] {
+        const std::uint64_t result = rotl(s[1] * 5, 7) * 9, t = s[1] << 17;
+        s[2] ^= s[0], s[3] ^= s[1], s[1] ^= s[2], s[0] ^= s[3], s[2] ^= t, s[3] = rotl(s[3], 45);
+        return result;
+    };
+    __extension__ using uint128 = unsigned __int128;
+    auto below = [&](std::uint64_t n) {
+        uint128 m = uint128(next()) * n;
+        while (static_cast<std::uint64_t>(m) < (0 - n) % n)
+            m = uint128(next()) * n;
+        return static_cast<std::uint64_t>(m >> 64);
+    };
+    diversity::GeneratorSource random(42);
+    for (const std::uint64_t n : {std::uint64_t(1), std::uint64_t(7), std::uint64_t(1000), (std::uint64_t(1) << 63) + 1,
+                                  std::numeric_limits<std::uint64_t>::max() - 1})
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(random.below(n), below(n));
 }
 
 void TestDiversityCore::ratios()
