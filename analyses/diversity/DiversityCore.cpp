@@ -788,12 +788,14 @@ GeneratorSource::GeneratorSource(quint32 seed)
     }
 }
 
-GeneratorSource::State::Settled GeneratorSource::State::settle(State state, uint128 product, std::uint64_t n)
+GeneratorSource::State GeneratorSource::State::settle(State state, uint128 product, std::uint64_t n,
+                                                      std::uint64_t &value)
 {
     const std::uint64_t threshold = (0 - n) % n;
     while (static_cast<std::uint64_t>(product) < threshold)
         product = uint128(state.next()) * n;
-    return {state, static_cast<std::uint64_t>(product >> 64)};
+    value = static_cast<std::uint64_t>(product >> 64);
+    return state;
 }
 
 std::vector<std::int64_t> get_numbers(std::int64_t start, std::int64_t end, std::int64_t count,

@@ -104,9 +104,9 @@ private:
         {
             const uint128 product = uint128(next()) * n;
             if (static_cast<std::uint64_t>(product) < n) [[unlikely]] {
-                const Settled settled = settle(*this, product, n);
-                *this = settled.state;
-                return settled.value;
+                std::uint64_t value;
+                *this = settle(*this, product, n, value);
+                return value;
             }
             return static_cast<std::uint64_t>(product >> 64);
         }
@@ -114,17 +114,11 @@ private:
     private:
         __extension__ using uint128 = unsigned __int128;
 
-        struct Settled;
-
         // The rare end of below: the product's low half may favour some
-        // results; draws again while it does. Out of line and on copies,
-        // so that the common path keeps the state in registers.
-        [[gnu::noinline]] static Settled settle(State state, uint128 product, std::uint64_t n);
-    };
-
-    struct State::Settled {
-        State state;
-        std::uint64_t value;
+        // results; draws again while it does, into `value`, and returns
+        // the state after. Out of line and on copies, so that the common
+        // path keeps the state in registers.
+        [[gnu::noinline]] static State settle(State state, uint128 product, std::uint64_t n, std::uint64_t &value);
     };
 
     State state_;
