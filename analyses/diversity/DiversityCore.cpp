@@ -3,10 +3,11 @@
 //
 // The clean-up of a %mor item is a chain of pattern removals. Every pattern
 // is a literal text, or nearly one, so each removal is a scan of the item
-// here; fuzz/ReferenceDiversity.cpp holds the same chain as regular
-// expressions, and the fuzz target compares the two. Most items hold none
-// of "-", "&", "~" and "+", without which no pattern matches, and skip the
-// chain altogether.
+// here, in place in one buffer that serves every item of a run;
+// fuzz/ReferenceDiversity.cpp holds the same chain as regular expressions,
+// and the fuzz target compares the two. Most items hold none of "-", "&",
+// "~" and "+", without which no pattern matches, and skip the chain
+// altogether.
 
 #include "DiversityCore.h"
 
@@ -21,10 +22,17 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
 #include <unordered_set>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace diversity {
 
@@ -32,71 +40,102 @@ namespace {
 
 // Removes every match, scanning left to right; `match_at(text, i)` is the
 // length of the match that starts at i, 0 for none. True when it removed
-// anything.
+// anything. The text is compacted in place, so nothing is allocated: a
+// match is judged on the characters from i on, which the compaction (it
+// writes before i) has not touched.
 template <class Match>
 bool remove_all(QString &text, Match &&match_at)
 {
-    const QStringView view(text);
-    const qsizetype n = view.size();
-    QString out;
-    qsizetype kept = 0;
+    const qsizetype n = text.size();
     qsizetype i = 0;
-    while (i < n) {
-        const qsizetype length = match_at(view, i);
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        out += view.sliced(kept, i - kept);
-        i += length;
-        kept = i;
-    }
-    if (kept == 0)
+    qsizetype length = 0;
+    // Up to the first match nothing moves.
+    while (i < n && (length = match_at(QStringView(text), i)) == 0)
+        ++i;
+    if (i == n)
         return false;
-    out += view.sliced(kept);
-    text = std::move(out);
+    QChar *d = text.data();
+    const QStringView view(d, n);
+    qsizetype kept = i;
+    i += length;
+    while (i < n) {
+        length = match_at(view, i);
+        if (length == 0)
+            d[kept++] = d[i++];
+        else
+            i += length;
+    }
+    text.truncate(kept);
+    return true;
+}
+
+// `text` holds the literal `a` at i (a plain loop: literals are short).
+inline bool literal_at(QStringView text, qsizetype i, QLatin1StringView a)
+{
+    if (i < 0 || text.size() - i < a.size())
+        return false;
+    const QChar *t = text.data() + i;
+    const char *l = a.data();
+    for (qsizetype k = 0; k < a.size(); ++k)
+        if (t[k].unicode() != static_cast<unsigned char>(l[k]))
+            return false;
     return true;
 }
 
 // The first of the literal alternatives that starts at i.
 qsizetype first_of(QStringView text, qsizetype i, std::initializer_list<QLatin1StringView> alternatives)
 {
-    if (i >= text.size())
-        return 0;
-    const QStringView rest = text.sliced(i);
     for (QLatin1StringView a : alternatives)
-        if (rest.front() == a.front() && rest.startsWith(a))
+        if (literal_at(text, i, a))
             return a.size();
     return 0;
 }
 
+// Every alternative of the lists below starts with a mark: "-", "&" or "~".
+inline bool is_mark(char16_t c)
+{
+    return c == u'-' || c == u'&' || c == u'~';
+}
+
+// Removes every match of the alternatives, each of which starts with a mark:
+// only at a mark is the list looked through.
 bool remove_literals(QString &text, std::initializer_list<QLatin1StringView> alternatives)
 {
-    // Only the first characters of the alternatives can start a match.
-    char16_t firsts[2] = {};
-    int nfirsts = 0;
-    for (QLatin1StringView a : alternatives) {
-        const char16_t c = a.front().unicode();
-        if (std::find(firsts, firsts + nfirsts, c) == firsts + nfirsts) {
-            if (nfirsts == 2)
-                return remove_all(text, [alternatives](QStringView t, qsizetype i) { return first_of(t, i, alternatives); });
-            firsts[nfirsts++] = c;
-        }
-    }
-    if (nfirsts < 2)
-        firsts[1] = firsts[0];
-    // One pass over the item, which allocates nothing when nothing matches.
-    return remove_all(text, [alternatives, firsts](QStringView t, qsizetype i) {
-        const char16_t c = t[i].unicode();
-        return c == firsts[0] || c == firsts[1] ? first_of(t, i, alternatives) : qsizetype(0);
+    return remove_all(text, [alternatives](QStringView t, qsizetype i) {
+        return is_mark(t[i].unicode()) ? first_of(t, i, alternatives) : qsizetype(0);
     });
 }
 
-// `text` begins with `prefix`.
-inline bool starts_with(QStringView text, QStringView prefix)
-{
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
-}
+// One label at the start of lines, tested with few branches: the first four
+// characters are compared as one 64-bit word, any others one by one. Most
+// lines differ from the label early, at a place that varies from line to
+// line, where a loop over the characters would mispredict its exit.
+class Prefix {
+public:
+    explicit Prefix(QStringView label) : label_(label)
+    {
+        if (label.size() >= 4)
+            std::memcpy(&head_, label.data(), sizeof head_);
+    }
+
+    QStringView text() const { return label_; }
+
+    bool starts(QStringView line) const
+    {
+        const qsizetype n = label_.size();
+        if (line.size() < n)
+            return false;
+        if (n < 4)
+            return std::equal(label_.begin(), label_.end(), line.begin());
+        std::uint64_t head;
+        std::memcpy(&head, line.data(), sizeof head);
+        return head == head_ && std::equal(label_.begin() + 4, label_.end(), line.begin() + 4);
+    }
+
+private:
+    QStringView label_;
+    std::uint64_t head_ = 0;
+};
 
 using L = QLatin1StringView;
 
@@ -114,36 +153,71 @@ void remove_lemma_suffixes(QString &item)
                            L("&ZERO")});
 }
 
-// The clitic rules in their order; each adds its word once when it removed
-// anything.
-void take_clitics(QString &item, QStringList &extra)
+// `text` holds `c` (a plain loop: items are short).
+inline bool has(QStringView text, char16_t c)
 {
+    return std::any_of(text.begin(), text.end(), [c](QChar x) { return x.unicode() == c; });
+}
+
+// The words that the clitic rules add: one bit per rule, in the rules'
+// order, so that the words come out in the order added (each rule adds its
+// word at most once).
+enum Clitic : unsigned { Be = 1, Not = 2, To = 4, Have = 8, Us = 16, Will = 32, GenericWill = 64 };
+
+QStringView clitic_word(unsigned bit)
+{
+    switch (bit) {
+    case Be: return u"be";
+    case Not: return u"not";
+    case To: return u"to";
+    case Have: return u"have";
+    case Us: return u"us";
+    default: return u"will";
+    }
+}
+
+// The clitic rules in their order; each adds its word once when it removed
+// anything. Returns the bits of the words added. Every rule starts at a
+// "~" and only removes: once no "~" is left, no later rule can match.
+unsigned take_clitics(QString &item)
+{
+    unsigned extra = 0;
+    auto done = [&item, &extra](bool removed, unsigned bit) {
+        if (!removed)
+            return false;
+        extra |= bit;
+        return !has(item, u'~');
+    };
     // "be": the clitic and the rest of its piece, up to the next clitic.
-    if (remove_all(item, [](QStringView t, qsizetype i) {
-            qsizetype n = first_of(t, i, {L("~cop|be"), L("~aux|be")});
-            if (n == 0)
-                return qsizetype(0);
-            while (i + n < t.size() && t[i + n] != u'~')
-                ++n;
-            return n;
-        }))
-        extra.append(QStringLiteral("be"));
-    if (remove_literals(item, {L("~neg|not")}))
-        extra.append(QStringLiteral("not"));
-    if (remove_literals(item, {L("~inf|to")}))
-        extra.append(QStringLiteral("to"));
-    if (remove_literals(item, {L("~aux|have")}))
-        extra.append(QStringLiteral("have"));
-    if (remove_literals(item, {L("~pro:obj|us")}))
-        extra.append(QStringLiteral("us"));
+    if (done(remove_all(item,
+                        [](QStringView t, qsizetype i) {
+                            if (t[i] != u'~')
+                                return qsizetype(0);
+                            qsizetype n = first_of(t, i, {L("~cop|be"), L("~aux|be")});
+                            if (n == 0)
+                                return qsizetype(0);
+                            while (i + n < t.size() && t[i + n] != u'~')
+                                ++n;
+                            return n;
+                        }),
+             Be))
+        return extra;
+    if (done(remove_literals(item, {L("~neg|not")}), Not) || done(remove_literals(item, {L("~inf|to")}), To)
+        || done(remove_literals(item, {L("~aux|have")}), Have)
+        || done(remove_literals(item, {L("~pro:obj|us")}), Us))
+        return extra;
     // "~mod\|will(&COND)?"
-    if (remove_all(item, [](QStringView t, qsizetype i) {
-            const qsizetype n = first_of(t, i, {L("~mod|will")});
-            return n == 0 ? 0 : n + first_of(t, i + n, {L("&COND")});
-        }))
-        extra.append(QStringLiteral("will"));
-    if (remove_literals(item, {L("~mod|genmod")}))
-        extra.append(QStringLiteral("will"));
+    if (done(remove_all(item,
+                        [](QStringView t, qsizetype i) {
+                            if (t[i] != u'~')
+                                return qsizetype(0);
+                            const qsizetype n = first_of(t, i, {L("~mod|will")});
+                            return n == 0 ? 0 : n + first_of(t, i + n, {L("&COND")});
+                        }),
+             Will))
+        return extra;
+    done(remove_literals(item, {L("~mod|genmod")}), GenericWill);
+    return extra;
 }
 
 // "\+[a-z]+\|": the joints of a compound.
@@ -159,12 +233,6 @@ void join_compound(QString &item)
     });
 }
 
-// `text` holds `c` (a plain loop: items are short).
-inline bool has(QStringView text, char16_t c)
-{
-    return std::any_of(text.begin(), text.end(), [c](QChar x) { return x.unicode() == c; });
-}
-
 void remove_markers(QString &item)
 {
     // A removal only takes characters away: without an "&" now none of the
@@ -176,22 +244,27 @@ void remove_markers(QString &item)
         remove_literals(item, {L("&dv-AGT")});
         remove_literals(item, {L("&CP"), L("&SP")});
     }
-    remove_literals(item, {L("~poss|s")});
+    if (has(item, u'~'))
+        remove_literals(item, {L("~poss|s")});
 }
 
 // "\&PASTP|\&PAST|\&3S|\&PRES|&PL|-DIM$"
-bool has_lemma_marker(const QString &item)
+bool has_lemma_marker(QStringView item)
 {
-    return item.contains(L("&PAST")) || item.contains(L("&3S")) || item.contains(L("&PRES"))
-        || item.contains(L("&PL")) || item.endsWith(L("-DIM"));
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        if (item[i] == u'&'
+            && (literal_at(item, i, L("&PAST")) || literal_at(item, i, L("&3S")) || literal_at(item, i, L("&PRES"))
+                || literal_at(item, i, L("&PL"))))
+            return true;
+    }
+    return literal_at(item, item.size() - 4, L("-DIM"));
 }
 
-// "^[^\|]+\|": everything up to the first "|", when something precedes it.
-void remove_part_of_speech(QString &item)
+// "^[^\|]+\|": what follows the first "|", when something precedes it.
+QStringView without_part_of_speech(QStringView item)
 {
-    const qsizetype bar = item.indexOf(u'|');
-    if (bar > 0)
-        item.remove(0, bar + 1);
+    const auto bar = std::find(item.begin(), item.end(), u'|');
+    return bar != item.begin() && bar != item.end() ? item.sliced(bar - item.begin() + 1) : item;
 }
 
 bool is_marker_char(QChar c)
@@ -199,35 +272,38 @@ bool is_marker_char(QChar c)
     return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
-// Cuts a suffix or fusion marker that the lists above leave: at the first
-// "&", or at the first "-" followed by a tag of capitals and digits that
-// runs to the end or to the next marker ("big-CP", "be&1S"). A hyphen
-// inside a name ("Mary-Ann") stays.
-void cut_marker(QString &item)
+// The item without a suffix or fusion marker that the lists above leave: cut
+// at the first "&", or at the first "-" followed by a tag of capitals and
+// digits that runs to the end or to the next marker ("big-CP", "be&1S"). A
+// hyphen inside a name ("Mary-Ann") stays.
+QStringView without_marker(QStringView item)
 {
-    qsizetype cut = item.indexOf(u'&');
-    const qsizetype n = cut < 0 ? item.size() : cut;
-    for (qsizetype i = 0; i < n; ++i) {
+    const qsizetype amp = std::find(item.begin(), item.end(), u'&') - item.begin();
+    for (qsizetype i = 0; i < amp; ++i) {
         if (item[i] != u'-')
             continue;
         qsizetype j = i + 1;
         while (j < item.size() && is_marker_char(item[j]))
             ++j;
-        if (j > i + 1 && (j == item.size() || item[j] == u'-' || item[j] == u'&')) {
-            cut = i;
-            break;
-        }
+        if (j > i + 1 && (j == item.size() || item[j] == u'-' || item[j] == u'&'))
+            return item.first(i);
     }
-    if (cut >= 0)
-        item.truncate(cut);
+    return item.first(amp);
+}
+
+// A token of one character `c`.
+inline bool is_char(QStringView word, char16_t c)
+{
+    return word.size() == 1 && word[0] == c;
 }
 
 // Main-tier words whose items are not counted: markers and fillers, and
 // omitted words, which the speaker did not say.
 bool is_exempt(QStringView word)
 {
-    return chat::is_unintelligible(word) || word == u"," || word == u"mm" || word == u"hm"
-        || chat::is_omitted_word(word);
+    return chat::is_unintelligible(word) || is_char(word, u',')
+        || (word.size() == 2 && word[1] == u'm' && (word[0] == u'm' || word[0] == u'h'))
+        || (!word.isEmpty() && word.front() == u'0' && chat::is_omitted_word(word));
 }
 
 // Every match of "LABEL\s*" removed ("\*CHI:\s*", "%mor:\s*").
@@ -250,119 +326,341 @@ QString remove_label(QStringView text, QStringView label)
     return out;
 }
 
+// Where the first `a` or `b` at or after `from` stands, the size of the
+// text when none does: eight characters at a time where the processor
+// allows.
+qsizetype find_either(QStringView text, qsizetype from, char16_t a, char16_t b)
+{
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i vb = _mm_set1_epi16(static_cast<short>(b));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
+        if (mask != 0)
+            return i + std::countr_zero(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == a || p[i] == b)
+            return i;
+    return n;
+}
+
+// `text` holds `first` or `second`.
+bool holds_either(QStringView text, const Prefix &first, const Prefix &second)
+{
+    const char16_t a = first.text().front().unicode();
+    const char16_t b = second.text().front().unicode();
+    for (qsizetype at = find_either(text, 0, a, b); at < text.size(); at = find_either(text, at + 1, a, b)) {
+        const QStringView rest = text.sliced(at);
+        if (first.starts(rest) || second.starts(rest))
+            return true;
+    }
+    return false;
+}
+
 // A line without every match of "FIRST\s*" and then of "SECOND\s*". Most
 // lines start with one of the labels and hold neither again, which one
 // search for their first characters shows: their rest is a view into the
 // line. Any other line is copied into `hold`, and the view is of that.
-QStringView remove_labels(QStringView line, QStringView first, QStringView second, QString &hold)
+QStringView remove_labels(QStringView line, const Prefix &first, const Prefix &second, QString &hold)
 {
-    const QStringView label = starts_with(line, first) ? first : starts_with(line, second) ? second : QStringView();
-    if (!label.isEmpty()) {
-        qsizetype end = label.size();
+    const Prefix *label = first.starts(line) ? &first : second.starts(line) ? &second : nullptr;
+    if (label) {
+        qsizetype end = label->text().size();
         while (end < line.size() && rules::is_space(line[end]))
             ++end;
         const QStringView rest = line.sliced(end);
-        const QChar a = first.front();
-        const QChar b = second.front();
-        if (std::none_of(rest.begin(), rest.end(), [a, b](QChar c) { return c == a || c == b; }))
+        if (!holds_either(rest, first, second))
             return rest;
     }
-    hold = remove_label(remove_label(line, first), second);
+    hold = remove_label(remove_label(line, first.text()), second.text());
     return hold;
 }
 
+// One %mor item: its text, where its first "|" stands (-1 for none), and
+// whether it holds a mark ("-", "&", "~" or "+"), without which no pattern
+// of the clean-up can match.
+struct Item {
+    QStringView text;
+    qsizetype bar = -1;
+    bool marked = false;
+};
+
+// What the item scan looks for, by character code below 128.
+enum : unsigned char { Blank = 1, Mark = 2, Bar = 4 };
+
+constexpr std::array<unsigned char, 128> item_classes = [] {
+    std::array<unsigned char, 128> classes{};
+    for (char16_t c : {u' ', u'\t', u'\n', u'\v', u'\f', u'\r'})
+        classes[c] = Blank; // white space as rules::is_space has it
+    for (char16_t c : {u'-', u'&', u'~', u'+'})
+        classes[c] = Mark;
+    classes[u'|'] = Bar;
+    return classes;
+}();
+
+inline unsigned item_class(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 128 ? item_classes[u] : rules::is_space(c) ? Blank : 0;
+}
+
+// Fills in the first "|" and the marks of `item` from the character at
+// `from` on; returns where the item ends: at the first white space, or at
+// the end of the text.
+inline qsizetype scan_item(const QChar *d, qsizetype from, qsizetype n, Item &item)
+{
+    qsizetype i = from;
+    for (; i < n; ++i) {
+        const unsigned c = item_class(d[i]);
+        if (c == 0) // most characters: nothing to note
+            continue;
+        if (c == Blank)
+            break;
+        if (c == Mark)
+            item.marked = true;
+        else if (item.bar < 0)
+            item.bar = i - from;
+    }
+    return i;
+}
+
+// The items of a cleaned %mor line: its white-space pieces (as
+// chat::for_each_token splits it) that are not excluded (chat::is_excluded),
+// each scanned as it is split off, in one pass over the line.
+void split_items(QStringView text, std::vector<Item> &items)
+{
+    items.clear();
+    const QChar *const d = text.data();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && item_class(d[i]) == Blank)
+            ++i;
+        if (i == n)
+            break;
+        Item item;
+        const qsizetype end = scan_item(d, i, n, item);
+        item.text = text.sliced(i, end - i);
+        if (!chat::is_excluded(item.text))
+            items.push_back(item);
+        i = end;
+    }
+}
+
+// A retracing code ("[/" and what follows) stands in the text: the "["s
+// found eight characters at a time.
+bool holds_retracing(QStringView text)
+{
+    for (qsizetype at = find_either(text, 0, u'[', u'['); at + 1 < text.size();
+         at = find_either(text, at + 1, u'[', u'['))
+        if (text[at + 1] == u'/')
+            return true;
+    return false;
+}
+
+// chat::aligned_main_words, the same words into the same buffers, with
+// the search for a retracing and the split into words each one quicker pass.
+void align_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words)
+{
+    if (holds_retracing(main_text))
+        chat::normalize_line(chat::without_retracings(main_text), buffer, true);
+    else // nothing to cut: cleaned straight from the text
+        chat::normalize_line(main_text, buffer, true);
+    words.clear();
+    const QStringView text(buffer);
+    const QChar *const d = text.data();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && item_class(d[i]) == Blank)
+            ++i;
+        const qsizetype start = i;
+        while (i < n && item_class(d[i]) != Blank)
+            ++i;
+        if (i == start)
+            break;
+        const QStringView w = text.sliced(start, i - start);
+        if (chat::is_unintelligible(w) || (chat::is_excluded(w) && !chat::is_omitted_word(w)))
+            continue;
+        words.push_back(w);
+    }
+}
+
 // item_tokens, each token passed to `take` as a view that lasts for the
-// call only.
+// call only; `text` is the buffer that an item with marks is cleaned in.
 template <class Take>
-void append_item_tokens(QStringView item, Mode use, const QStringView *main_word, Take &&take)
+void append_item_tokens(const Item &scanned, Mode use, const QStringView *main_word, QString &text, Take &&take)
 {
     if (!main_word || is_exempt(*main_word))
         return;
-    bool plain = true;
-    for (const QChar c : item) {
-        if (c == u'-' || c == u'&' || c == u'~' || c == u'+') {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) { // no pattern can match: only the part of speech goes
-        const qsizetype bar = item.indexOf(u'|');
-        const QStringView rest = bar > 0 ? item.sliced(bar + 1) : item;
+    const QStringView item = scanned.text;
+    if (!scanned.marked) { // no pattern can match: only the part of speech goes
+        const QStringView rest = scanned.bar > 0 ? item.sliced(scanned.bar + 1) : item;
         if (!rest.isEmpty())
             take(rest);
         return;
     }
-    QString text = item.toString();
-    QStringList extra;
+    text.resize(0); // keeps its capacity
+    text.append(item);
+    unsigned extra = 0;
     bool took_main_word = false;
     if (use == Mode::Stems)
         remove_stem_suffixes(text);
     else
         remove_lemma_suffixes(text);
-    if (text.contains(u'~'))
-        take_clitics(text, extra);
-    if (text.contains(u'+'))
+    if (has(text, u'~'))
+        extra = take_clitics(text);
+    if (has(text, u'+'))
         join_compound(text);
     remove_markers(text);
     if (use == Mode::Lemmas && has_lemma_marker(text)) {
-        text = main_word->toString();
+        text.resize(0);
+        text.append(*main_word);
         took_main_word = true;
     }
-    remove_part_of_speech(text);
+    QStringView rest = without_part_of_speech(text);
     if (!took_main_word)
-        cut_marker(text);
-    if (!text.isEmpty())
-        take(QStringView(text));
-    for (const QString &e : std::as_const(extra))
-        take(QStringView(e));
+        rest = without_marker(rest);
+    if (!rest.isEmpty())
+        take(rest);
+    for (unsigned bit = 1; extra != 0; bit <<= 1) {
+        if (extra & bit) {
+            take(clitic_word(bit));
+            extra &= ~bit;
+        }
+    }
 }
 
 // The tokens of one input as type numbers: each distinct text is kept once,
-// the first time it comes.
+// the first time it comes, its characters in one buffer with those of the
+// other types, and found again through a table of its own (open addressing
+// on a hash of the characters, each slot holding the hash too, so that a
+// probe seldom looks at the text).
 class TokenTable {
 public:
-    void add(QStringView token)
+    // The type of `token`, a new one when its text is new.
+    int add(QStringView token)
     {
-        const auto found = numbers_.constFind(token);
-        if (found != numbers_.cend()) {
-            types_.push_back(found.value());
-            return;
+        const std::uint32_t hash = hash_of(token);
+        if (4 * (type_count() + 1) > 3 * static_cast<qsizetype>(slots_.size()))
+            grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot &slot = slots_[at];
+            if (slot.type < 0) {
+                const int added = static_cast<int>(type_count());
+                chars_.insert(chars_.end(), token.utf16(), token.utf16() + token.size());
+                starts_.push_back(static_cast<qsizetype>(chars_.size()));
+                slot = {hash, added};
+                types_.push_back(added);
+                return added;
+            }
+            if (slot.hash == hash && same(text(slot.type), token)) {
+                types_.push_back(slot.type);
+                return slot.type;
+            }
         }
-        const int type = static_cast<int>(texts_.size());
-        texts_.append(token.toString());
-        // The key views the kept text, whose characters stay where they
-        // are when the list grows.
-        numbers_.insert(QStringView(texts_.constLast()), type);
-        types_.push_back(type);
+    }
+
+    // The text of a type, valid until the next add.
+    QStringView text(int type) const
+    {
+        const auto t = static_cast<std::size_t>(type);
+        return QStringView(chars_.data() + starts_[t], starts_[t + 1] - starts_[t]);
     }
 
     qsizetype size() const { return static_cast<qsizetype>(types_.size()); }
-    qsizetype type_count() const { return texts_.size(); }
+    qsizetype type_count() const { return static_cast<qsizetype>(starts_.size()) - 1; }
     const std::vector<int> &types() const { return types_; }
 
-    // Every token's text in order; each shares its type's characters.
+    // Every token's text in order; the tokens of one type share its
+    // characters.
     QStringList tokens() const
     {
+        QStringList texts;
+        texts.reserve(type_count());
+        for (int type = 0; type < type_count(); ++type)
+            texts.append(text(type).toString());
         QStringList all;
         all.reserve(size());
         for (const int type : types_)
-            all.append(texts_[type]);
+            all.append(texts[type]);
         return all;
     }
 
 private:
-    QHash<QStringView, int> numbers_;
-    QStringList texts_;
+    struct Slot {
+        std::uint32_t hash;
+        int type; // -1 for an empty slot
+    };
+
+    static std::uint32_t hash_of(QStringView token)
+    {
+        std::uint32_t h = 2166136261u;
+        for (const QChar c : token)
+            h = (h ^ c.unicode()) * 16777619u;
+        return h ^ (h >> 15);
+    }
+
+    // A plain loop: tokens are short.
+    static bool same(QStringView a, QStringView b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(slots_.empty() ? 256 : 2 * slots_.size(), Slot{0, -1});
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot &slot : old) {
+            if (slot.type < 0)
+                continue;
+            std::size_t at = slot.hash & mask;
+            while (slots_[at].type >= 0)
+                at = (at + 1) & mask;
+            slots_[at] = slot;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<char16_t> chars_; // the texts of the types, back to back
+    std::vector<qsizetype> starts_{0}; // where each type's text starts, and where the last ends
     std::vector<int> types_;
 };
+
+// The result line of one utterance: each token's text followed by one
+// blank, written into `line` (its capacity reused).
+const QString &token_line(const TokenTable &table, const std::vector<int> &types, QString &line)
+{
+    qsizetype length = 0;
+    for (const int type : types)
+        length += table.text(type).size() + 1;
+    line.resize(length);
+    QChar *d = line.data();
+    for (const int type : types) {
+        const QStringView w = table.text(type);
+        d = std::copy(w.begin(), w.end(), d);
+        *d++ = u' ';
+    }
+    return line;
+}
 
 // get_words over any range of line views, the tokens into `table`.
 template <class Range>
 void collect_words(const Range &lines, const QString &main_tier, Mode use, const LineSink &out, TokenTable &table)
 {
     const bool words_mode = use == Mode::Words;
-    const QString tier_label = u'*' + main_tier + u':';
-    const QString sub_label = words_mode ? tier_label : QStringLiteral("%mor:");
+    const QString tier_text = u'*' + main_tier + u':';
+    const QString sub_text = words_mode ? tier_text : QStringLiteral("%mor:");
+    const Prefix tier_label(tier_text);
+    const Prefix sub_label(sub_text);
     // The speaker's latest main line, whose words are worked out when a
     // %mor line first needs them (many main lines have no %mor line).
     QStringView main_line_text;
@@ -370,60 +668,62 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     bool in_tier = false;
     // Buffers reused from line to line: the text without its labels when it
     // has to be copied, the cleaned line, the cleaned main line and its
-    // aligned words, those fitted to the line's items, the items, and the
-    // result line.
+    // aligned words, those fitted to the line's items, the items, the
+    // buffer of an item's clean-up, the line's token types and the result
+    // line.
     QString hold;
     QString cleaned;
     QString main_cleaned;
     std::vector<QStringView> main_words;
     std::vector<QStringView> aligned;
-    std::vector<QStringView> items;
+    std::vector<Item> items;
+    QString item_text;
+    std::vector<int> line_types;
     QString gw;
     for (const QStringView line : lines) {
-        const bool main_line = starts_with(line, tier_label);
+        const bool main_line = tier_label.starts(line);
         if (main_line) {
             in_tier = true;
             main_line_text = line;
             main_line_pending = true;
         }
-        const bool counted = in_tier && (words_mode ? main_line : starts_with(line, sub_label));
+        const bool counted = in_tier && (words_mode ? main_line : sub_label.starts(line));
         if (counted) {
             chat::normalize_line(remove_labels(line, tier_label, sub_label, hold), cleaned, !words_mode);
-            gw.resize(0); // keeps its capacity, as clear() would not
-            auto take = [&table, &gw](QStringView w) {
-                table.add(w);
-                gw.append(w).append(u' ');
-            };
+            line_types.clear();
+            auto take = [&table, &line_types](QStringView w) { line_types.push_back(table.add(w)); };
             if (words_mode) {
                 chat::for_each_token(cleaned, [&](QStringView w) {
-                    if (chat::is_excluded(w) || chat::is_unintelligible(w) || w == u"?" || w == u"!" || w == u",")
+                    if (chat::is_excluded(w) || chat::is_unintelligible(w) || is_char(w, u'?') || is_char(w, u'!')
+                        || is_char(w, u','))
                         return;
                     take(w);
                 });
             } else {
-                items.clear();
-                chat::for_each_token(cleaned, [&](QStringView w) {
-                    if (!chat::is_excluded(w))
-                        items.push_back(w);
-                });
+                split_items(cleaned, items);
                 if (main_line_pending) {
-                    chat::aligned_main_words(remove_labels(main_line_text, tier_label, sub_label, hold), main_cleaned,
+                    align_main_words(remove_labels(main_line_text, tier_label, sub_label, hold), main_cleaned,
                                              main_words);
                     main_line_pending = false;
                 }
                 const auto count = static_cast<qsizetype>(items.size());
-                // Fitted on a copy: the main line's words serve every %mor
-                // line of its block.
-                aligned = main_words;
-                chat::fit_to_items(aligned, count);
+                // Fitted on a copy, when fitting can change anything: the
+                // main line's words serve every %mor line of its block.
+                const std::vector<QStringView> *words = &main_words;
+                if (static_cast<qsizetype>(main_words.size()) != count) {
+                    aligned = main_words;
+                    chat::fit_to_items(aligned, count);
+                    words = &aligned;
+                }
                 for (std::size_t at = 0; at < items.size(); ++at)
-                    append_item_tokens(items[at], use, at < aligned.size() ? &aligned[at] : nullptr, take);
+                    append_item_tokens(items[at], use, at < words->size() ? &(*words)[at] : nullptr, item_text,
+                                       take);
             }
-            if (!gw.isEmpty())
-                out(gw);
+            if (!line_types.empty())
+                out(token_line(table, line_types, gw));
         }
         const QStringView tested = counted ? QStringView(cleaned) : line;
-        if (tested.startsWith(u'*') && !starts_with(tested, tier_label))
+        if (tested.startsWith(u'*') && !tier_label.starts(tested))
             in_tier = false;
     }
 }
@@ -434,7 +734,18 @@ QStringList item_tokens(const QString &item, Mode use, const QString *main_word)
 {
     QStringList tokens;
     const QStringView word = main_word ? QStringView(*main_word) : QStringView();
-    append_item_tokens(item, use, main_word ? &word : nullptr,
+    QString text;
+    // The whole text is the item, white space and all.
+    Item scanned;
+    scanned.text = item;
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        const char16_t c = item[i].unicode();
+        if (c < 128 && item_classes[c] == Mark)
+            scanned.marked = true;
+        else if (c == u'|' && scanned.bar < 0)
+            scanned.bar = i;
+    }
+    append_item_tokens(scanned, use, main_word ? &word : nullptr, text,
                        [&tokens](QStringView t) { tokens.append(t.toString()); });
     return tokens;
 }
@@ -461,20 +772,30 @@ GeneratorSource::GeneratorSource()
     // Any state but all zeros; the system source makes that one unlikely
     // beyond concern, and the loop rules it out.
     do
-        QRandomGenerator::system()->fillRange(state_);
-    while (!(state_[0] | state_[1] | state_[2] | state_[3]));
+        QRandomGenerator::system()->fillRange(state_.w);
+    while (!(state_.w[0] | state_.w[1] | state_.w[2] | state_.w[3]));
 }
 
 GeneratorSource::GeneratorSource(quint32 seed)
 {
     std::uint64_t x = seed;
-    for (std::uint64_t &word : state_) {
+    for (std::uint64_t &word : state_.w) {
         x += 0x9e3779b97f4a7c15u;
         std::uint64_t z = x;
         z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
         word = z ^ (z >> 31);
     }
+}
+
+GeneratorSource::State GeneratorSource::State::settle(State state, uint128 product, std::uint64_t n,
+                                                      std::uint64_t &value)
+{
+    const std::uint64_t threshold = (0 - n) % n;
+    while (static_cast<std::uint64_t>(product) < threshold)
+        product = uint128(state.next()) * n;
+    value = static_cast<std::uint64_t>(product >> 64);
+    return state;
 }
 
 std::vector<std::int64_t> get_numbers(std::int64_t start, std::int64_t end, std::int64_t count,
@@ -556,14 +877,47 @@ QList<double> Sampler::calc_t(int num, RandomSource &random)
     return draw(num, random);
 }
 
+namespace {
+
+// The draws of Floyd's sampling for one sample: each(j, a draw below j + 1)
+// for every j from first to end - 1, in that order.
+template <class Source, class Each>
+void floyd_draws(Source &random, std::uint64_t first, std::uint64_t end, Each &&each)
+{
+    for (std::uint64_t j = first; j != end; ++j)
+        each(j, random.below(j + 1));
+}
+
+template <class Each>
+void floyd_draws(GeneratorSource &random, std::uint64_t first, std::uint64_t end, Each &&each)
+{
+    random.for_each_below(first, end, each);
+}
+
+} // namespace
+
 template <class Source>
 QList<double> Sampler::draw(int num, Source &random)
 {
     const std::uint64_t n = positions_.size();
+    const auto k = static_cast<std::size_t>(num);
     QList<double> ratios;
     ratios.reserve(samples_per_size);
-    if (drawn_.size() < static_cast<std::size_t>(num))
-        drawn_.resize(static_cast<std::size_t>(num));
+    if (drawn_.size() < 2 * k)
+        drawn_.resize(2 * k);
+    // Floyd's sampling as in get_numbers, the positions taken marked in
+    // place of a search. The draws do not depend on what is drawn, so a
+    // sample's draws are made while the positions of the sample before are
+    // looked up (the numbers still come in their order): the lookups, which
+    // wait on memory, and the generator, which waits on arithmetic, overlap.
+    // Plain pointers and a local stamp: the stores of the lookups are then
+    // known not to touch them.
+    Position *const positions = positions_.data();
+    unsigned *const seen = seen_.data();
+    std::uint64_t *current = drawn_.data();
+    std::uint64_t *next = current + k;
+    const std::uint64_t first = n - static_cast<std::uint64_t>(num);
+    floyd_draws(random, first, n, [current, first](std::uint64_t j, std::uint64_t t) { current[j - first] = t; });
     for (int s = 0; s < samples_per_size; ++s) {
         if (++sample_ == 0) { // the stamps wrapped: start them afresh
             std::fill(seen_.begin(), seen_.end(), 0u);
@@ -571,22 +925,30 @@ QList<double> Sampler::draw(int num, Source &random)
                 p.drawn = 0;
             sample_ = 1;
         }
-        // Floyd's sampling as in get_numbers, the positions taken marked
-        // in place of a search. The draws do not depend on what is drawn,
-        // so they come first, in their order; the walk over the positions
-        // then has no branch, and the processor can look several of them
-        // up at once.
-        const std::uint64_t first = n - static_cast<std::uint64_t>(num);
-        for (std::uint64_t j = first; j != n; ++j)
-            drawn_[j - first] = random.below(j + 1);
+        const unsigned stamp = sample_;
         int distinct = 0;
-        for (std::uint64_t j = first; j != n; ++j) {
-            Position *p = &positions_[drawn_[j - first]];
-            p = p->drawn == sample_ ? &positions_[j] : p;
-            p->drawn = sample_;
-            unsigned &seen = seen_[static_cast<std::size_t>(p->type)];
-            distinct += static_cast<int>(seen != sample_);
-            seen = sample_;
+        // Position t drawn at step j: t, or j when t is taken already (no
+        // branch, so that several lookups can be under way at once).
+        auto take = [positions, seen, stamp, &distinct](std::uint64_t j, std::uint64_t t) {
+            Position *p = &positions[t];
+            p = p->drawn == stamp ? &positions[j] : p;
+            p->drawn = stamp;
+            unsigned &type_seen = seen[static_cast<std::size_t>(p->type)];
+            distinct += static_cast<int>(type_seen != stamp);
+            type_seen = stamp;
+        };
+        if (s + 1 < samples_per_size) {
+            floyd_draws(random, first, n, [&take, positions, current, next, first](std::uint64_t j, std::uint64_t t) {
+                // The position drawn for the next sample is fetched into
+                // the cache now, a sample ahead of its lookup.
+                __builtin_prefetch(&positions[t]);
+                next[j - first] = t;
+                take(j, current[j - first]);
+            });
+            std::swap(current, next);
+        } else {
+            for (std::uint64_t j = first; j != n; ++j)
+                take(j, current[j - first]);
         }
         ratios.append(static_cast<double>(distinct) / static_cast<double>(num));
     }

@@ -66,39 +66,62 @@ class GeneratorSource final : public RandomSource {
 public:
     GeneratorSource();
     explicit GeneratorSource(quint32 seed);
-    std::uint64_t below(std::uint64_t n) override
+    std::uint64_t below(std::uint64_t n) override { return state_.below(n); }
+
+    // The draws of Floyd's sampling: each(j, below(j + 1)) for every j from
+    // first to end - 1, in that order. The same numbers as that many calls
+    // of below, with the state held in registers meanwhile.
+    template <class Each>
+    void for_each_below(std::uint64_t first, std::uint64_t end, Each &&each)
     {
-        // Lemire's method: the high half of a 128-bit product, with the few
-        // low halves that would favour some results drawn again.
-        __extension__ using uint128 = unsigned __int128;
-        uint128 product = uint128(next()) * n;
-        auto low = static_cast<std::uint64_t>(product);
-        if (low < n) {
-            const std::uint64_t threshold = (0 - n) % n;
-            while (low < threshold) {
-                product = uint128(next()) * n;
-                low = static_cast<std::uint64_t>(product);
-            }
-        }
-        return static_cast<std::uint64_t>(product >> 64);
+        State s = state_;
+        for (std::uint64_t j = first; j != end; ++j)
+            each(j, s.below(j + 1));
+        state_ = s;
     }
 
 private:
-    std::uint64_t next()
-    {
-        auto rotl = [](std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); };
-        const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
-        const std::uint64_t t = state_[1] << 17;
-        state_[2] ^= state_[0];
-        state_[3] ^= state_[1];
-        state_[1] ^= state_[2];
-        state_[0] ^= state_[3];
-        state_[2] ^= t;
-        state_[3] = rotl(state_[3], 45);
-        return result;
-    }
+    struct State {
+        std::uint64_t w[4];
 
-    std::uint64_t state_[4];
+        std::uint64_t next()
+        {
+            auto rotl = [](std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); };
+            const std::uint64_t result = rotl(w[1] * 5, 7) * 9;
+            const std::uint64_t t = w[1] << 17;
+            w[2] ^= w[0];
+            w[3] ^= w[1];
+            w[1] ^= w[2];
+            w[0] ^= w[3];
+            w[2] ^= t;
+            w[3] = rotl(w[3], 45);
+            return result;
+        }
+
+        // Lemire's method: the high half of a 128-bit product, with the few
+        // low halves that would favour some results drawn again.
+        std::uint64_t below(std::uint64_t n)
+        {
+            const uint128 product = uint128(next()) * n;
+            if (static_cast<std::uint64_t>(product) < n) [[unlikely]] {
+                std::uint64_t value;
+                *this = settle(*this, product, n, value);
+                return value;
+            }
+            return static_cast<std::uint64_t>(product >> 64);
+        }
+
+    private:
+        __extension__ using uint128 = unsigned __int128;
+
+        // The rare end of below: the product's low half may favour some
+        // results; draws again while it does, into `value`, and returns
+        // the state after. Out of line and on copies, so that the common
+        // path keeps the state in registers.
+        [[gnu::noinline]] static State settle(State state, uint128 product, std::uint64_t n, std::uint64_t &value);
+    };
+
+    State state_;
 };
 
 // `count` distinct whole numbers from start to end (both included), every
@@ -132,7 +155,7 @@ private:
     };
     std::vector<Position> positions_;
     std::vector<unsigned> seen_; // per type: the sample that last counted it
-    std::vector<std::uint64_t> drawn_; // the positions drawn for one sample
+    std::vector<std::uint64_t> drawn_; // the positions drawn for one sample and for the next
     unsigned sample_ = 0;
 };
 

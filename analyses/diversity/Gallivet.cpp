@@ -16,6 +16,10 @@
 #include <exception>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using gallivet::ArithmeticError;
 using gallivet::ValueError;
 
@@ -91,6 +95,44 @@ struct RowSearch {
     double point_new = 0;
 };
 
+#if defined(__SSE2__)
+// The residual of two ratios (one per lane) against their rows' model
+// values, squared and added to the lanes' sums: in each lane the steps of
+// the plain sum.
+inline __m128d add_square(__m128d sum, const double *low, const double *high, __m128d model)
+{
+    const __m128d r = _mm_sub_pd(_mm_loadh_pd(_mm_load_sd(low), high), model);
+    return _mm_add_pd(sum, _mm_mul_pd(r, r));
+}
+
+// The errors of eight rows of n ratios each at their new points, rows 2i
+// and 2i + 1 in the two lanes of one vector: each lane a sum of its own in
+// list order, as the row would take alone.
+void sum_eight(RowSearch *const *q, std::size_t n)
+{
+    const double *const t0 = q[0]->ratios->data(), *const t1 = q[1]->ratios->data();
+    const double *const t2 = q[2]->ratios->data(), *const t3 = q[3]->ratios->data();
+    const double *const t4 = q[4]->ratios->data(), *const t5 = q[5]->ratios->data();
+    const double *const t6 = q[6]->ratios->data(), *const t7 = q[7]->ratios->data();
+    const __m128d m01 = _mm_set_pd(q[1]->model_new, q[0]->model_new);
+    const __m128d m23 = _mm_set_pd(q[3]->model_new, q[2]->model_new);
+    const __m128d m45 = _mm_set_pd(q[5]->model_new, q[4]->model_new);
+    const __m128d m67 = _mm_set_pd(q[7]->model_new, q[6]->model_new);
+    __m128d e01 = _mm_setzero_pd(), e23 = _mm_setzero_pd(), e45 = _mm_setzero_pd(), e67 = _mm_setzero_pd();
+    for (std::size_t j = 0; j < n; ++j) {
+        e01 = add_square(e01, t0 + j, t1 + j, m01);
+        e23 = add_square(e23, t2 + j, t3 + j, m23);
+        e45 = add_square(e45, t4 + j, t5 + j, m45);
+        e67 = add_square(e67, t6 + j, t7 + j, m67);
+    }
+    const __m128d sums[4] = {e01, e23, e45, e67};
+    for (int v = 0; v < 4; ++v) {
+        *q[2 * v]->error_new = _mm_cvtsd_f64(sums[v]);
+        *q[2 * v + 1]->error_new = _mm_cvtsd_f64(_mm_unpackhi_pd(sums[v], sums[v]));
+    }
+}
+#endif
+
 void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, int max_iter)
 {
     for (RowSearch &r : rows) {
@@ -143,9 +185,20 @@ void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, i
                 r->error_d = error_d;
             }
         } else {
-            // Four rows of one length at a time, each sum its own chain in
-            // list order; a row left over, or of another length, alone.
+            // Eight rows of one length at a time where the processor has
+            // two-lane vectors, then four, each sum its own chain in list
+            // order; a row left over, or of another length, alone.
             std::size_t k = 0;
+#if defined(__SSE2__)
+            while (k + 8 <= active.size()) {
+                RowSearch *const *q = active.data() + k;
+                const std::size_t n = q[0]->ratios->size();
+                if (!std::all_of(q + 1, q + 8, [n](const RowSearch *r) { return r->ratios->size() == n; }))
+                    break;
+                sum_eight(q, n);
+                k += 8;
+            }
+#endif
             while (k + 4 <= active.size()) {
                 RowSearch *const *q = active.data() + k;
                 const std::size_t n = q[0]->ratios->size();

@@ -61,7 +61,9 @@ private slots:
     void numbers_data();
     void numbers();
     void numbers_are_uniform();
+    void bounded_draws_redraw_exactly();
     void ratios();
+    void ratios_follow_the_draws();
     void too_few_tokens();
     void fits();
     void failed_fit_is_logged();
@@ -101,6 +103,7 @@ void TestDiversityCore::items_data()
     QTest::newRow("hyphen in a name stays") << "n:prop|Mary-Ann" << S << "Mary-Ann" << QStringList{"Mary-Ann"};
     QTest::newRow("lemma taken whole") << "n|foot&PL-POSS" << Le << "feet's" << QStringList{"feet's"};
     QTest::newRow("no part of speech") << "okay" << S << "okay" << QStringList{"okay"};
+    QTest::newRow("white space is part of an item") << "n|dog -PL" << S << "dogs" << QStringList{"dog "};
     QTest::newRow("bar first stays") << "|x" << S << "x" << QStringList{"|x"};
     QTest::newRow("emptied item, clitic kept") << "v|&PAST~neg|not" << S << "x" << QStringList{"not"};
     QTest::newRow("exempt mm") << "co|mm" << S << "mm" << QStringList{};
@@ -250,6 +253,40 @@ void TestDiversityCore::numbers_are_uniform()
         QVERIFY2(std::abs(n - draws / 10) < draws / 10 / 8, qPrintable(QString::number(n)));
 }
 
+void TestDiversityCore::bounded_draws_redraw_exactly()
+{
+    // Bounds near 2^64 make the rare redraw of a bounded draw common: the
+    // generator gives the numbers of its plain steps (splitmix64 seeding,
+    // xoshiro256**, the high half of the product, drawn again while the
+    // low half is below 2^64 mod n), redraws included.
+    std::uint64_t s[4];
+    std::uint64_t x = 42;
+    for (std::uint64_t &w : s) {
+        std::uint64_t z = (x += 0x9e3779b97f4a7c15u);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+        w = z ^ (z >> 31);
+    }
+    auto rotl = [](std::uint64_t v, int k) { return (v << k) | (v >> (64 - k)); };
+    auto next = [&] {
+        const std::uint64_t result = rotl(s[1] * 5, 7) * 9, t = s[1] << 17;
+        s[2] ^= s[0], s[3] ^= s[1], s[1] ^= s[2], s[0] ^= s[3], s[2] ^= t, s[3] = rotl(s[3], 45);
+        return result;
+    };
+    __extension__ using uint128 = unsigned __int128;
+    auto below = [&](std::uint64_t n) {
+        uint128 m = uint128(next()) * n;
+        while (static_cast<std::uint64_t>(m) < (0 - n) % n)
+            m = uint128(next()) * n;
+        return static_cast<std::uint64_t>(m >> 64);
+    };
+    diversity::GeneratorSource random(42);
+    for (const std::uint64_t n : {std::uint64_t(1), std::uint64_t(7), std::uint64_t(1000), (std::uint64_t(1) << 63) + 1,
+                                  std::numeric_limits<std::uint64_t>::max() - 1})
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(random.below(n), below(n));
+}
+
 void TestDiversityCore::ratios()
 {
     diversity::GeneratorSource random(3);
@@ -276,6 +313,48 @@ void TestDiversityCore::ratios()
     for (int i = 0; i < 60; ++i)
         cases << (i % 2 ? QStringLiteral("A") : QStringLiteral("a"));
     QVERIFY(std::ranges::all_of(diversity::Sampler(cases).calc_t(50, random), [](double r) { return r == 2.0 / 50; }));
+}
+
+// A source that only passes the generator's numbers on, so that the
+// sampler takes its path for any source.
+class Forwarding final : public diversity::RandomSource {
+public:
+    explicit Forwarding(quint32 seed) : inner(seed) {}
+    std::uint64_t below(std::uint64_t n) override { return inner.below(n); }
+
+private:
+    diversity::GeneratorSource inner;
+};
+
+void TestDiversityCore::ratios_follow_the_draws()
+{
+    // Each sample is the positions get_numbers draws, sample after sample
+    // and call after call: from the generator itself, through any other
+    // source, and counted by hand, the same ratios to the bit.
+    QStringList tokens;
+    for (int i = 0; i < 300; ++i)
+        tokens << QStringLiteral("t%1").arg((i * 7) % 97);
+    diversity::Sampler direct(tokens);
+    diversity::Sampler forwarded(tokens);
+    diversity::GeneratorSource own(21);
+    Forwarding other(21);
+    diversity::GeneratorSource reference(21);
+    for (int n : {35, 1, 50, 50, 300, 2}) {
+        const QList<double> got = direct.calc_t(n, own);
+        QCOMPARE(forwarded.calc_t(n, other), got);
+        QList<double> want;
+        for (int s = 0; s < diversity::samples_per_size; ++s) {
+            std::set<QString> types;
+            for (const std::int64_t at : diversity::get_numbers(0, tokens.size() - 1, n, reference))
+                types.insert(tokens[static_cast<qsizetype>(at)]);
+            want.append(static_cast<double>(types.size()) / n);
+        }
+        QCOMPARE(got, want);
+    }
+    // The three sources stand at the same place afterwards.
+    const std::uint64_t next = reference.below(1000000);
+    QCOMPARE(own.below(1000000), next);
+    QCOMPARE(other.below(1000000), next);
 }
 
 void TestDiversityCore::too_few_tokens()

@@ -3,6 +3,8 @@
 
 #include "Gallivet.h"
 
+#include "TextRules.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -55,6 +57,7 @@ private slots:
     void table_data();
     void table();
     void table_failures();
+    void table_rows_side_by_side();
     void mean_std();
 };
 
@@ -284,6 +287,40 @@ void TestGallivet::table()
     for (const QString &row : rows)
         if (!row.startsWith(QLatin1String("12345")))
             QCOMPARE(row.size(), 41);
+}
+
+void TestGallivet::table_rows_side_by_side()
+{
+    // A run's shape (16 sizes of 100 ratios, searched eight and four at a
+    // time) and rows of three lengths mixed: each row ends where the plain
+    // search over its own error function ends.
+    for (const int lengths : {1, 3}) {
+        Gallivet::Table data;
+        unsigned seed = 12345;
+        for (int n = 35; n <= 50; ++n) {
+            std::vector<double> ratios(static_cast<std::size_t>(100 - 7 * (n % lengths)));
+            for (double &r : ratios) {
+                seed = seed * 1103515245u + 12345u;
+                r = double(15 + (seed >> 16) % 20) / n;
+            }
+            data.emplace(double(n), ratios);
+        }
+        const QStringList lines = Gallivet(data).get_individual_Ds_table().split(u'\n');
+        QCOMPARE(lines.size(), 3 + 16);
+        qsizetype k = 3;
+        for (const auto &[N, ratios] : data) {
+            const std::vector<double> &list = ratios;
+            const double n = N;
+            const double plain = Gallivet::golden_section_search_for_N([&list, n](double D) {
+                double e = 0.0;
+                for (double T : list)
+                    e += (T - Gallivet::T_model(D, n)) * (T - Gallivet::T_model(D, n));
+                return e;
+            });
+            QVERIFY2(lines[k].endsWith(u' ' + rules::fixed(plain, 3)), qPrintable(lines[k]));
+            ++k;
+        }
+    }
 }
 
 void TestGallivet::table_failures()
