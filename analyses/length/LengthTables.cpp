@@ -154,16 +154,19 @@ void for_each_word(QStringView text, bool unint, F &&word)
 // scan stops at, one bit per character (bit k for the k-th). Most of a
 // text are plain word characters that none of these holds.
 struct WordMarks {
-    std::uint64_t ends = 0;   // ASCII white space and "_": a word ends there
-    std::uint64_t spaces = 0; // the white space among them: its token ends too
-    std::uint64_t others = 0; // beyond ASCII: white space or a half of a surrogate pair, or neither
+    std::uint64_t ends = 0;    // ASCII white space and "_": a word ends there
+    std::uint64_t spaces = 0;  // the white space among them: its token ends too
+    std::uint64_t others = 0;  // beyond ASCII: white space or a half of a surrogate pair, or neither
+    std::uint64_t letters = 0; // "w", "x" and "y", the letters of the unintelligible markers
+    std::uint64_t controls = 0; // TAB to CR, when asked for
 
     // Adds the marks of eight characters that begin at bit `at`.
-    void add(unsigned e, unsigned s, unsigned o, int at)
+    void add(unsigned e, unsigned s, unsigned o, unsigned l, int at)
     {
         ends |= std::uint64_t{e} << at;
         spaces |= std::uint64_t{s} << at;
         others |= std::uint64_t{o} << at;
+        letters |= std::uint64_t{l} << at;
     }
 };
 
@@ -174,7 +177,8 @@ inline bool is_ascii_space(char16_t c)
 
 #if defined(__SSE2__)
 // Adds to `marks` at bit `at` the marks of the eight characters at `d`,
-// less the first `seen`.
+// less the first `seen`; the controls too when `Controls`.
+template <bool Controls>
 Q_ALWAYS_INLINE void add_marks8(WordMarks &marks, const char16_t *d, int at, int seen = 0)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
@@ -183,17 +187,28 @@ Q_ALWAYS_INLINE void add_marks8(WordMarks &marks, const char16_t *d, int at, int
     const __m128i controls = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(9)), _mm_set1_epi16(4)), zero);
     const __m128i spaces = _mm_or_si128(controls, _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')));
     const __m128i underscores = _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_'));
-    const __m128i ascii = _mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero);
-    // One byte per character, then one bit per byte: spaces in the low
-    // eight bits, underscores in the high eight.
+    const __m128i beyond = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero),
+                                         _mm_set1_epi16(-1));
+    // "w" to "y": v - "w" at most 2, as for the controls
+    const __m128i letters =
+        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(u'w')), _mm_set1_epi16(2)), zero);
+    // One byte per character, then one bit per byte: spaces and characters
+    // beyond ASCII in the low eight bits, underscores and letters in the
+    // high eight.
     const auto both = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(spaces, underscores)));
-    const auto plain = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(ascii, zero)));
-    marks.add(((both | both >> 8) & 0xFFu) >> seen, (both & 0xFFu) >> seen, (~plain & 0xFFu) >> seen, at);
+    const auto rare = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(beyond, letters)));
+    marks.add(((both | both >> 8) & 0xFFu) >> seen, (both & 0xFFu) >> seen, (rare & 0xFFu) >> seen,
+              (rare >> 8) >> seen, at);
+    if constexpr (Controls) {
+        const auto c = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(controls, zero)));
+        marks.controls |= std::uint64_t{c >> seen} << at;
+    }
 }
 #endif
 
 // The marks of the characters of a text of `n` characters at `d` from `i`
 // on, 64 or as many as are left.
+template <bool Controls>
 Q_ALWAYS_INLINE WordMarks word_marks(const char16_t *d, qsizetype n, qsizetype i)
 {
     WordMarks marks;
@@ -202,49 +217,71 @@ Q_ALWAYS_INLINE WordMarks word_marks(const char16_t *d, qsizetype n, qsizetype i
     if (n >= 8) {
         int k = 0;
         for (; count - k >= 8; k += 8)
-            add_marks8(marks, d + i + k, k);
+            add_marks8<Controls>(marks, d + i + k, k);
         // The last eight characters of the text, less those looked at
         // already.
         if (k < count)
-            add_marks8(marks, d + i + count - 8, k, 8 - (count - k));
+            add_marks8<Controls>(marks, d + i + count - 8, k, 8 - (count - k));
         return marks;
     }
 #endif
     for (int k = 0; k < count; ++k) {
         const char16_t c = d[i + k];
-        marks.add(is_ascii_space(c) || c == u'_', is_ascii_space(c), c >= 0x80, k);
+        marks.add(is_ascii_space(c) || c == u'_', is_ascii_space(c), c >= 0x80,
+                  c >= u'w' && c <= u'y', k);
+        marks.controls |= std::uint64_t{c >= 0x09 && c <= 0x0D} << k;
     }
     return marks;
 }
 
 // Whether the three characters at `p` are an unintelligible marker: "xxx",
-// "yyy" or "www". No branch: a word scan asks this of every word.
+// "yyy" or "www".
 inline bool is_marker3(const char16_t *p)
 {
     const char16_t c = p[0];
-    return ((c == u'x') | (c == u'y') | (c == u'w')) & (p[1] == c) & (p[2] == c);
+    return (c == u'x' || c == u'y' || c == u'w') && p[1] == c && p[2] == c;
 }
+
+// What a word scan of a cleaned utterance found: its words, and the
+// unintelligible markers it left out.
+struct WordTally {
+    std::int64_t words = 0;
+    std::int64_t markers = 0;
+    // False when the text holds white space beyond ASCII or, when asked
+    // for, ASCII white space but the blank other than as its first or last
+    // character (see tally).
+    bool plain = true;
+};
 
 // Calls `add(length, n)` at each place where a word of a cleaned utterance
 // may end: n is 1 with the length in characters (as code_points counts
 // them) of each word that for_each_word(text, false, ...) gives, and 0
 // where no word ends (two white-space characters in a row, say), so that
-// the caller counts without a branch. Gives the number of words. One pass
-// over the text that stops only at the characters word_marks picks; the
-// stops of up to 64 characters are found first, then taken in one loop, so
-// that a branch seldom goes other than the processor guessed.
-template <class F>
-Q_ALWAYS_INLINE std::int64_t tally_words(QStringView text, F &&add)
+// the caller counts without a branch. One pass over the text that stops
+// only at the characters word_marks picks; the stops of up to 64
+// characters are found first, then taken in one loop, so that a branch
+// seldom goes other than the processor guessed.
+template <bool Controls, class F>
+Q_ALWAYS_INLINE WordTally tally_words(QStringView text, F &&add)
 {
-    static constexpr char16_t none[3] = {};
     const char16_t *const d = text.utf16();
     const qsizetype n = text.size();
-    qsizetype token = 0; // where the token under way began
-    qsizetype from = 0;  // where the word under way began
-    qsizetype pairs = 0; // the surrogate pairs in it so far
-    std::int64_t words = 0;
+    // Where the word under way began, one further on for each surrogate
+    // pair in it so far (the pair is one character), so that its length is
+    // where it ends less this.
+    qsizetype from = 0;
+    std::uint64_t before = 0; // the letters of the 64 characters before
+    WordTally tally;
     for (qsizetype i = 0; i <= n; i += 64) {
-        WordMarks marks = word_marks(d, n, i);
+        WordMarks marks = word_marks<Controls>(d, n, i);
+        if constexpr (Controls) {
+            std::uint64_t inner = marks.controls;
+            if (i == 0)
+                inner &= ~std::uint64_t{1};
+            if (n - i <= 64 && n > i)
+                inner &= ~(std::uint64_t{1} << (n - i - 1)); // the last character
+            tally.plain &= inner == 0;
+        }
         // The end of the text ends its last word and token, as white space
         // would.
         if (n - i < 64) {
@@ -252,34 +289,43 @@ Q_ALWAYS_INLINE std::int64_t tally_words(QStringView text, F &&add)
             marks.ends |= end;
             marks.spaces |= end;
         }
+        // Bit k: the three characters before the k-th are each "w", "x" or
+        // "y". Only a word that ends there can be a marker, so the full
+        // test is seldom made.
+        const std::uint64_t l = marks.letters;
+        const std::uint64_t triples = (l << 1 | before >> 63) & (l << 2 | before >> 62) & (l << 3 | before >> 61);
+        before = l;
         for (std::uint64_t stops = marks.ends | marks.others; stops != 0; stops &= stops - 1) {
             const int k = std::countr_zero(stops);
             const qsizetype at = i + k;
-            // A word ends at "_" or white space; at white space its token
-            // ends too.
-            bool token_ends = marks.spaces >> k & 1u;
-            if (marks.others >> k & 1u) {
+            if (marks.others >> k & 1u) [[unlikely]] {
                 if (!is_space(QChar(d[at]))) {
                     if (QChar::isLowSurrogate(d[at]) && at > 0 && QChar::isHighSurrogate(d[at - 1]))
-                        ++pairs; // the pair is one character
+                        ++from;
                     continue;
                 }
-                token_ends = true;
+                tally.plain = false;
             }
-            // A whole token can be an unintelligible marker, which holds no
-            // "_" and so is the token's one word.
-            const qsizetype size = at - from;
-            const char16_t *const last3 = at >= 3 ? d + at - 3 : none;
-            const bool marker = token_ends & (from == token) & (size == 3) & is_marker3(last3);
-            const auto ends_word = static_cast<std::int64_t>((size > 0) & !marker);
-            add(static_cast<std::int64_t>(size - pairs), ends_word);
-            words += ends_word;
+            // A word ends at "_" or white space.
+            const qsizetype length = at - from;
+            std::int64_t ends_word = length > 0;
+            if (triples >> k & 1u) [[unlikely]] {
+                // A whole token can be an unintelligible marker, which holds
+                // no "_" and so is the token's one word: three letters
+                // alike with neither "_" before them nor after. (Three
+                // characters before the end that are letters leave no room
+                // for a surrogate pair in a word of length 3.)
+                const bool marker = length == 3 && is_marker3(d + at - 3) && (at == 3 || d[at - 4] != u'_')
+                    && (at == n || d[at] != u'_');
+                ends_word &= !marker;
+                tally.markers += marker;
+            }
+            add(static_cast<std::int64_t>(length), ends_word);
+            tally.words += ends_word;
             from = at + 1;
-            pairs = 0;
-            token = token_ends ? from : token;
         }
     }
-    return words;
+    return tally;
 }
 
 std::int64_t count_words(QStringView text, bool unint)
@@ -406,6 +452,9 @@ public:
     SmallCounts(CountTable &table, std::int64_t largest) : table_(table), largest_(largest) {}
     void add_row() { cells_.resize(cells_.size() + limit, 0); }
     void count(qsizetype row, std::int64_t length) { add(row, length, 1); }
+    // The counts of the small lengths of the row at `row`, `limit` of them;
+    // valid until a row is added.
+    std::int64_t *cells(qsizetype row) { return cells_.data() + row * limit; }
     // `n` more of `length`, n being 0 or 1: a small length is counted
     // without a branch on n.
     void add(qsizetype row, std::int64_t length, std::int64_t n)
@@ -550,11 +599,29 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
                 if (const std::int64_t length = code_points(word); length > 0)
                     words_n.count(row, length);
             });
+            if (!utt_unint)
+                words = count_words(text, false);
         } else {
-            words = tally_words(text, [&](std::int64_t length, std::int64_t n) { words_n.add(row, length, n); });
+            std::int64_t *const cells = words_n.cells(row);
+            const auto add = [&](std::int64_t length, std::int64_t n) {
+                if (static_cast<std::uint64_t>(length) < SmallCounts::limit)
+                    cells[length] += n;
+                else if (n != 0)
+                    words_n.count(row, length);
+            };
+            if (!utt_unint) {
+                words = tally_words<false>(text, add).words;
+            } else {
+                // Split at blanks and underscores alone, the markers are
+                // words too; but for them the split differs only where
+                // white space other than a blank stands inside a piece,
+                // between two of its word characters. White space as the
+                // first or the last character of the text only begins or
+                // ends a piece.
+                const WordTally found = tally_words<true>(text, add);
+                words = found.plain ? found.words + found.markers : count_words(text, true);
+            }
         }
-        if (utt_unint != word_unint)
-            words = count_words(text, utt_unint);
         if (words > 0)
             utts_n.count(row, words);
 

@@ -179,6 +179,21 @@ private slots:
                    + QString(62, u'f') + " ."
             << none << false << "CHI:2=1,7=1,8=1,55=1,60=1,61=1,62=1,63=1" << "CHI:1=2,2=3" << "CHI:5=1"
             << "CHI:8=1";
+        // A marker is a whole token: beside an underscore it is a word.
+        QTest::newRow("markers beside underscores and at the ends")
+            << "*CHI:\txxx_a b_yyy www_ _xxx xxxx\n*CHI:\tyyy" << none << false
+            << "CHI:1=2,3=4,4=1" << "CHI:7=1" << "CHI:2=1" << "CHI:7=1";
+        // With the box ticked an utterance's words are the pieces between
+        // blanks and underscores: white space other than a blank inside a
+        // piece (TAB, no-break space) or at its end; markers across the
+        // places where the text is looked at in pieces.
+        QTest::newRow("counted: other white space in a piece")
+            << QString::fromUtf8("*CHI:\ta\tb xxx\n*CHI:\tc\xc2\xa0" "dd ee\n*CHI:\tf gg xxx\t") << none << true
+            << "CHI:1=1,2=2,3=2,4=2" << "CHI:2=2,3=1" << "CHI:3=1" << "CHI:7=1";
+        QTest::newRow("counted: markers across pieces of the text")
+            << "*CHI:\t" + QString(59, u'a') + " xxx yyy .\n*CHI:\t" + QString(60, u'b') + " www_c .\n*CHI:\t"
+                   + QString(61, u'c') + " xxx\t"
+            << none << true << "CHI:1=1,3=3,4=1,59=1,60=1,61=1" << "CHI:2=1,3=2" << "CHI:3=1" << "CHI:8=1";
         QTest::newRow("length in code points")
             << QString::fromUtf8("*CHI:\t\xf0\x9d\x92\x9c" "b \xc3\xa9t\xc3\xa9 .") << none << false
             << "CHI:2=1,3=1" << "CHI:2=1" << "CHI:1=1" << "CHI:2=1";
