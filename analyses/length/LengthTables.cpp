@@ -530,6 +530,31 @@ public:
         return add(code, key);
     }
 
+    // The row of a line that begins with the label ("*" CODE ":") of a code
+    // of up to six letters already seen, found by comparing the line's
+    // first eight characters with each such label at once, and the code's
+    // length in `size`; -1 when none is there or the line is shorter.
+    Q_ALWAYS_INLINE qsizetype seen(QStringView line, qsizetype &size) const
+    {
+#if defined(__SSE2__)
+        if (line.size() >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line.utf16()));
+            for (std::size_t r = 0; r < labels_.size(); ++r) {
+                const Label8 &l = labels_[r];
+                const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, l.chars)));
+                if ((same & l.mask) == l.mask) {
+                    size = l.size;
+                    return static_cast<qsizetype>(r);
+                }
+            }
+        }
+#else
+        Q_UNUSED(line);
+        Q_UNUSED(size);
+#endif
+        return -1;
+    }
+
 private:
     // The row of a code without a key, or of a new code (made in every
     // table).
@@ -539,6 +564,21 @@ private:
         if (row == static_cast<qsizetype>(keys_.size())) {
             keys_.push_back(key);
             const QString &name = tables_.words.codes()[row];
+#if defined(__SSE2__)
+            // A label longer than eight characters gets one no line
+            // matches: no line begins with a zero character there.
+            Label8 l;
+            l.size = name.size();
+            alignas(16) char16_t chars[8] = {};
+            if (name.size() <= 6) {
+                chars[0] = u'*';
+                std::copy(name.utf16(), name.utf16() + name.size(), chars + 1);
+                chars[name.size() + 1] = u':';
+                l.mask = (1u << (2 * (name.size() + 2))) - 1;
+            }
+            l.chars = _mm_load_si128(reinterpret_cast<const __m128i *>(chars));
+            labels_.push_back(l);
+#endif
             tables_.utts.add_code(name);
             tables_.turn_utts.add_code(name);
             tables_.turn_words.add_code(name);
@@ -551,6 +591,16 @@ private:
     Tables &tables_;
     std::vector<SmallCounts *> counts_;
     std::vector<std::uint64_t> keys_; // by row; 0 for a code without a key
+#if defined(__SSE2__)
+    // A label by row: its characters, one bit per byte of them, the code's
+    // length.
+    struct Label8 {
+        __m128i chars;
+        unsigned mask = 0xFFFFu;
+        qsizetype size = 0;
+    };
+    std::vector<Label8> labels_;
+#endif
 };
 
 // Counts the four tables; the word table splits with `word_unint`, the
@@ -586,11 +636,16 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
         // Most lines are not speaker lines: their first character tells.
         if (line.isEmpty() || line.front() != u'*')
             continue;
-        const Label label = read_label(line);
-        if (label.size == 0)
-            continue;
-        const qsizetype row = rows.row(line.sliced(1, label.size), label.key);
-        chat::normalize_line(utterance_of(line, label.size, !word_unint, rest), text);
+        qsizetype size = 0;
+        qsizetype row = rows.seen(line, size);
+        if (row < 0) {
+            const Label label = read_label(line);
+            if (label.size == 0)
+                continue;
+            size = label.size;
+            row = rows.row(line.sliced(1, size), label.key);
+        }
+        chat::normalize_line(utterance_of(line, size, !word_unint, rest), text);
 
         std::int64_t words = 0;
         if (word_unint) {

@@ -168,6 +168,13 @@ private slots:
             << "ABCDEFGHIJKLM:1=2;ABCDEFGHIJKL:2=1;AB:1=1;BA:3=1;A:1=1;AA:1=1;ABCDEFGHIJKLMN:1=1"
             << "ABCDEFGHIJKLM:1=2;ABCDEFGHIJKL:1=1;AB:1=1;BA:1=1;A:1=1;AA:1=1;ABCDEFGHIJKLMN:1=1"
             << "ABCDEFGHIJKLM:1=2;ABCDEFGHIJKL:2=1;AB:1=1;BA:3=1;A:1=1;AA:1=1;ABCDEFGHIJKLMN:1=1";
+        // Labels of eight characters and more; a line that is only a label
+        // is an utterance with the label as its text (no white space
+        // follows it to go with it).
+        QTest::newRow("codes of six and seven letters")
+            << "*ABCDEF:\ta .\n*ABCDEF:\n*ABCDEFG:\tb c .\n*ABCDEF:\td e f .\n*ABCDEFG:\tg ." << none << false
+            << "ABCDEF:1=4,8=1;ABCDEFG:1=3" << "ABCDEF:1=2,3=1;ABCDEFG:1=1,2=1" << "ABCDEF:1=1,2=1;ABCDEFG:1=2"
+            << "ABCDEF:2=1,3=1;ABCDEFG:1=1,2=1";
         // Long utterances: a word, a marker and a surrogate pair across the
         // places where the text is looked at in pieces (every 8 and 64
         // characters, counting the white space left of the label), and
