@@ -701,6 +701,31 @@ QString field(const QString &text)
     return text.rightJustified(6, u' ');
 }
 
+// Appends to `to` the whole number `v` in decimal (as QString::number
+// writes it), and a "+" after it when `plus`, right-justified in a field
+// of six characters as field() makes it: a table has many such fields.
+void append_field(QString &to, std::int64_t v, bool plus = false)
+{
+    char16_t text[24];
+    char16_t *const end = text + 24;
+    char16_t *p = end;
+    if (plus)
+        *--p = u'+';
+    // The magnitude as an unsigned number, which holds that of the most
+    // negative one too.
+    std::uint64_t m = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    do {
+        *--p = static_cast<char16_t>(u'0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (v < 0)
+        *--p = u'-';
+    constexpr qsizetype width = 6;
+    for (qsizetype pad = width - (end - p); pad > 0; --pad)
+        to.append(u' ');
+    to.append(QStringView(p, end - p));
+}
+
 } // namespace
 
 QString speaker_code(const QString &line)
@@ -767,12 +792,9 @@ QStringList table_lines(const CountTable &tiers, Maximum maximum, const QString 
 
     QStringList out;
     QString header = QStringLiteral("lengths:");
-    for (std::int64_t i = 1; i <= columns; ++i) {
-        QString label = rules::Figure(i).text();
-        if (maximum && i - 1 == *maximum)
-            label += u'+';
-        header += field(label);
-    }
+    header.reserve(header.size() + 6 * (columns + 1));
+    for (std::int64_t i = 1; i <= columns; ++i)
+        append_field(header, i, maximum && i - 1 == *maximum);
     header += QStringLiteral("  Mean");
     out.append(header);
 
@@ -782,6 +804,7 @@ QStringList table_lines(const CountTable &tiers, Maximum maximum, const QString 
             continue;
         const CountTable::Counts &counts = tiers.counts_at(r);
         QString row = u'*' + code + QStringLiteral("    ");
+        row.reserve(row.size() + 6 * (columns + 1));
         std::int64_t weighted = 0;
         std::int64_t total = 0;
         auto it = counts.lower_bound(1);
@@ -793,7 +816,7 @@ QStringList table_lines(const CountTable &tiers, Maximum maximum, const QString 
             }
             weighted += i * count;
             total += count;
-            row += field(rules::Figure(count).text());
+            append_field(row, count);
         }
         // A row without counts has no mean; "-" says so rather than a
         // made-up number.
