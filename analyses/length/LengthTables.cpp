@@ -176,33 +176,62 @@ inline bool is_ascii_space(char16_t c)
 }
 
 #if defined(__SSE2__)
+// The marks of eight characters, one lane of 16 bits each, all bits set
+// for a character that is marked.
+struct Lanes {
+    __m128i ends, spaces, beyond, letters, controls;
+};
+
+Q_ALWAYS_INLINE Lanes lanes8(const char16_t *d)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
+    const __m128i zero = _mm_setzero_si128();
+    Lanes l;
+    // TAB to CR: v - 9 at most 4 (smaller characters wrap round to large)
+    l.controls = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(9)), _mm_set1_epi16(4)), zero);
+    l.spaces = _mm_or_si128(l.controls, _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')));
+    l.ends = _mm_or_si128(l.spaces, _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')));
+    l.beyond = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero), _mm_set1_epi16(-1));
+    // "w" to "y": v - "w" at most 2, as for the controls
+    l.letters = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(u'w')), _mm_set1_epi16(2)), zero);
+    return l;
+}
+
+// One bit per lane of `a` and then of `b`: one byte per lane, then one bit
+// per byte.
+Q_ALWAYS_INLINE std::uint64_t bits16(__m128i a, __m128i b)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+}
+
+// Adds to `marks` at bit `at` the marks of the sixteen characters at `d`;
+// the controls too when `Controls`.
+template <bool Controls>
+Q_ALWAYS_INLINE void add_marks16(WordMarks &marks, const char16_t *d, int at)
+{
+    const Lanes a = lanes8(d);
+    const Lanes b = lanes8(d + 8);
+    marks.ends |= bits16(a.ends, b.ends) << at;
+    marks.spaces |= bits16(a.spaces, b.spaces) << at;
+    marks.others |= bits16(a.beyond, b.beyond) << at;
+    marks.letters |= bits16(a.letters, b.letters) << at;
+    if constexpr (Controls)
+        marks.controls |= bits16(a.controls, b.controls) << at;
+}
+
 // Adds to `marks` at bit `at` the marks of the eight characters at `d`,
 // less the first `seen`; the controls too when `Controls`.
 template <bool Controls>
 Q_ALWAYS_INLINE void add_marks8(WordMarks &marks, const char16_t *d, int at, int seen = 0)
 {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
-    const __m128i zero = _mm_setzero_si128();
-    // TAB to CR: v - 9 at most 4 (smaller characters wrap round to large)
-    const __m128i controls = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(9)), _mm_set1_epi16(4)), zero);
-    const __m128i spaces = _mm_or_si128(controls, _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')));
-    const __m128i underscores = _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_'));
-    const __m128i beyond = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero),
-                                         _mm_set1_epi16(-1));
-    // "w" to "y": v - "w" at most 2, as for the controls
-    const __m128i letters =
-        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(u'w')), _mm_set1_epi16(2)), zero);
-    // One byte per character, then one bit per byte: spaces and characters
-    // beyond ASCII in the low eight bits, underscores and letters in the
-    // high eight.
-    const auto both = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(spaces, underscores)));
-    const auto rare = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(beyond, letters)));
-    marks.add(((both | both >> 8) & 0xFFu) >> seen, (both & 0xFFu) >> seen, (rare & 0xFFu) >> seen,
-              (rare >> 8) >> seen, at);
-    if constexpr (Controls) {
-        const auto c = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(controls, zero)));
-        marks.controls |= std::uint64_t{c >> seen} << at;
-    }
+    const Lanes l = lanes8(d);
+    // Two kinds of mark in one go: the first in the low eight bits, the
+    // second in the high eight.
+    const auto ends = static_cast<unsigned>(bits16(l.ends, l.spaces));
+    const auto rare = static_cast<unsigned>(bits16(l.beyond, l.letters));
+    marks.add((ends & 0xFFu) >> seen, (ends >> 8) >> seen, (rare & 0xFFu) >> seen, (rare >> 8) >> seen, at);
+    if constexpr (Controls)
+        marks.controls |= (bits16(l.controls, _mm_setzero_si128()) >> seen) << at;
 }
 #endif
 
@@ -216,8 +245,12 @@ Q_ALWAYS_INLINE WordMarks word_marks(const char16_t *d, qsizetype n, qsizetype i
 #if defined(__SSE2__)
     if (n >= 8) {
         int k = 0;
-        for (; count - k >= 8; k += 8)
+        for (; count - k >= 16; k += 16)
+            add_marks16<Controls>(marks, d + i + k, k);
+        if (count - k >= 8) {
             add_marks8<Controls>(marks, d + i + k, k);
+            k += 8;
+        }
         // The last eight characters of the text, less those looked at
         // already.
         if (k < count)
