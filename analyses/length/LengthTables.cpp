@@ -700,12 +700,12 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
             if (!utt_unint) {
                 words = tally_words<false>(text, add).words;
             } else {
-                // Split at blanks and underscores alone, the markers are
-                // words too; but for them the split differs only where
-                // white space other than a blank stands inside a piece,
-                // between two of its word characters. White space as the
-                // first or the last character of the text only begins or
-                // ends a piece.
+                // Split at blanks and underscores alone, the pieces are the
+                // scan's words and the markers it left out as long as any
+                // white space other than a blank is the text's first or
+                // last character: there it only begins or ends a piece,
+                // where inside one it would split the piece for the scan.
+                // Otherwise the text is split again.
                 const WordTally found = tally_words<true>(text, add);
                 words = found.plain ? found.words + found.markers : count_words(text, true);
             }
