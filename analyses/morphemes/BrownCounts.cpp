@@ -14,7 +14,45 @@
 #include <algorithm>
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+#if defined(__SSE2__)
+// Eight characters of a text as one vector.
+inline __m128i load8(const char16_t *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+// Sixteen characters narrowed to a byte each, with signed saturation: every
+// character above U+007E becomes 0x7F or 0x80, so a comparison with an ASCII
+// sign below 0x7F finds that sign only.
+inline __m128i narrow16(const char16_t *p)
+{
+    return _mm_packs_epi16(load8(p), load8(p + 8));
+}
+#endif
+
+// The text holds an "@".
+bool has_at_sign(QStringView text)
+{
+    const char16_t *d = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i at = _mm_set1_epi8('@');
+    for (; n - i >= 16; i += 16)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(narrow16(d + i), at)))
+            return true;
+#endif
+    for (; i < n; ++i)
+        if (d[i] == u'@')
+            return true;
+    return false;
+}
 
 // "^%mor:\s+": the label of a counted line, with white space after it,
 // compared by hand.
@@ -51,13 +89,18 @@ void remove_markers(QStringView text, QString &out)
     }
 }
 
-// A counted line without its label, special-form markers and markup, into
-// `cleaned`; `unmarked` holds the text between the steps. Both keep their
-// storage from line to line.
+// A counted line (is_mor_line holds) without its label, special-form markers
+// and markup, into `cleaned`; `unmarked` holds the text between the steps.
+// Both keep their storage from line to line.
 void clean_mor_line(QStringView line, QString &unmarked, QString &cleaned)
 {
-    const QStringView items = chat::after_label(line, u"%mor");
-    if (!items.contains(u'@')) {
+    // chat::after_label(line, u"%mor"), whose test is_mor_line has made:
+    // the label, its ":" and the white space after it go.
+    qsizetype from = 6;
+    while (from < line.size() && rules::is_space(line[from]))
+        ++from;
+    const QStringView items = line.sliced(from);
+    if (!has_at_sign(items)) {
         chat::normalize_line(items, cleaned, false);
         return;
     }
@@ -218,15 +261,34 @@ void count_items(QStringView line, morphemes::Counts &counts)
         marks = ItemMarks();
         start = end + 1;
     };
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        // Letters, digits and most signs are neither blank nor mark.
-        if (c > u'-' && c != u'|')
-            continue;
-        if (c == u' ')
+    const auto look_at = [&](qsizetype i) {
+        if (text[i] == u' ')
             end_item(i);
-        else if (ItemMarks::is_mark(c))
+        else
             marks.read(text, i);
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Letters, digits and most signs are neither blank nor mark: sixteen
+    // characters at a time, only the blanks and marks among them are
+    // looked at.
+    const char16_t *d = line.utf16();
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i hyphen = _mm_set1_epi8('-');
+    const __m128i ampersand = _mm_set1_epi8('&');
+    for (; n - i >= 16; i += 16) {
+        const __m128i v = narrow16(d + i);
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, bar)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, hyphen), _mm_cmpeq_epi8(v, ampersand)));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1)
+            look_at(i + std::countr_zero(mask));
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c == u' ' || ItemMarks::is_mark(c))
+            look_at(i);
     }
     end_item(n);
 }
