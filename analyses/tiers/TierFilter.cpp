@@ -106,13 +106,28 @@ bool starts_with_ignoring_case(QStringView line, const QString &prefix)
     return true;
 }
 
-// The line holds a line feed before its last character: a plain loop, as
-// lines are a few dozen characters long.
+// The line holds a line feed before its last character. Eight characters
+// at a time, the last eight before the last character read again (a line
+// of a few dozen characters takes a few reads).
 bool has_inner_line_feed(QStringView line)
 {
     const char16_t *text = line.utf16();
     const qsizetype last = line.size() - 1;
-    for (qsizetype i = 0; i < last; ++i) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    if (last >= 8) {
+        const __m128i line_feed = _mm_set1_epi16(u'\n');
+        const auto any_at = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(v, line_feed)) != 0;
+        };
+        for (; last - i >= 8; i += 8)
+            if (any_at(i))
+                return true;
+        return i < last && any_at(last - 8);
+    }
+#endif
+    for (; i < last; ++i) {
         if (text[i] == u'\n')
             return true;
     }
@@ -247,6 +262,26 @@ qsizetype LinePattern::next_candidate(const char16_t *text, qsizetype at, qsizet
 #if defined(__SSE2__)
     const __m128i case_bit = _mm_set1_epi16(0x20);
     const __m128i line_feed = _mm_set1_epi16(u'\n');
+    if (folded_starts_.size() <= 4 && !folded_starts_.empty()) {
+        // The usual few first characters, each compared in turn without a
+        // loop: missing ones repeat the first.
+        const auto start = [this](std::size_t k) {
+            const char16_t c = folded_starts_[k < folded_starts_.size() ? k : 0];
+            return _mm_set1_epi16(static_cast<short>(c));
+        };
+        const __m128i s0 = start(0), s1 = start(1), s2 = start(2), s3 = start(3);
+        for (; at + 8 <= size; at += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+            const __m128i folded = _mm_or_si128(v, case_bit);
+            const __m128i hit = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(v, line_feed), _mm_cmpeq_epi16(folded, s0)),
+                _mm_or_si128(_mm_cmpeq_epi16(folded, s1), _mm_or_si128(_mm_cmpeq_epi16(folded, s2),
+                                                                       _mm_cmpeq_epi16(folded, s3))));
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            if (mask != 0)
+                return at + std::countr_zero(mask) / 2;
+        }
+    }
     for (; at + 8 <= size; at += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
         const __m128i folded = _mm_or_si128(v, case_bit);

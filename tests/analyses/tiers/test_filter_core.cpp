@@ -167,6 +167,21 @@ private slots:
         QCOMPARE(TierFilter::written_form("\n"), QString());
     }
 
+    // A joined continuation is found wherever its line break stands, near
+    // a line's start, end or anywhere between, in short and long lines; a
+    // final line break alone joins nothing.
+    void forms_at_every_place()
+    {
+        for (int before = 0; before <= 20; ++before) {
+            for (int after = 0; after <= 10; ++after) {
+                const QString a(before, u'a'), b(after, u'b');
+                QCOMPARE(TierFilter::written_form(a + QStringLiteral("\n ") + b + u'\n'), a + QStringLiteral("\n\t") + b);
+                QCOMPARE(TierFilter::matched_form(a + QStringLiteral("\n ") + b), a + u' ' + b);
+                QCOMPARE(TierFilter::written_form(a + b + u'\n'), a + b);
+            }
+        }
+    }
+
     // The hand comparison of a code's letters agrees with the engine's
     // case-insensitive match: no character outside ASCII matches one of
     // the letters it is used for (k and s are left to the engine).
