@@ -43,10 +43,14 @@ bool has_at_sign(QStringView text)
     const qsizetype n = text.size();
     qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i at = _mm_set1_epi8('@');
-    for (; n - i >= 16; i += 16)
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(narrow16(d + i), at)))
-            return true;
+    if (n >= 16) {
+        // The last sixteen are read whole, with some read before.
+        const __m128i at = _mm_set1_epi8('@');
+        for (; n - i > 16; i += 16)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(narrow16(d + i), at)))
+                return true;
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(narrow16(d + n - 16), at)) != 0;
+    }
 #endif
     for (; i < n; ++i)
         if (d[i] == u'@')
@@ -277,12 +281,22 @@ void count_items(QStringView line, morphemes::Counts &counts)
     const __m128i bar = _mm_set1_epi8('|');
     const __m128i hyphen = _mm_set1_epi8('-');
     const __m128i ampersand = _mm_set1_epi8('&');
-    for (; n - i >= 16; i += 16) {
-        const __m128i v = narrow16(d + i);
+    const auto look_at_block = [&](qsizetype at, unsigned skip) {
+        const __m128i v = narrow16(d + at);
         const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, bar)),
                                           _mm_or_si128(_mm_cmpeq_epi8(v, hyphen), _mm_cmpeq_epi8(v, ampersand)));
-        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1)
-            look_at(i + std::countr_zero(mask));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)) >> skip << skip; mask != 0;
+             mask &= mask - 1)
+            look_at(at + std::countr_zero(mask));
+    };
+    if (n >= 16) {
+        for (; n - i >= 16; i += 16)
+            look_at_block(i, 0);
+        // The last few are read with the sixteen that end the line, less
+        // the places looked at already.
+        if (i < n)
+            look_at_block(n - 16, static_cast<unsigned>(16 - (n - i)));
+        i = n;
     }
 #endif
     for (; i < n; ++i) {
