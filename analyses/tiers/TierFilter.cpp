@@ -155,6 +155,15 @@ LinePattern::LinePattern(QChar marker, const QString &code, const QString &text)
       plain_prefix_((marker == u'*' || marker == u'%') && is_plain_code(code)),
       pattern_(QStringLiteral("^") + QRegularExpression::escape(QString(marker)) + code)
 {
+    if (plain_prefix_ && prefix_.size() <= 8) {
+        for (qsizetype i = 0; i < prefix_.size(); ++i) {
+            const char16_t c = prefix_[i].unicode();
+            const char16_t lower = c | 0x20;
+            const bool letter = lower >= u'a' && lower <= u'z';
+            prefix_lower_[static_cast<std::size_t>(i)] = letter ? lower : c;
+            prefix_case_[static_cast<std::size_t>(i)] = letter ? 0x20 : 0;
+        }
+    }
     const QString wanted = chat::trimmed(text).toString();
     const auto options = QRegularExpression::CaseInsensitiveOption;
     if (!wanted.isEmpty())
@@ -301,6 +310,23 @@ qsizetype LinePattern::next_candidate(const char16_t *text, qsizetype at, qsizet
     return size;
 }
 
+bool LinePattern::has_prefix(QStringView line) const
+{
+#if defined(__SSE2__)
+    const qsizetype n = prefix_.size();
+    if (n <= 8 && line.size() >= 8) {
+        // Each letter of the line with 0x20 set where the prefix has a
+        // letter equals the prefix in lower case: one test, no loop.
+        const auto load = [](const char16_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+        const __m128i v = _mm_or_si128(load(line.utf16()), load(prefix_case_.data()));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, load(prefix_lower_.data()))));
+        const unsigned wanted = (1u << (2 * n)) - 1;
+        return (same & wanted) == wanted;
+    }
+#endif
+    return starts_with_ignoring_case(line, prefix_);
+}
+
 bool LinePattern::test(const QString &line) const
 {
     QString joined;
@@ -311,7 +337,7 @@ bool LinePattern::test(QStringView line, QString &joined) const
 {
     // Joining a continuation puts a blank where it was, which no plain
     // prefix holds: the prefix reads the same on the line as delivered.
-    if (plain_prefix_ && !starts_with_ignoring_case(line, prefix_))
+    if (plain_prefix_ && !has_prefix(line))
         return false;
     if (!re_ && !by_hand_)
         return true;

@@ -114,6 +114,9 @@ private slots:
         QTest::newRow("the speaker code is a prefix that ignores case")
             << cha({"*chi:\tone .", "*CHIX:\ttwo .", "*CH:\tthree .", "* CHI:\tfour ."}) << opts("CHI", "")
             << QStringList{"*chi:\tone .", "*CHIX:\ttwo ."};
+        QTest::newRow("a code with a digit, on short lines and long ones")
+            << cha({"*C1", "*C1:\t.", "*c1:\tgo .", "*C2:\tgo .", "*C:\tgo on .", "*c1x:\tgo on ."})
+            << opts("c1", "") << QStringList{"*C1", "*C1:\t.", "*c1:\tgo .", "*c1x:\tgo on ."};
         QTest::newRow("equal dependent lines written once, where the first stands")
             << cha({"*CHI:\tgo .", "%mor:\tv|go .", "%pho:\tgo", "%mor:\tv|go .", "*MOT:\tok ."})
             << opts("CHI", "", {mor, pho})
