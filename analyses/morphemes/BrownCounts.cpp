@@ -175,6 +175,10 @@ public:
         case u'|':
             if (text.has_before(i, u"poss"))
                 mark(morphemes::Poss);
+            // "prep|on", "prep|in", "art|a" and "art|the" are tested on
+            // the whole item at its end.
+            if (text.has_before(i, u"prep") || text.has_before(i, u"art"))
+                whole_ = true;
             if (text.has_at(i, u"|be")) {
                 if (text.has_before(i, u"cop")) {
                     cop_ = true;
@@ -206,6 +210,9 @@ public:
         }
     }
 
+    // The item may count in some column: otherwise count() adds nothing.
+    bool any() const { return found_ != 0 || cop_ || aux_ || whole_; }
+
     // Adds the item's counts, `item` being its trimmed text, every
     // character of it read.
     void count(const Chars &item, morphemes::Counts &counts)
@@ -232,6 +239,7 @@ private:
     unsigned found_ = 0;                        // one bit per column (1 << Column)
     bool cop_ = false, clitic_cop_ = false; // "cop|be", "~cop|be"
     bool aux_ = false, clitic_aux_ = false; // "aux|be&3S", "~aux|be&3S"
+    bool whole_ = false;                    // "prep|" or "art|" seen
 };
 
 } // namespace
@@ -259,10 +267,13 @@ void count_items(QStringView line, morphemes::Counts &counts)
     ItemMarks marks;
     qsizetype start = 0;
     const auto end_item = [&](qsizetype end) {
-        const QStringView piece = chat::trimmed(line.sliced(start, end - start));
-        if (!counts_nothing(piece))
-            marks.count(Chars(piece), counts);
-        marks = ItemMarks();
+        // Most items have no mark that counts: those are passed by.
+        if (marks.any()) {
+            const QStringView piece = chat::trimmed(line.sliced(start, end - start));
+            if (!counts_nothing(piece))
+                marks.count(Chars(piece), counts);
+            marks = ItemMarks();
+        }
         start = end + 1;
     };
     const auto look_at = [&](qsizetype i) {
