@@ -267,12 +267,22 @@ inline qsizetype find_terminator(const char16_t *d, qsizetype n)
     const __m128i dot = _mm_set1_epi16(u'.');
     const __m128i question = _mm_set1_epi16(u'?');
     const __m128i exclamation = _mm_set1_epi16(u'!');
-    for (; n - i >= 8; i += 8) {
-        const __m128i v = load8(d + i);
-        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(v, dot),
-                                          _mm_or_si128(_mm_cmpeq_epi16(v, question), _mm_cmpeq_epi16(v, exclamation)));
-        if (const unsigned mask = lanes(hits))
-            return i + std::countr_zero(mask) / 2;
+    const auto terminators = [&](qsizetype at) {
+        const __m128i v = load8(d + at);
+        return lanes(_mm_or_si128(_mm_cmpeq_epi16(v, dot),
+                                  _mm_or_si128(_mm_cmpeq_epi16(v, question), _mm_cmpeq_epi16(v, exclamation))));
+    };
+    if (n >= 8) {
+        for (; n - i >= 8; i += 8)
+            if (const unsigned mask = terminators(i))
+                return i + std::countr_zero(mask) / 2;
+        if (i == n)
+            return n;
+        // The last few with the eight that end the text, less the places
+        // looked at already (two bits each).
+        const unsigned seen = static_cast<unsigned>(2 * (8 - (n - i)));
+        const unsigned mask = terminators(n - 8) >> seen << seen;
+        return mask ? n - 8 + std::countr_zero(mask) / 2 : n;
     }
 #endif
     for (; i < n; ++i)

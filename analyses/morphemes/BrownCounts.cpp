@@ -14,7 +14,49 @@
 #include <algorithm>
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+#if defined(__SSE2__)
+// Eight characters of a text as one vector.
+inline __m128i load8(const char16_t *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+// Sixteen characters narrowed to a byte each, with signed saturation: every
+// character above U+007E becomes 0x7F or 0x80, so a comparison with an ASCII
+// sign below 0x7F finds that sign only.
+inline __m128i narrow16(const char16_t *p)
+{
+    return _mm_packs_epi16(load8(p), load8(p + 8));
+}
+#endif
+
+// The text holds an "@".
+bool has_at_sign(QStringView text)
+{
+    const char16_t *d = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    if (n >= 16) {
+        // The last sixteen are read whole, with some read before.
+        const __m128i at = _mm_set1_epi8('@');
+        for (; n - i > 16; i += 16)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(narrow16(d + i), at)))
+                return true;
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(narrow16(d + n - 16), at)) != 0;
+    }
+#endif
+    for (; i < n; ++i)
+        if (d[i] == u'@')
+            return true;
+    return false;
+}
 
 // "^%mor:\s+": the label of a counted line, with white space after it,
 // compared by hand.
@@ -51,13 +93,18 @@ void remove_markers(QStringView text, QString &out)
     }
 }
 
-// A counted line without its label, special-form markers and markup, into
-// `cleaned`; `unmarked` holds the text between the steps. Both keep their
-// storage from line to line.
+// A counted line (is_mor_line holds) without its label, special-form markers
+// and markup, into `cleaned`; `unmarked` holds the text between the steps.
+// Both keep their storage from line to line.
 void clean_mor_line(QStringView line, QString &unmarked, QString &cleaned)
 {
-    const QStringView items = chat::after_label(line, u"%mor");
-    if (!items.contains(u'@')) {
+    // chat::after_label(line, u"%mor"), whose test is_mor_line has made:
+    // the label, its ":" and the white space after it go.
+    qsizetype from = 6;
+    while (from < line.size() && rules::is_space(line[from]))
+        ++from;
+    const QStringView items = line.sliced(from);
+    if (!has_at_sign(items)) {
         chat::normalize_line(items, cleaned, false);
         return;
     }
@@ -128,6 +175,10 @@ public:
         case u'|':
             if (text.has_before(i, u"poss"))
                 mark(morphemes::Poss);
+            // "prep|on", "prep|in", "art|a" and "art|the" are tested on
+            // the whole item at its end.
+            if (text.has_before(i, u"prep") || text.has_before(i, u"art"))
+                whole_ = true;
             if (text.has_at(i, u"|be")) {
                 if (text.has_before(i, u"cop")) {
                     cop_ = true;
@@ -159,6 +210,9 @@ public:
         }
     }
 
+    // The item may count in some column: otherwise count() adds nothing.
+    bool any() const { return found_ != 0 || cop_ || aux_ || whole_; }
+
     // Adds the item's counts, `item` being its trimmed text, every
     // character of it read.
     void count(const Chars &item, morphemes::Counts &counts)
@@ -185,6 +239,7 @@ private:
     unsigned found_ = 0;                        // one bit per column (1 << Column)
     bool cop_ = false, clitic_cop_ = false; // "cop|be", "~cop|be"
     bool aux_ = false, clitic_aux_ = false; // "aux|be&3S", "~aux|be&3S"
+    bool whole_ = false;                    // "prep|" or "art|" seen
 };
 
 } // namespace
@@ -212,21 +267,53 @@ void count_items(QStringView line, morphemes::Counts &counts)
     ItemMarks marks;
     qsizetype start = 0;
     const auto end_item = [&](qsizetype end) {
-        const QStringView piece = chat::trimmed(line.sliced(start, end - start));
-        if (!counts_nothing(piece))
-            marks.count(Chars(piece), counts);
-        marks = ItemMarks();
+        // Most items have no mark that counts: those are passed by.
+        if (marks.any()) {
+            const QStringView piece = chat::trimmed(line.sliced(start, end - start));
+            if (!counts_nothing(piece))
+                marks.count(Chars(piece), counts);
+            marks = ItemMarks();
+        }
         start = end + 1;
     };
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        // Letters, digits and most signs are neither blank nor mark.
-        if (c > u'-' && c != u'|')
-            continue;
-        if (c == u' ')
+    const auto look_at = [&](qsizetype i) {
+        if (text[i] == u' ')
             end_item(i);
-        else if (ItemMarks::is_mark(c))
+        else
             marks.read(text, i);
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Letters, digits and most signs are neither blank nor mark: sixteen
+    // characters at a time, only the blanks and marks among them are
+    // looked at.
+    const char16_t *d = line.utf16();
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i hyphen = _mm_set1_epi8('-');
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const auto look_at_block = [&](qsizetype at, unsigned skip) {
+        const __m128i v = narrow16(d + at);
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, bar)),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, hyphen), _mm_cmpeq_epi8(v, ampersand)));
+        for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits)) >> skip << skip; mask != 0;
+             mask &= mask - 1)
+            look_at(at + std::countr_zero(mask));
+    };
+    if (n >= 16) {
+        for (; n - i >= 16; i += 16)
+            look_at_block(i, 0);
+        // The last few are read with the sixteen that end the line, less
+        // the places looked at already.
+        if (i < n)
+            look_at_block(n - 16, static_cast<unsigned>(16 - (n - i)));
+        i = n;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c == u' ' || ItemMarks::is_mark(c))
+            look_at(i);
     }
     end_item(n);
 }

@@ -106,13 +106,28 @@ bool starts_with_ignoring_case(QStringView line, const QString &prefix)
     return true;
 }
 
-// The line holds a line feed before its last character: a plain loop, as
-// lines are a few dozen characters long.
+// The line holds a line feed before its last character. Eight characters
+// at a time, the last eight before the last character read again (a line
+// of a few dozen characters takes a few reads).
 bool has_inner_line_feed(QStringView line)
 {
     const char16_t *text = line.utf16();
     const qsizetype last = line.size() - 1;
-    for (qsizetype i = 0; i < last; ++i) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    if (last >= 8) {
+        const __m128i line_feed = _mm_set1_epi16(u'\n');
+        const auto any_at = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+            return _mm_movemask_epi8(_mm_cmpeq_epi16(v, line_feed)) != 0;
+        };
+        for (; last - i >= 8; i += 8)
+            if (any_at(i))
+                return true;
+        return i < last && any_at(last - 8);
+    }
+#endif
+    for (; i < last; ++i) {
         if (text[i] == u'\n')
             return true;
     }
@@ -140,6 +155,15 @@ LinePattern::LinePattern(QChar marker, const QString &code, const QString &text)
       plain_prefix_((marker == u'*' || marker == u'%') && is_plain_code(code)),
       pattern_(QStringLiteral("^") + QRegularExpression::escape(QString(marker)) + code)
 {
+    if (plain_prefix_ && prefix_.size() <= 8) {
+        for (qsizetype i = 0; i < prefix_.size(); ++i) {
+            const char16_t c = prefix_[i].unicode();
+            const char16_t lower = c | 0x20;
+            const bool letter = lower >= u'a' && lower <= u'z';
+            prefix_lower_[static_cast<std::size_t>(i)] = letter ? lower : c;
+            prefix_case_[static_cast<std::size_t>(i)] = letter ? 0x20 : 0;
+        }
+    }
     const QString wanted = chat::trimmed(text).toString();
     const auto options = QRegularExpression::CaseInsensitiveOption;
     if (!wanted.isEmpty())
@@ -247,6 +271,26 @@ qsizetype LinePattern::next_candidate(const char16_t *text, qsizetype at, qsizet
 #if defined(__SSE2__)
     const __m128i case_bit = _mm_set1_epi16(0x20);
     const __m128i line_feed = _mm_set1_epi16(u'\n');
+    if (folded_starts_.size() <= 4 && !folded_starts_.empty()) {
+        // The usual few first characters, each compared in turn without a
+        // loop: missing ones repeat the first.
+        const auto start = [this](std::size_t k) {
+            const char16_t c = folded_starts_[k < folded_starts_.size() ? k : 0];
+            return _mm_set1_epi16(static_cast<short>(c));
+        };
+        const __m128i s0 = start(0), s1 = start(1), s2 = start(2), s3 = start(3);
+        for (; at + 8 <= size; at += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+            const __m128i folded = _mm_or_si128(v, case_bit);
+            const __m128i hit = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi16(v, line_feed), _mm_cmpeq_epi16(folded, s0)),
+                _mm_or_si128(_mm_cmpeq_epi16(folded, s1), _mm_or_si128(_mm_cmpeq_epi16(folded, s2),
+                                                                       _mm_cmpeq_epi16(folded, s3))));
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            if (mask != 0)
+                return at + std::countr_zero(mask) / 2;
+        }
+    }
     for (; at + 8 <= size; at += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
         const __m128i folded = _mm_or_si128(v, case_bit);
@@ -266,6 +310,23 @@ qsizetype LinePattern::next_candidate(const char16_t *text, qsizetype at, qsizet
     return size;
 }
 
+bool LinePattern::has_prefix(QStringView line) const
+{
+#if defined(__SSE2__)
+    const qsizetype n = prefix_.size();
+    if (n <= 8 && line.size() >= 8) {
+        // Each letter of the line with 0x20 set where the prefix has a
+        // letter equals the prefix in lower case: one test, no loop.
+        const auto load = [](const char16_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
+        const __m128i v = _mm_or_si128(load(line.utf16()), load(prefix_case_.data()));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, load(prefix_lower_.data()))));
+        const unsigned wanted = (1u << (2 * n)) - 1;
+        return (same & wanted) == wanted;
+    }
+#endif
+    return starts_with_ignoring_case(line, prefix_);
+}
+
 bool LinePattern::test(const QString &line) const
 {
     QString joined;
@@ -276,7 +337,7 @@ bool LinePattern::test(QStringView line, QString &joined) const
 {
     // Joining a continuation puts a blank where it was, which no plain
     // prefix holds: the prefix reads the same on the line as delivered.
-    if (plain_prefix_ && !starts_with_ignoring_case(line, prefix_))
+    if (plain_prefix_ && !has_prefix(line))
         return false;
     if (!re_ && !by_hand_)
         return true;

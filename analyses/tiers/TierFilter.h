@@ -50,6 +50,9 @@ public:
     const QString &pattern() const { return pattern_; }
 
 private:
+    // The line starts with the plain prefix, ASCII letters of either case
+    // standing for each other.
+    bool has_prefix(QStringView line) const;
     // The match text searched after a plain prefix (see the .cpp).
     bool text_follows_prefix(QStringView line) const;
     // The same for ASCII alternatives, searched by hand; `stop` is where
@@ -62,6 +65,11 @@ private:
 
     QString prefix_;                       // marker and code
     bool plain_prefix_ = false;            // prefix testable without the engine
+    // A plain prefix of up to eight characters in lower case, and 0x20 at
+    // each of its letters (nothing past its end): compared eight characters
+    // at a time.
+    std::array<char16_t, 8> prefix_lower_{};
+    std::array<char16_t, 8> prefix_case_{};
     std::optional<QRegularExpression> re_; // when the engine is needed
     bool by_hand_ = false;                 // or the text's literals are searched by hand
     std::optional<QRegularExpression> text_re_; // a literal match text alone

@@ -45,6 +45,7 @@ private slots:
     void item_tests();
     void counted_lines_data();
     void counted_lines();
+    void counted_lines_at_every_offset();
     void header_row();
     void rows_data();
     void rows();
@@ -161,6 +162,19 @@ void BrownCountsTest::counted_lines()
     QFETCH(QStringList, lines);
     QFETCH(QString, counted);
     QCOMPARE(nonzero(morphemes::count_lines(lines)), counted);
+}
+
+// The same items counted wherever they stand in a long line: each mark,
+// blank and special-form marker lands once on every place of a block of
+// characters.
+void BrownCountsTest::counted_lines_at_every_offset()
+{
+    for (int pad = 0; pad <= 24; ++pad) {
+        const QString line = QStringLiteral("%mor:\tn|") + QString(pad, u'o') +
+                             QStringLiteral(" n|dog@s:eng-PL pro|it~cop|be&3S v|go&PAST n|cat-PL det:art|the ?");
+        QCOMPARE(nonzero(morphemes::count_lines(file_lines(QStringLiteral("*CHI:\tx .\n") + line + u'\n'))),
+                 QStringLiteral("PL=1 irr_PAST=1 det:art=1 con_cop=1"));
+    }
 }
 
 void BrownCountsTest::header_row()

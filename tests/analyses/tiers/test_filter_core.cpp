@@ -114,6 +114,9 @@ private slots:
         QTest::newRow("the speaker code is a prefix that ignores case")
             << cha({"*chi:\tone .", "*CHIX:\ttwo .", "*CH:\tthree .", "* CHI:\tfour ."}) << opts("CHI", "")
             << QStringList{"*chi:\tone .", "*CHIX:\ttwo ."};
+        QTest::newRow("a code with a digit, on short lines and long ones")
+            << cha({"*C1", "*C1:\t.", "*c1:\tgo .", "*C2:\tgo .", "*C:\tgo on .", "*c1x:\tgo on ."})
+            << opts("c1", "") << QStringList{"*C1", "*C1:\t.", "*c1:\tgo .", "*c1x:\tgo on ."};
         QTest::newRow("equal dependent lines written once, where the first stands")
             << cha({"*CHI:\tgo .", "%mor:\tv|go .", "%pho:\tgo", "%mor:\tv|go .", "*MOT:\tok ."})
             << opts("CHI", "", {mor, pho})
@@ -165,6 +168,21 @@ private slots:
         QCOMPARE(TierFilter::written_form("*CHI:\ta\n b\n c .\n"), QStringLiteral("*CHI:\ta\n\tb\n\tc ."));
         QCOMPARE(TierFilter::written_form("*CHI:\ta ."), QStringLiteral("*CHI:\ta ."));
         QCOMPARE(TierFilter::written_form("\n"), QString());
+    }
+
+    // A joined continuation is found wherever its line break stands, near
+    // a line's start, end or anywhere between, in short and long lines; a
+    // final line break alone joins nothing.
+    void forms_at_every_place()
+    {
+        for (int before = 0; before <= 20; ++before) {
+            for (int after = 0; after <= 10; ++after) {
+                const QString a(before, u'a'), b(after, u'b');
+                QCOMPARE(TierFilter::written_form(a + QStringLiteral("\n ") + b + u'\n'), a + QStringLiteral("\n\t") + b);
+                QCOMPARE(TierFilter::matched_form(a + QStringLiteral("\n ") + b), a + u' ' + b);
+                QCOMPARE(TierFilter::written_form(a + b + u'\n'), a + b);
+            }
+        }
     }
 
     // The hand comparison of a code's letters agrees with the engine's
