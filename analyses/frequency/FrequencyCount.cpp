@@ -41,11 +41,6 @@ using chat::Cutter;
 using chat::Work;
 using rules::is_space;
 
-inline bool is_terminator(QChar ch)
-{
-    return ch == u'.' || ch == u'?' || ch == u'!';
-}
-
 // The first place at or after `from` that holds the character, or -1: a
 // plain loop, which on the short texts of a line and a token beats a call.
 inline qsizetype find_char(QStringView s, char16_t c, qsizetype from = 0)
@@ -95,24 +90,30 @@ inline qsizetype line_end(QStringView s, qsizetype i)
 }
 
 // Copies eight units from `src` to `dst` and returns how many of them, from
-// the first, are letters, digits or "'" "-" "|" (and ":" when `colon_plain`):
-// characters that no step of the cleaning looks at, which make up most of a
-// token. The caller has eight units to read and room for eight to write.
+// the first, are letters, digits or & ' + , - = | (and ":" when `colon` is
+// set to it): characters that no step of the cleaning looks at inside a
+// token, which make up most of one. The caller has eight units to read and
+// room for eight to write.
 #if defined(__SSE2__)
-inline unsigned copy_plain_run(const QChar *src, QChar *dst, __m128i colon_or_quote)
+// The units of `units` in [low, low + span), as signed comparisons of
+// x - low + 0x8000 with span - 0x8000.
+inline __m128i in_range(__m128i units, short low, short span)
+{
+    return _mm_cmplt_epi16(_mm_add_epi16(units, _mm_set1_epi16(static_cast<short>(0x8000 - low))),
+                           _mm_set1_epi16(static_cast<short>(span - 0x8000)));
+}
+
+inline unsigned copy_plain_run(const QChar *src, QChar *dst, __m128i colon)
 {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), units);
-    // Unsigned ranges as signed comparisons: x - low + 0x8000 < span - 0x8000.
-    const __m128i lower = _mm_or_si128(units, _mm_set1_epi16(0x20));
-    const __m128i letter = _mm_cmplt_epi16(_mm_add_epi16(lower, _mm_set1_epi16(0x8000 - 'a')),
-                                           _mm_set1_epi16(static_cast<short>(26 - 0x8000)));
-    const __m128i digit = _mm_cmplt_epi16(_mm_add_epi16(units, _mm_set1_epi16(0x8000 - '0')),
-                                          _mm_set1_epi16(static_cast<short>(10 - 0x8000)));
-    const __m128i marks = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\'')), _mm_cmpeq_epi16(units, colon_or_quote)),
-        _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('-')), _mm_cmpeq_epi16(units, _mm_set1_epi16('|'))));
-    const __m128i plain = _mm_or_si128(_mm_or_si128(letter, digit), marks);
+    const __m128i letter = in_range(_mm_or_si128(units, _mm_set1_epi16(0x20)), 'a', 26);
+    const __m128i digit = in_range(units, '0', 10);
+    const __m128i marks = _mm_or_si128(_mm_or_si128(in_range(units, '&', 2), in_range(units, '+', 3)),
+                                       _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('=')),
+                                                    _mm_cmpeq_epi16(units, _mm_set1_epi16('|'))));
+    const __m128i plain
+        = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(marks, _mm_cmpeq_epi16(units, colon)));
     const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
     return other ? qCountTrailingZeroBits(other) / 2 : 8;
 }
@@ -820,13 +821,16 @@ inline bool goes_whole(QStringView token)
     if (token.isEmpty())
         return false;
     const char16_t first = token[0].unicode();
-    // Most tokens are words: one test of a bit tells them apart from the
-    // first characters below.
-    constexpr std::uint64_t low = (std::uint64_t{1} << '+') | (std::uint64_t{1} << '&') | (std::uint64_t{1} << ',')
-        | (std::uint64_t{0x3FF} << '0');
-    constexpr std::uint64_t high = (std::uint64_t{1} << ('b' - 64)) | (std::uint64_t{1} << ('c' - 64))
-        | (std::uint64_t{1} << ('e' - 64));
-    if (first < 128 && !(((first < 64 ? low : high) >> (first & 63)) & 1))
+    // Most tokens are words, told apart from what follows without a branch
+    // on their first letter: the first characters "+" "&" "," and digits
+    // (one bit each), "‡" "„", and the shape of "cm|cm", "beg|beg" and
+    // "end|end" (five or seven units with "|" in the middle).
+    constexpr std::uint64_t odd_firsts = (std::uint64_t{1} << '+') | (std::uint64_t{1} << '&')
+        | (std::uint64_t{1} << ',') | (std::uint64_t{0x3FF} << '0');
+    const qsizetype size = token.size();
+    const bool odd_first = first < 64 ? ((odd_firsts >> first) & 1) != 0 : (first == 0x2021 || first == 0x201E);
+    const bool item_shape = (size | 2) == 7 && token[(size - 1) / 2] == u'|';
+    if (!(odd_first | item_shape))
         return false;
     switch (first) {
     case u'+':
@@ -1058,8 +1062,8 @@ private:
         const unsigned stops = TakenOut | (main_line ? HasColon : 0u);
         const unsigned rare = HasTimeMark | HasUnderscore | HasLabelStart | HasBracket | HasAt | HasParen;
 #if defined(__SSE2__)
-        // ":" is plain on %mor lines only; on main lines "'" stands in for it.
-        const __m128i colon_or_quote = _mm_set1_epi16(main_line ? '\'' : ':');
+        // ":" is plain on %mor lines only; on main lines "=" stands in for it.
+        const __m128i colon = _mm_set1_epi16(main_line ? '=' : ':');
 #endif
         // Room for every piece the line may hold, kept from line to line.
         if (pending_.size() < static_cast<std::size_t>(n / 2 + 1))
@@ -1119,7 +1123,7 @@ private:
                 while (i < n) {
 #if defined(__SSE2__)
                     if (n - i >= 8) {
-                        const unsigned run = copy_plain_run(src + i, out + kept, colon_or_quote);
+                        const unsigned run = copy_plain_run(src + i, out + kept, colon);
                         i += run;
                         kept += run;
                         if (run == 8)
