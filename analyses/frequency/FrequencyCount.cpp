@@ -1114,88 +1114,101 @@ private:
             started = true;
             gap = -1;
             blank = -1;
-            const qsizetype begin = kept;
-            bool ruled = false; // the token holds a character that the token rules take out
+            // Tokens one after another, a blank between two: the next one
+            // begins here, as the white space and its first character would
+            // have it begin in the loop above.
             for (;;) {
-                // Plain characters, and those that only the token rules
-                // look at, are copied.
-                unsigned tcls = 0;
-                while (i < n) {
+                const qsizetype begin = kept;
+                bool ruled = false; // the token holds a character that the token rules take out
+                for (;;) {
+                    // Plain characters, and those that only the token rules
+                    // look at, are copied.
+                    unsigned tcls = 0;
+                    while (i < n) {
 #if defined(__SSE2__)
-                    if (n - i >= 8) {
-                        const unsigned run = copy_plain_run(src + i, out + kept, colon);
-                        i += run;
-                        kept += run;
-                        if (run == 8)
-                            continue;
-                    }
+                        if (n - i >= 8) {
+                            const unsigned run = copy_plain_run(src + i, out + kept, colon);
+                            i += run;
+                            kept += run;
+                            if (run == 8)
+                                continue;
+                        }
 #endif
-                    const char16_t t = src[i].unicode();
-                    tcls = class_of(t);
-                    if (tcls & (Space | rare | stops))
+                        const char16_t t = src[i].unicode();
+                        tcls = class_of(t);
+                        if (tcls & (Space | rare | stops))
+                            break;
+                        out[kept++] = QChar(t);
+                        ++i;
+                    }
+                    if (i == n || (tcls & Space))
                         break;
-                    out[kept++] = QChar(t);
-                    ++i;
-                }
-                if (i == n || (tcls & Space))
-                    break;
-                if (!(tcls & rare)) {
-                    // A character that the token rules take out.
-                    ruled = true;
-                    out[kept++] = src[i++];
-                    continue;
-                }
-                // A character that may end the pass, or one that starts a
-                // cut: a special-form marker, a time mark, a code in
-                // brackets.
-                if (tcls & HasUnderscore)
-                    return false;
-                if ((tcls & HasLabelStart) && starts_with(line.sliced(i), label_))
-                    return false;
-                if (tcls & HasAt) {
-                    // "@\S*" goes before the later steps look at it.
-                    const qsizetype space = marker_end(line, i);
-                    if (space == across)
+                    if (!(tcls & rare)) {
+                        // A character that the token rules take out.
+                        ruled = true;
+                        out[kept++] = src[i++];
+                        continue;
+                    }
+                    // A character that may end the pass, or one that starts a
+                    // cut: a special-form marker, a time mark, a code in
+                    // brackets.
+                    if (tcls & HasUnderscore)
                         return false;
-                    i = space;
-                    continue;
-                }
-                if (tcls & HasTimeMark) {
-                    // "\x15[^\x15\n]*\x15", or a lone U+0015.
-                    const qsizetype close = time_mark_close(line, i);
-                    if (close == across)
+                    if ((tcls & HasLabelStart) && starts_with(line.sliced(i), label_))
                         return false;
-                    i = close + 1;
-                    continue;
-                }
-                if ((tcls & HasBracket) && !no_close) {
-                    const qsizetype close = bracket_close(line, i);
-                    if (close == across || (close >= 0 && paren))
-                        return false;
-                    if (close >= 0) {
-                        bracket_cut = true;
+                    if (tcls & HasAt) {
+                        // "@\S*" goes before the later steps look at it.
+                        const qsizetype space = marker_end(line, i);
+                        if (space == across)
+                            return false;
+                        i = space;
+                        continue;
+                    }
+                    if (tcls & HasTimeMark) {
+                        // "\x15[^\x15\n]*\x15", or a lone U+0015.
+                        const qsizetype close = time_mark_close(line, i);
+                        if (close == across)
+                            return false;
                         i = close + 1;
                         continue;
                     }
-                    no_close = true;
+                    if ((tcls & HasBracket) && !no_close) {
+                        const qsizetype close = bracket_close(line, i);
+                        if (close == across || (close >= 0 && paren))
+                            return false;
+                        if (close >= 0) {
+                            bracket_cut = true;
+                            i = close + 1;
+                            continue;
+                        }
+                        no_close = true;
+                    }
+                    if (tcls & HasParen) {
+                        if (bracket_cut)
+                            return false;
+                        paren = true;
+                    }
+                    ruled = ruled || (tcls & stops);
+                    out[kept++] = src[i++];
                 }
-                if (tcls & HasParen) {
-                    if (bracket_cut)
-                        return false;
-                    paren = true;
+                if (ruled)
+                    kept = begin + clean_token(out + begin, kept - begin, out + begin, 0, main_line);
+                else if (goes_whole(QStringView(out + begin, kept - begin)))
+                    kept = begin;
+                if (kept > begin) {
+                    ++piece.tokens;
+                    piece.token_begin = begin;
+                    piece.token_end = kept;
+                    piece.hash = hash_with_room(out + begin, kept - begin);
                 }
-                ruled = ruled || (tcls & stops);
-                out[kept++] = src[i++];
-            }
-            if (ruled)
-                kept = begin + clean_token(out + begin, kept - begin, out + begin, 0, main_line);
-            else if (goes_whole(QStringView(out + begin, kept - begin)))
-                kept = begin;
-            if (kept > begin) {
-                ++piece.tokens;
-                piece.token_begin = begin;
-                piece.token_end = kept;
-                piece.hash = hash_with_room(out + begin, kept - begin);
+                if (i + 1 < n && src[i] == u' ' && !(class_of(src[i + 1].unicode()) & (Space | Terminator))) {
+                    end_piece(piece, kept);
+                    out[kept++] = QChar(u' ');
+                    ++i;
+                    piece = Piece{kept};
+                    continue;
+                }
+                break;
             }
         }
         end_piece(piece, blank >= 0 ? blank : kept);
