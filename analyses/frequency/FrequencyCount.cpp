@@ -247,10 +247,9 @@ void remove_characters(QString &s, bool main_line)
 // with a character before it and one after it on the token's first
 // physical line; what follows that line is dropped with the match's tail.
 // Returns false (and leaves the pieces alone) when the token has no split.
-bool split_clitic(QStringView token, QStringView &host, QStringView &clitic)
+// This is the split of the first line (`first`, no line break in it).
+bool split_clitic_on_line(QStringView first, QStringView &host, QStringView &clitic)
 {
-    const qsizetype lf = find_char(token, u'\n');
-    const QStringView first = lf < 0 ? token : token.left(lf);
     if (first.size() < 3)
         return false;
     qsizetype tilde = first.size() - 2;
@@ -261,6 +260,13 @@ bool split_clitic(QStringView token, QStringView &host, QStringView &clitic)
     host = first.left(tilde);
     clitic = first.mid(tilde);
     return true;
+}
+
+// The same on a token that may hold line breaks.
+bool split_clitic(QStringView token, QStringView &host, QStringView &clitic)
+{
+    const qsizetype lf = find_char(token, u'\n');
+    return split_clitic_on_line(lf < 0 ? token : token.left(lf), host, clitic);
 }
 
 // One left-to-right pass that removes every occurrence of any of the
@@ -968,7 +974,7 @@ public:
         const char16_t first = line.isEmpty() ? 0 : line.front().unicode();
         if (first == u'*') {
             // 4. a main line of another speaker ends the speaker's lines
-            if (!starts_with(line, speaker_)) {
+            if (!is_speakers(line)) {
                 in_tier_ = false;
                 return;
             }
@@ -991,6 +997,15 @@ public:
     Counts take() { return map_.take(); }
 
 private:
+    // Whether the main line starts with "*" and the speaker code: for a
+    // code of three units, one comparison of four.
+    bool is_speakers(QStringView line) const
+    {
+        if (speaker_.size() == 4)
+            return line.size() >= 4 && group_at(line.data()) == group_at(speaker_.constData());
+        return starts_with(line, speaker_);
+    }
+
     // Cleans one counted line and counts its pieces; returns the cleaned
     // text. When every step after the label stays inside the tokens of
     // the text, one pass over it cleans and counts, token by token;
@@ -1321,7 +1336,7 @@ private:
             return;
         QStringView host;
         QStringView clitic;
-        if (split_clitic(item, host, clitic)) {
+        if (split_clitic_on_line(item, host, clitic)) {
             count_morpheme(host);
             count_morpheme(clitic);
         } else {
