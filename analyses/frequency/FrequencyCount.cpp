@@ -17,6 +17,7 @@
 #include "Words.h"
 
 #include <QHash>
+#include <QtAlgorithms>
 #include <QtEndian>
 #include <QRegularExpression>
 
@@ -27,6 +28,10 @@
 #include <unordered_set>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 namespace frequency {
 
@@ -35,11 +40,6 @@ namespace {
 using chat::Cutter;
 using chat::Work;
 using rules::is_space;
-
-inline bool is_terminator(QChar ch)
-{
-    return ch == u'.' || ch == u'?' || ch == u'!';
-}
 
 // The first place at or after `from` that holds the character, or -1: a
 // plain loop, which on the short texts of a line and a token beats a call.
@@ -71,12 +71,53 @@ inline qsizetype find_label(QStringView s, QStringView label, qsizetype from)
 }
 
 // The end of the physical line that holds position i: the next line break
-// at or after i, or the end of the text.
+// at or after i, or the end of the text. Eight units at a time: the rest of
+// a line after its terminator (a time mark, mostly) is what it skips.
 inline qsizetype line_end(QStringView s, qsizetype i)
 {
-    const qsizetype lf = find_char(s, u'\n', i);
-    return lf < 0 ? s.size() : lf;
+    const qsizetype n = s.size();
+#if defined(__SSE2__)
+    const char16_t *const d = s.utf16();
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; n - i >= 8; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        if (const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, lf))))
+            return i + qCountTrailingZeroBits(hits) / 2;
+    }
+#endif
+    const qsizetype found = find_char(s, u'\n', i);
+    return found < 0 ? n : found;
 }
+
+// Copies eight units from `src` to `dst` and returns how many of them, from
+// the first, are letters, digits or & ' + , - = | (and ":" when `colon` is
+// set to it): characters that no step of the cleaning looks at inside a
+// token, which make up most of one. The caller has eight units to read and
+// room for eight to write.
+#if defined(__SSE2__)
+// The units of `units` in [low, low + span), as signed comparisons of
+// x - low + 0x8000 with span - 0x8000.
+inline __m128i in_range(__m128i units, short low, short span)
+{
+    return _mm_cmplt_epi16(_mm_add_epi16(units, _mm_set1_epi16(static_cast<short>(0x8000 - low))),
+                           _mm_set1_epi16(static_cast<short>(span - 0x8000)));
+}
+
+inline unsigned copy_plain_run(const QChar *src, QChar *dst, __m128i colon)
+{
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), units);
+    const __m128i letter = in_range(_mm_or_si128(units, _mm_set1_epi16(0x20)), 'a', 26);
+    const __m128i digit = in_range(units, '0', 10);
+    const __m128i marks = _mm_or_si128(_mm_or_si128(in_range(units, '&', 2), in_range(units, '+', 3)),
+                                       _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('=')),
+                                                    _mm_cmpeq_epi16(units, _mm_set1_epi16('|'))));
+    const __m128i plain
+        = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(marks, _mm_cmpeq_epi16(units, colon)));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+    return other ? qCountTrailingZeroBits(other) / 2 : 8;
+}
+#endif
 
 // The label (never empty) and the white space after it, wherever the label
 // stands; `elsewhere` tells whether it may stand anywhere but at the start.
@@ -206,10 +247,9 @@ void remove_characters(QString &s, bool main_line)
 // with a character before it and one after it on the token's first
 // physical line; what follows that line is dropped with the match's tail.
 // Returns false (and leaves the pieces alone) when the token has no split.
-bool split_clitic(QStringView token, QStringView &host, QStringView &clitic)
+// This is the split of the first line (`first`, no line break in it).
+bool split_clitic_on_line(QStringView first, QStringView &host, QStringView &clitic)
 {
-    const qsizetype lf = find_char(token, u'\n');
-    const QStringView first = lf < 0 ? token : token.left(lf);
     if (first.size() < 3)
         return false;
     qsizetype tilde = first.size() - 2;
@@ -220,6 +260,13 @@ bool split_clitic(QStringView token, QStringView &host, QStringView &clitic)
     host = first.left(tilde);
     clitic = first.mid(tilde);
     return true;
+}
+
+// The same on a token that may hold line breaks.
+bool split_clitic(QStringView token, QStringView &host, QStringView &clitic)
+{
+    const qsizetype lf = find_char(token, u'\n');
+    return split_clitic_on_line(lf < 0 ? token : token.left(lf), host, clitic);
 }
 
 // One left-to-right pass that removes every occurrence of any of the
@@ -357,9 +404,11 @@ private:
 
 // The hash of the count map, four UTF-16 units (64 bits) at a time, the
 // last group filled with zeros, and the size; the high half folded into the
-// low. `hash_with_room` reads the last group whole, so up to three units
-// after the text must be readable: the pass over a line hashes its tokens
-// in its buffer, which has that room, and needs no loop over the units.
+// low. A text of up to eight units, which most words are, is hashed as two
+// groups, so that `hash_with_room` takes it without a loop or a branch: it
+// reads the groups whole, so up to seven units after the text must be
+// readable. The pass over a line hashes its tokens in its buffer, which has
+// that room.
 inline std::uint64_t mix(std::uint64_t h, std::uint64_t group)
 {
     h = (h ^ group) * 0x9E3779B97F4A7C15u;
@@ -376,14 +425,29 @@ inline std::uint64_t group_at(const QChar *p)
     return qFromLittleEndian<quint64>(p);
 }
 
+// The units read after a text by hash_with_room and CountMap::same.
+constexpr qsizetype room = 7;
+
+// The bits of the first `units` (0 to 4) units of a group.
+inline std::uint64_t units_mask(qsizetype units)
+{
+    static constexpr std::uint64_t masks[5] = {0, 0xFFFF, 0xFFFF'FFFF, 0xFFFF'FFFF'FFFF, ~std::uint64_t{0}};
+    return masks[units];
+}
+
+// The used part of the group that starts at unit k of a text of `size`.
+inline std::uint64_t group_mask(qsizetype size, qsizetype k)
+{
+    return units_mask(std::clamp<qsizetype>(size - k, 0, 4));
+}
+
 inline std::uint32_t hash_with_room(const QChar *p, qsizetype size)
 {
     std::uint64_t h = 0xcbf29ce484222325u ^ static_cast<std::uint64_t>(size);
-    qsizetype k = 0;
-    for (; size - k >= 4; k += 4)
-        h = mix(h, group_at(p + k));
-    if (const qsizetype rest = size - k)
-        h = mix(h, group_at(p + k) & ((std::uint64_t{1} << (16 * rest)) - 1));
+    h = mix(h, group_at(p) & group_mask(size, 0));
+    h = mix(h, group_at(p + 4) & group_mask(size, 4));
+    for (qsizetype k = 8; k < size; k += 4)
+        h = mix(h, group_at(p + k) & group_mask(size, k));
     return finish(h);
 }
 
@@ -392,14 +456,11 @@ inline std::uint32_t hash_of(QStringView token)
     const QChar *const p = token.data();
     const qsizetype size = token.size();
     std::uint64_t h = 0xcbf29ce484222325u ^ static_cast<std::uint64_t>(size);
-    qsizetype k = 0;
-    for (; size - k >= 4; k += 4)
-        h = mix(h, group_at(p + k));
-    if (k < size) {
-        std::uint64_t last = 0;
-        for (qsizetype j = k; j < size; ++j)
-            last |= std::uint64_t{p[j].unicode()} << (16 * (j - k));
-        h = mix(h, last);
+    for (qsizetype k = 0; k < 8 || k < size; k += 4) {
+        std::uint64_t group = 0;
+        for (qsizetype j = k; j < k + 4 && j < size; ++j)
+            group |= std::uint64_t{p[j].unicode()} << (16 * (j - k));
+        h = mix(h, group);
     }
     return finish(h);
 }
@@ -419,7 +480,7 @@ public:
 
     // The same with the token's hash (hash_of its characters) already
     // worked out, as the pass that finds the token does; `with_room`: the
-    // three units after the token are readable (see hash_with_room), so it
+    // `room` units after the token are readable (see hash_with_room), so it
     // is compared four units at a time.
     Q_ALWAYS_INLINE void add(QStringView token, std::uint32_t hash, bool with_room)
     {
@@ -435,6 +496,17 @@ public:
             }
         }
         insert(token, hash, i);
+    }
+
+    // Starts fetching the slot where a token of this hash is looked for
+    // first: a line's tokens are found before they are counted.
+    void prefetch(std::uint32_t hash) const
+    {
+#if defined(__SSE2__)
+        _mm_prefetch(reinterpret_cast<const char *>(slots_.data() + (hash & (slots_.size() - 1))), _MM_HINT_T0);
+#else
+        Q_UNUSED(hash);
+#endif
     }
 
     Counts take()
@@ -457,12 +529,12 @@ private:
             words_.append(token.toString());
             counts_.push_back(0);
         }
-        // The characters go after those kept, and three zeros after them
+        // The characters go after those kept, and `room` zeros after them
         // give the comparison its room.
         const qsizetype from = chars_.size() - room;
         chars_.resize(from);
         chars_.append(token);
-        chars_.append(QStringView(u"\0\0\0", room));
+        chars_.append(QStringView(u"\0\0\0\0\0\0\0", room));
         slots_[i] = Slot{hash, value, static_cast<std::int32_t>(token.size()), from};
         count(value);
         if (++distinct_ * 2 > slots_.size())
@@ -472,7 +544,6 @@ private:
     static constexpr std::int32_t refused = -1;
     static constexpr std::int32_t empty = -2;
     static constexpr std::size_t initial_slots = 256;
-    static constexpr qsizetype room = 3;
 
     // Whether the token's characters are those kept at `from`.
     bool same(QStringView token, qsizetype from, bool with_room) const
@@ -482,15 +553,11 @@ private:
             return std::equal(token.begin(), token.end(), kept);
         const QChar *const p = token.data();
         const qsizetype size = token.size();
-        qsizetype k = 0;
-        for (; size - k >= 4; k += 4)
-            if (group_at(p + k) != group_at(kept + k))
-                return false;
-        if (const qsizetype rest = size - k) {
-            const std::uint64_t used = (std::uint64_t{1} << (16 * rest)) - 1;
-            return ((group_at(p + k) ^ group_at(kept + k)) & used) == 0;
-        }
-        return true;
+        std::uint64_t differ = ((group_at(p) ^ group_at(kept)) & group_mask(size, 0))
+            | ((group_at(p + 4) ^ group_at(kept + 4)) & group_mask(size, 4));
+        for (qsizetype k = 8; k < size; k += 4)
+            differ |= (group_at(p + k) ^ group_at(kept + k)) & group_mask(size, k);
+        return differ == 0;
     }
 
     struct Slot {
@@ -760,6 +827,17 @@ inline bool goes_whole(QStringView token)
     if (token.isEmpty())
         return false;
     const char16_t first = token[0].unicode();
+    // Most tokens are words, told apart from what follows without a branch
+    // on their first letter: the first characters "+" "&" "," and digits
+    // (one bit each), "‡" "„", and the shape of "cm|cm", "beg|beg" and
+    // "end|end" (five or seven units with "|" in the middle).
+    constexpr std::uint64_t odd_firsts = (std::uint64_t{1} << '+') | (std::uint64_t{1} << '&')
+        | (std::uint64_t{1} << ',') | (std::uint64_t{0x3FF} << '0');
+    const qsizetype size = token.size();
+    const bool odd_first = first < 64 ? ((odd_firsts >> first) & 1) != 0 : (first == 0x2021 || first == 0x201E);
+    const bool item_shape = (size | 2) == 7 && token[(size - 1) / 2] == u'|';
+    if (!(odd_first | item_shape))
+        return false;
     switch (first) {
     case u'+':
         return true;
@@ -896,7 +974,7 @@ public:
         const char16_t first = line.isEmpty() ? 0 : line.front().unicode();
         if (first == u'*') {
             // 4. a main line of another speaker ends the speaker's lines
-            if (!starts_with(line, speaker_)) {
+            if (!is_speakers(line)) {
                 in_tier_ = false;
                 return;
             }
@@ -919,6 +997,15 @@ public:
     Counts take() { return map_.take(); }
 
 private:
+    // Whether the main line starts with "*" and the speaker code: for a
+    // code of three units, one comparison of four.
+    bool is_speakers(QStringView line) const
+    {
+        if (speaker_.size() == 4)
+            return line.size() >= 4 && group_at(line.data()) == group_at(speaker_.constData());
+        return starts_with(line, speaker_);
+    }
+
     // Cleans one counted line and counts its pieces; returns the cleaned
     // text. When every step after the label stays inside the tokens of
     // the text, one pass over it cleans and counts, token by token;
@@ -978,17 +1065,21 @@ private:
         const QChar *const src = line.data();
         const qsizetype n = line.size();
         const qsizetype head = label_.size();
-        // The pass only takes characters away; three more after the line
-        // give the hash of the last token room to read its last group. The
-        // text only grows, filled with zeros, so every unit is set.
-        if (cleaned_.size() < n + 3)
-            cleaned_.resize(n + 3, QChar(0));
+        // The pass only takes characters away; `room` more after the line
+        // let the hash of the last token read its groups whole. The text
+        // only grows, filled with zeros, so every unit is set.
+        if (cleaned_.size() < n + room)
+            cleaned_.resize(n + room, QChar(0));
         QChar *const out = cleaned_.data();
         const bool main_line = main_line_;
         // A token that holds none of these is what it is, unless it goes
         // whole.
         const unsigned stops = TakenOut | (main_line ? HasColon : 0u);
         const unsigned rare = HasTimeMark | HasUnderscore | HasLabelStart | HasBracket | HasAt | HasParen;
+#if defined(__SSE2__)
+        // ":" is plain on %mor lines only; on main lines "=" stands in for it.
+        const __m128i colon = _mm_set1_epi16(main_line ? '=' : ':');
+#endif
         // Room for every piece the line may hold, kept from line to line.
         if (pending_.size() < static_cast<std::size_t>(n / 2 + 1))
             pending_.resize(static_cast<std::size_t>(n / 2 + 1));
@@ -1038,79 +1129,101 @@ private:
             started = true;
             gap = -1;
             blank = -1;
-            const qsizetype begin = kept;
-            bool ruled = false; // the token holds a character that the token rules take out
+            // Tokens one after another, a blank between two: the next one
+            // begins here, as the white space and its first character would
+            // have it begin in the loop above.
             for (;;) {
-                // Plain characters, and those that only the token rules
-                // look at, are copied.
-                unsigned tcls = 0;
-                while (i < n) {
-                    const char16_t t = src[i].unicode();
-                    tcls = class_of(t);
-                    if (tcls & (Space | rare | stops))
+                const qsizetype begin = kept;
+                bool ruled = false; // the token holds a character that the token rules take out
+                for (;;) {
+                    // Plain characters, and those that only the token rules
+                    // look at, are copied.
+                    unsigned tcls = 0;
+                    while (i < n) {
+#if defined(__SSE2__)
+                        if (n - i >= 8) {
+                            const unsigned run = copy_plain_run(src + i, out + kept, colon);
+                            i += run;
+                            kept += run;
+                            if (run == 8)
+                                continue;
+                        }
+#endif
+                        const char16_t t = src[i].unicode();
+                        tcls = class_of(t);
+                        if (tcls & (Space | rare | stops))
+                            break;
+                        out[kept++] = QChar(t);
+                        ++i;
+                    }
+                    if (i == n || (tcls & Space))
                         break;
-                    out[kept++] = QChar(t);
-                    ++i;
-                }
-                if (i == n || (tcls & Space))
-                    break;
-                if (!(tcls & rare)) {
-                    // A character that the token rules take out.
-                    ruled = true;
-                    out[kept++] = src[i++];
-                    continue;
-                }
-                // A character that may end the pass, or one that starts a
-                // cut: a special-form marker, a time mark, a code in
-                // brackets.
-                if (tcls & HasUnderscore)
-                    return false;
-                if ((tcls & HasLabelStart) && starts_with(line.sliced(i), label_))
-                    return false;
-                if (tcls & HasAt) {
-                    // "@\S*" goes before the later steps look at it.
-                    const qsizetype space = marker_end(line, i);
-                    if (space == across)
+                    if (!(tcls & rare)) {
+                        // A character that the token rules take out.
+                        ruled = true;
+                        out[kept++] = src[i++];
+                        continue;
+                    }
+                    // A character that may end the pass, or one that starts a
+                    // cut: a special-form marker, a time mark, a code in
+                    // brackets.
+                    if (tcls & HasUnderscore)
                         return false;
-                    i = space;
-                    continue;
-                }
-                if (tcls & HasTimeMark) {
-                    // "\x15[^\x15\n]*\x15", or a lone U+0015.
-                    const qsizetype close = time_mark_close(line, i);
-                    if (close == across)
+                    if ((tcls & HasLabelStart) && starts_with(line.sliced(i), label_))
                         return false;
-                    i = close + 1;
-                    continue;
-                }
-                if ((tcls & HasBracket) && !no_close) {
-                    const qsizetype close = bracket_close(line, i);
-                    if (close == across || (close >= 0 && paren))
-                        return false;
-                    if (close >= 0) {
-                        bracket_cut = true;
+                    if (tcls & HasAt) {
+                        // "@\S*" goes before the later steps look at it.
+                        const qsizetype space = marker_end(line, i);
+                        if (space == across)
+                            return false;
+                        i = space;
+                        continue;
+                    }
+                    if (tcls & HasTimeMark) {
+                        // "\x15[^\x15\n]*\x15", or a lone U+0015.
+                        const qsizetype close = time_mark_close(line, i);
+                        if (close == across)
+                            return false;
                         i = close + 1;
                         continue;
                     }
-                    no_close = true;
+                    if ((tcls & HasBracket) && !no_close) {
+                        const qsizetype close = bracket_close(line, i);
+                        if (close == across || (close >= 0 && paren))
+                            return false;
+                        if (close >= 0) {
+                            bracket_cut = true;
+                            i = close + 1;
+                            continue;
+                        }
+                        no_close = true;
+                    }
+                    if (tcls & HasParen) {
+                        if (bracket_cut)
+                            return false;
+                        paren = true;
+                    }
+                    ruled = ruled || (tcls & stops);
+                    out[kept++] = src[i++];
                 }
-                if (tcls & HasParen) {
-                    if (bracket_cut)
-                        return false;
-                    paren = true;
+                if (ruled)
+                    kept = begin + clean_token(out + begin, kept - begin, out + begin, 0, main_line);
+                else if (goes_whole(QStringView(out + begin, kept - begin)))
+                    kept = begin;
+                if (kept > begin) {
+                    ++piece.tokens;
+                    piece.token_begin = begin;
+                    piece.token_end = kept;
+                    piece.hash = hash_with_room(out + begin, kept - begin);
                 }
-                ruled = ruled || (tcls & stops);
-                out[kept++] = src[i++];
-            }
-            if (ruled)
-                kept = begin + clean_token(out + begin, kept - begin, out + begin, 0, main_line);
-            else if (goes_whole(QStringView(out + begin, kept - begin)))
-                kept = begin;
-            if (kept > begin) {
-                ++piece.tokens;
-                piece.token_begin = begin;
-                piece.token_end = kept;
-                piece.hash = hash_with_room(out + begin, kept - begin);
+                if (i + 1 < n && src[i] == u' ' && !(class_of(src[i + 1].unicode()) & (Space | Terminator))) {
+                    end_piece(piece, kept);
+                    out[kept++] = QChar(u' ');
+                    ++i;
+                    piece = Piece{kept};
+                    continue;
+                }
+                break;
             }
         }
         end_piece(piece, blank >= 0 ? blank : kept);
@@ -1204,6 +1317,7 @@ private:
             next = Pending{p.begin, end, 0, Pending::Piece};
         } else if (!on_mor_) {
             next = Pending{p.token_begin, p.token_end, p.hash, Pending::Word};
+            map_.prefetch(p.hash);
         } else if (p.begin == p.token_begin && (p.token_end == end || cleaned_.at(p.token_end) == u'\n')) {
             // The clitic split looks at the piece's first physical line:
             // here that is the token.
@@ -1222,7 +1336,7 @@ private:
             return;
         QStringView host;
         QStringView clitic;
-        if (split_clitic(item, host, clitic)) {
+        if (split_clitic_on_line(item, host, clitic)) {
             count_morpheme(host);
             count_morpheme(clitic);
         } else {

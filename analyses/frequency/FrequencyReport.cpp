@@ -31,6 +31,10 @@ QList<qsizetype> ordered(const Counts &counts, Order order)
         QString lowered;
         std::vector<qsizetype> starts;
         starts.reserve(static_cast<std::size_t>(counts.words.size()) + 1);
+        qsizetype total = 0;
+        for (const QString &word : counts.words)
+            total += word.size();
+        lowered.reserve(total);
         for (const QString &word : counts.words) {
             starts.push_back(lowered.size());
             const bool ascii = std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; });
@@ -38,8 +42,11 @@ QList<qsizetype> ordered(const Counts &counts, Order order)
                 lowered.append(word.toLower());
                 continue;
             }
-            for (const QChar c : word)
-                lowered.append(c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c);
+            const qsizetype at = lowered.size();
+            lowered.resize(at + word.size());
+            std::transform(word.begin(), word.end(), lowered.begin() + at, [](QChar c) {
+                return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+            });
         }
         starts.push_back(lowered.size());
         const auto form = [&lowered, &starts](qsizetype i) {

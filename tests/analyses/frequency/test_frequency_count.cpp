@@ -68,6 +68,8 @@ private slots:
     void filters();
     void invalid_pattern_fails_only_when_reached();
     void counts_repeats_in_first_counted_order();
+    void a_word_is_one_however_its_line_is_cleaned_data();
+    void a_word_is_one_however_its_line_is_cleaned();
     void word_list_file_text_data();
     void word_list_file_text();
     void code_point_order();
@@ -275,6 +277,33 @@ void FrequencyCountTest::counts_repeats_in_first_counted_order()
     QCOMPARE(c.counts, (QList<std::int64_t>{2, 2, 1}));
     QCOMPARE(c.tokens, 5);
     QCOMPARE(c.types(), 3);
+}
+
+void FrequencyCountTest::a_word_is_one_however_its_line_is_cleaned_data()
+{
+    QTest::addColumn<QString>("word");
+    // Lengths around the groups of four and the blocks of eight units that
+    // the count reads, the inner marks of a word, and letters beyond ASCII.
+    for (const char *word : {"a", "dogs", "horse", "elephant", "elephants", "hippopotamus", "don't", "ice-cream",
+                             "fire+truck", "Mommy's", "ni\u00f1o"})
+        QTest::newRow(word) << QString::fromUtf8(word);
+}
+
+void FrequencyCountTest::a_word_is_one_however_its_line_is_cleaned()
+{
+    // The same word before a terminator, after a "_" (which has the line
+    // cleaned step by step) and at the end of a line: one word, its counts
+    // added up.
+    QFETCH(QString, word);
+    const QString text = QStringLiteral("*CHI:\t%1 .\n%mor:\tn|%1 .\n*CHI:\tx_y %1\n%mor:\tn|x_y n|%1\n"
+                                        "*CHI:\tthe %1 %1 ?\n%mor:\tdet|the n|%1 n|%1 ?\n*CHI:\tthe %1\n")
+                             .arg(word);
+    const QStringList words{word + "=5", "x_y=1", "the=2"};
+    const QStringList items{"n|" + word + "=4", "n|x_y=1", "det|the=1"};
+    QCOMPARE(entries(count(file_lines(text), Mode::Words)), words);
+    QCOMPARE(entries(frequency::count(file_views(text), options(Mode::Words))), words);
+    QCOMPARE(entries(count(file_lines(text), Mode::Morphemes)), items);
+    QCOMPARE(entries(frequency::count(file_views(text), options(Mode::Morphemes))), items);
 }
 
 void FrequencyCountTest::word_list_file_text_data()
