@@ -9,14 +9,18 @@
 #include "ViewMatch.h"
 #include "Words.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
 #include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace comparison {
 
@@ -97,32 +101,32 @@ bool same_text(QStringView a, QStringView b)
     return four_units(x + n - 4) == four_units(y + n - 4);
 }
 
-} // namespace
-
 // The slot of the entry with `hash` for which `same(entry index)` holds, or
 // the free slot where it would go.
 template <class Same>
-MatchTable::Slot &MatchTable::find(std::vector<Slot> &table, std::uint64_t hash, Same &&same)
+detail::Slot &find(std::vector<detail::Slot> &table, std::uint64_t hash, Same &&same)
 {
     const std::size_t mask = table.size() - 1;
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot &slot = table[i];
+        detail::Slot &slot = table[i];
         if (slot.index == 0 || (slot.check == check && same(static_cast<qsizetype>(slot.index) - 1)))
             return slot;
     }
 }
 
+// Room for one more entry in a table that holds `count`; `hash_of` gives
+// the hash of an entry by its index.
 template <class HashOf>
-void MatchTable::make_room(std::vector<Slot> &table, qsizetype count, HashOf &&hash_of)
+void make_room(std::vector<detail::Slot> &table, qsizetype count, HashOf &&hash_of)
 {
     // At most half the slots are taken, so a probe ends soon.
     if (static_cast<std::size_t>(count + 1) * 2 <= table.size())
         return;
-    std::vector<Slot> old(std::max<std::size_t>(16, table.size() * 2));
+    std::vector<detail::Slot> old(std::max<std::size_t>(16, table.size() * 2));
     old.swap(table);
     const std::size_t mask = table.size() - 1;
-    for (const Slot &slot : old) {
+    for (const detail::Slot &slot : old) {
         if (slot.index == 0)
             continue;
         std::size_t i = hash_of(static_cast<qsizetype>(slot.index) - 1) & mask;
@@ -132,18 +136,40 @@ void MatchTable::make_room(std::vector<Slot> &table, qsizetype count, HashOf &&h
     }
 }
 
-qsizetype MatchTable::row_of(QStringView base)
+} // namespace
+
+namespace detail {
+
+const char16_t *WordStore::keep(QStringView word)
+{
+    // Blocks of 32 Ki units: a few for the words of a large input.
+    constexpr qsizetype block = 32 * 1024;
+    const qsizetype n = word.size();
+    if (n > left_) {
+        const qsizetype size = std::max(block, n);
+        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(size)));
+        free_ = blocks_.back().get();
+        left_ = size;
+    }
+    char16_t *kept = free_;
+    std::copy(word.utf16(), word.utf16() + n, kept);
+    free_ += n;
+    left_ -= n;
+    return kept;
+}
+
+} // namespace detail
+
+std::uint32_t MatchTable::row_of(QStringView base)
 {
     const std::uint64_t hash = word_hash(base);
-    make_room(base_slots_, bases_.size(), [this](qsizetype row) { return base_hashes_[static_cast<std::size_t>(row)]; });
-    Slot &slot = find(base_slots_, hash, [&](qsizetype row) { return same_text(bases_.at(row), base); });
+    make_room(base_slots_, size(), [this](qsizetype row) { return rows_[static_cast<std::size_t>(row)].hash; });
+    Slot &slot = find(base_slots_, hash, [&](qsizetype row) { return same_text(base_at(row), base); });
     if (slot.index == 0) {
-        slot = {static_cast<std::uint32_t>(bases_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
-        bases_.append(base.toString());
-        base_hashes_.push_back(hash);
-        rows_.emplace_back();
+        slot = {static_cast<std::uint32_t>(rows_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
+        rows_.push_back({hash, words_.keep(base), base.size(), 0, 0, 0});
     }
-    return static_cast<qsizetype>(slot.index) - 1;
+    return slot.index - 1;
 }
 
 void MatchTable::add(QStringView base, QStringView comparison)
@@ -158,49 +184,62 @@ void MatchTable::add(QStringView base, QStringView comparison)
     });
     if (slot.index != 0) {
         ++entries_[slot.index - 1].count;
-        counts_current_ = false;
         return;
     }
     // A new pair; the slot stays where it is while the base word's row is
     // found, which touches only the other table.
-    const qsizetype row = row_of(base);
-    Pairs &pairs = rows_[static_cast<std::size_t>(row)];
-    pairs.append({comparison.toString(), 1});
-    slot = {static_cast<std::uint32_t>(entries_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
-    entries_.push_back({hash, bases_.at(row).constData(), pairs.constLast().first.constData(), base.size(),
-                        comparison.size(), row, pairs.size() - 1, 1});
+    const std::uint32_t row_index = row_of(base);
+    Row &row = rows_[row_index];
+    const auto index = static_cast<std::uint32_t>(entries_.size() + 1);
+    slot = {index, static_cast<std::uint32_t>(hash >> 32)};
+    entries_.push_back({hash, row.word, words_.keep(comparison), row.size, comparison.size(), 1, row_index, 0});
+    if (row.last != 0)
+        entries_[row.last - 1].next = index;
+    else
+        row.first = index;
+    row.last = index;
+    ++row.pairs;
 }
 
-void MatchTable::update_counts() const
+const QStringList &MatchTable::bases() const
 {
-    if (counts_current_)
-        return;
-    for (const Entry &e : entries_)
-        rows_[static_cast<std::size_t>(e.row)][e.pair].second = e.count;
-    counts_current_ = true;
+    // Rows are only ever added: the words made before stay right.
+    for (qsizetype i = bases_.size(); i < size(); ++i)
+        bases_.append(base_at(i).toString());
+    return bases_;
 }
 
 const MatchTable::Pairs &MatchTable::pairs_at(qsizetype index) const
 {
-    update_counts();
-    return rows_[static_cast<std::size_t>(index)];
+    if (pair_lists_.size() < rows_.size())
+        pair_lists_.resize(rows_.size());
+    Pairs &pairs = pair_lists_[static_cast<std::size_t>(index)];
+    pairs.clear();
+    for_each_pair(index, [&pairs](QStringView word, std::int64_t count) { pairs.append({word.toString(), count}); });
+    return pairs;
 }
 
-MatchTable::Pairs MatchTable::pairs(const QString &base) const
+qsizetype MatchTable::find_row(QStringView base) const
 {
     if (base_slots_.empty())
-        return Pairs();
+        return -1;
     const std::size_t mask = base_slots_.size() - 1;
     const std::uint64_t hash = word_hash(base);
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &slot = base_slots_[i];
         if (slot.index == 0)
-            return Pairs();
+            return -1;
         const qsizetype row = static_cast<qsizetype>(slot.index) - 1;
-        if (slot.check == check && same_text(bases_.at(row), base))
-            return pairs_at(row);
+        if (slot.check == check && same_text(base_at(row), base))
+            return row;
     }
+}
+
+MatchTable::Pairs MatchTable::pairs(const QString &base) const
+{
+    const qsizetype row = find_row(base);
+    return row < 0 ? Pairs() : pairs_at(row);
 }
 
 // ---- Reading the tiers ------------------------------------------------------------
@@ -317,35 +356,144 @@ private:
 // A filter searched in a word; its validity is checked when the pairing
 // first reaches it. Words repeat: the pattern is asked once for each
 // distinct word, and its answer kept for the rest of the input.
-struct Filter {
-    std::optional<QRegularExpression> re;
-    bool checked = false;
-    QStringList kept;                 // the words asked about so far
-    QHash<QStringView, bool> answers; // keyed by views of the kept words
-
+class Filter {
+public:
     explicit Filter(const QString &text)
     {
         const QString pattern = chat::trimmed(text).toString();
         if (!pattern.isEmpty())
-            re = rules::regex(pattern);
+            re_ = rules::regex(pattern);
     }
 
-    bool passes(QStringView word) { return !re || asked(word); }
+    bool passes(QStringView word) { return !re_ || asked(word); }
+
+private:
+    struct Answer {
+        std::uint64_t hash;
+        const char16_t *word;
+        qsizetype size;
+        bool passes;
+    };
 
     bool asked(QStringView word)
     {
-        if (!checked) {
-            rules::require_valid(*re);
-            checked = true;
+        if (!checked_) {
+            rules::require_valid(*re_);
+            checked_ = true;
         }
-        if (const auto known = answers.constFind(word); known != answers.cend())
-            return known.value();
-        const bool answer = rules::contains_in(*re, word);
-        kept.append(word.toString());
-        answers.insert(QStringView(kept.constLast()), answer);
-        return answer;
+        const std::uint64_t hash = word_hash(word);
+        make_room(slots_, static_cast<qsizetype>(answers_.size()),
+                  [this](qsizetype index) { return answers_[static_cast<std::size_t>(index)].hash; });
+        detail::Slot &slot = find(slots_, hash, [&](qsizetype index) {
+            const Answer &a = answers_[static_cast<std::size_t>(index)];
+            return same_text(QStringView(a.word, a.size), word);
+        });
+        if (slot.index != 0)
+            return answers_[slot.index - 1].passes;
+        const bool passes = rules::contains_in(*re_, word);
+        slot = {static_cast<std::uint32_t>(answers_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
+        answers_.push_back({hash, words_.keep(word), word.size(), passes});
+        return passes;
     }
+
+    std::optional<QRegularExpression> re_;
+    bool checked_ = false;
+    detail::WordStore words_;
+    std::vector<Answer> answers_;
+    std::vector<detail::Slot> slots_;
 };
+
+// Whether a character is white space (rules::is_space), with the test of
+// Qt's tables only for the few ranges outside ASCII that hold any.
+inline bool white(char16_t c)
+{
+    if (c < 0x80)
+        return c == u' ' || (c >= 0x09 && c <= 0x0D);
+    return (c <= 0xFF || (c >= 0x1680 && c <= 0x3000)) && rules::is_space(QChar(c));
+}
+
+// The number of white-space tokens of a text, as chat::TokenSplit finds
+// them (counted, not kept): a token starts where a character that is not
+// white space follows white space or the start. Sixteen characters at a
+// time, each narrowed to a byte with unsigned saturation, so that every
+// character from U+0080 on has its top bit set and is looked at alone; the
+// last sixteen may overlap those before them, of which only the new ones
+// count.
+qsizetype token_count(QStringView text)
+{
+    const char16_t *d = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype count = 0;
+    qsizetype i = 0;
+    unsigned before = 1; // 1 when the character before is white space (or the start)
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const __m128i blank = _mm_set1_epi8(' ');
+        const __m128i tab = _mm_set1_epi8(0x09);
+        const __m128i four = _mm_set1_epi8(4);
+        const __m128i zero = _mm_setzero_si128();
+        for (; i < n; i += 16) {
+            const qsizetype from = std::min(i, n - 16);
+            const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from)),
+                                                   _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from + 8)));
+            // " " or TAB to CR
+            const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, blank),
+                                              _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, tab), four), zero));
+            unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(hits));
+            for (unsigned wide = static_cast<unsigned>(_mm_movemask_epi8(bytes)); wide; wide &= wide - 1) {
+                const int j = std::countr_zero(wide);
+                if (white(d[from + j]))
+                    spaces |= 1u << j;
+            }
+            // In an overlapping last block the start at `i` is told by the
+            // bit before it, and the bits before that are dropped.
+            for (unsigned starts = (~spaces & (spaces << 1 | before) & 0xFFFFu) >> (i - from); starts;
+                 starts &= starts - 1)
+                ++count;
+            before = spaces >> 15;
+        }
+        return count;
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned now = white(d[i]) ? 1u : 0u;
+        count += before & ~now;
+        before = now;
+    }
+    return count;
+}
+
+// Whether the cleaning of a trimmed text (as normalize_line has it, after
+// a blank) surely takes its last token: a lone terminator (the final
+// terminator), or digits "|" digits "|PUNCT" (the %gra item of one). No
+// step before the one that takes such a token joins it to another one:
+// the steps before it either leave it whole with white space before it or
+// take it themselves.
+bool last_token_goes(QStringView text)
+{
+    const char16_t *d = text.utf16();
+    qsizetype i = text.size();
+    if (i == 0)
+        return false;
+    const char16_t last = d[i - 1];
+    if (last == u'.' || last == u'?' || last == u'!')
+        return i == 1 || white(d[i - 2]);
+    // Back over "|PUNCT", digits, "|", digits, to white space or the start.
+    static constexpr char16_t punct[] = u"|PUNCT";
+    if (i < 9 || !std::equal(punct, punct + 6, d + i - 6))
+        return false;
+    i -= 6;
+    const auto digits_back = [d, &i] {
+        const qsizetype end = i;
+        while (i > 0 && d[i - 1] >= u'0' && d[i - 1] <= u'9')
+            --i;
+        return i < end;
+    };
+    if (!digits_back() || i == 0 || d[i - 1] != u'|')
+        return false;
+    --i;
+    return digits_back() && (i == 0 || white(d[i - 1]));
+}
 
 // The words of a tier line: trimmed, its label removed, cleaned after a
 // blank (as chat::with_leading_blank has it), split at runs of white space.
@@ -363,6 +511,18 @@ public:
     }
     void clear() { tier_ = nullptr; }
     bool has_line() const { return tier_ != nullptr; }
+
+    // At least as many as words() has: the tokens of the text before its
+    // cleaning, less the last one when the cleaning surely takes it (a
+    // lone terminator, or the %gra item of one). Only for a tier that has
+    // a line.
+    qsizetype most_words() const
+    {
+        if (cleaned_up_)
+            return words_.size();
+        const QStringView text = tier_->text(chat::trimmed(line_));
+        return token_count(text) - (last_token_goes(text) ? 1 : 0);
+    }
 
     // Only for a tier that has a line.
     const chat::TokenSplit &words()
@@ -428,14 +588,25 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
     bool speaking = false;
 
     // The pairs of an utterance that has both tiers (when one side has no
-    // line, nothing pairs).
+    // line, nothing pairs). Both sides must have the same number of words,
+    // and one side's cleaned words are counted before the other side is
+    // cleaned: when the other side holds fewer tokens than that even before
+    // its cleaning (which never adds one), it is not cleaned at all. The
+    // main line is cleaned first (its markup makes its tokens a poor bound
+    // of its words), then %gra (whose items outnumber those of %mor).
+    const auto rank = [](const QString &code) { return code.isEmpty() ? 0 : code == u"gra" ? 1 : 2; };
+    const bool base_first = rank(options.base_tier) <= rank(options.comparison_tier);
+    TierWords &first_line = base_first ? base_line : comparison_line;
+    TierWords &second_line = base_first ? comparison_line : base_line;
     const auto pair_words = [&] {
-        const chat::TokenSplit &base_words = base_line.words();
-        if (base_words.empty())
+        const chat::TokenSplit &first_words = first_line.words();
+        if (first_words.empty() || second_line.most_words() < first_words.size())
             return;
-        const chat::TokenSplit &comparison_words = comparison_line.words();
-        if (base_words.size() != comparison_words.size())
+        const chat::TokenSplit &second_words = second_line.words();
+        if (first_words.size() != second_words.size())
             return;
+        const chat::TokenSplit &base_words = base_first ? first_words : second_words;
+        const chat::TokenSplit &comparison_words = base_first ? second_words : first_words;
         for (qsizetype i = 0; i < base_words.size(); ++i) {
             const QStringView b = base_words[i];
             if (chat::is_unintelligible(b))
@@ -478,46 +649,74 @@ MatchTable match(const chat::Lines &lines, const MatchOptions &options)
     return match_lines(lines, options);
 }
 
-bool code_point_less(const QString &a, const QString &b)
+namespace {
+
+bool code_point_less_in(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = b[i].unicode();
-        if (x != y)
-            return code_point_key(x) < code_point_key(y);
-    }
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return code_point_key(x[i]) < code_point_key(y[i]);
     return a.size() < b.size();
+}
+
+// `text` made the given units, its storage kept (when no one else shares
+// it) from line to line.
+void set_text(QString &text, QStringView units)
+{
+    text.resize(units.size());
+    std::copy(units.utf16(), units.utf16() + units.size(), reinterpret_cast<char16_t *>(text.data()));
+}
+
+} // namespace
+
+bool code_point_less(const QString &a, const QString &b)
+{
+    return code_point_less_in(a, b);
 }
 
 void for_each_result_line(const MatchTable &table, const std::function<void(const QString &)> &each)
 {
     std::vector<qsizetype> order(static_cast<std::size_t>(table.size()));
     std::iota(order.begin(), order.end(), qsizetype{0});
-    const QStringList &bases = table.bases();
-    std::sort(order.begin(), order.end(), [&bases](qsizetype x, qsizetype y) {
-        return code_point_less(bases[x], bases[y]);
+    std::sort(order.begin(), order.end(), [&table](qsizetype x, qsizetype y) {
+        return code_point_less_in(table.base_at(x), table.base_at(y));
     });
 
-    QString line;                    // one pair's line, its storage kept from line to line
-    std::vector<qsizetype> by_count; // one base word's pairs, most frequent first
+    QString line; // one line, its storage kept from line to line
+    // One base word's pairs, then the same most frequent first.
+    std::vector<std::pair<QStringView, std::int64_t>> pairs;
+    std::vector<qsizetype> by_count;
     for (const qsizetype index : order) {
-        each(bases[index]);
-        const MatchTable::Pairs &pairs = table.pairs_at(index);
-        by_count.resize(static_cast<std::size_t>(pairs.size()));
+        set_text(line, table.base_at(index));
+        each(line);
+        pairs.clear();
+        table.for_each_pair(index, [&pairs](QStringView word, std::int64_t count) { pairs.emplace_back(word, count); });
+        by_count.resize(pairs.size());
         std::iota(by_count.begin(), by_count.end(), qsizetype{0});
         // Equal counts keep the order of first pairing. Most base words have
         // one pair: nothing to sort, and no buffer for the sort.
         if (by_count.size() > 1)
-            std::stable_sort(by_count.begin(), by_count.end(),
-                             [&pairs](qsizetype x, qsizetype y) { return pairs[x].second > pairs[y].second; });
+            std::stable_sort(by_count.begin(), by_count.end(), [&pairs](qsizetype x, qsizetype y) {
+                return pairs[static_cast<std::size_t>(x)].second > pairs[static_cast<std::size_t>(y)].second;
+            });
         for (const qsizetype k : by_count) {
-            const auto &[word, count] = pairs[k];
-            line.truncate(0);
-            line += u'\t';
-            line += rules::Figure(count).text();
-            line += u' ';
-            line += word;
+            const auto [word, count] = pairs[static_cast<std::size_t>(k)];
+            // TAB, the count in decimal (a count is at least 1), a blank
+            // and the word.
+            char16_t digits[20];
+            qsizetype d = 0;
+            for (auto rest = static_cast<std::uint64_t>(count); rest != 0; rest /= 10)
+                digits[d++] = static_cast<char16_t>(u'0' + rest % 10);
+            line.resize(d + 2 + word.size());
+            char16_t *out = reinterpret_cast<char16_t *>(line.data());
+            *out++ = u'\t';
+            while (d > 0)
+                *out++ = digits[--d];
+            *out++ = u' ';
+            std::copy(word.utf16(), word.utf16() + word.size(), out);
             each(line);
         }
     }
