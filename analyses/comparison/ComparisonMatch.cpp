@@ -5,7 +5,6 @@
 
 #include "Normalize.h"
 #include "TextRules.h"
-#include "TokenSplit.h"
 #include "ViewMatch.h"
 #include "Words.h"
 
@@ -412,56 +411,113 @@ inline bool white(char16_t c)
     return (c <= 0xFF || (c >= 0x1680 && c <= 0x3000)) && rules::is_space(QChar(c));
 }
 
-// The number of white-space tokens of a text, as chat::TokenSplit finds
-// them (counted, not kept): a token starts where a character that is not
-// white space follows white space or the start. Sixteen characters at a
-// time, each narrowed to a byte with unsigned saturation, so that every
-// character from U+0080 on has its top bit set and is looked at alone; the
-// last sixteen may overlap those before them, of which only the new ones
-// count.
-qsizetype token_count(QStringView text)
+#if defined(__SSE2__)
+// The white space among the sixteen characters from `p` on: bit j for
+// p[j]. Each character is narrowed to a byte with unsigned saturation, so
+// that every character from U+0080 on has its top bit set and is looked at
+// alone.
+inline unsigned white_mask(const char16_t *p)
+{
+    const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8)));
+    // " " or TAB to CR
+    const __m128i hits = _mm_or_si128(
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+        _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8(0x09)), _mm_set1_epi8(4)), _mm_setzero_si128()));
+    unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    for (unsigned wide = static_cast<unsigned>(_mm_movemask_epi8(bytes)); wide; wide &= wide - 1) {
+        const int j = std::countr_zero(wide);
+        if (white(p[j]))
+            spaces |= 1u << j;
+    }
+    return spaces;
+}
+#endif
+
+// Calls `marks(from, bits)` with the changes between white space and the
+// rest in a text, sixteen characters at a time where the processor allows:
+// bit j of `bits` is set where character from + j is white space and the
+// one before it is not, or the other way round (the start of the text has
+// white space before it). The last sixteen characters may overlap those
+// before them, whose bits are cleared. Gives whether the last character is
+// white space (true for an empty text).
+template <class Marks>
+bool for_each_change(QStringView text, Marks &&marks)
 {
     const char16_t *d = text.utf16();
     const qsizetype n = text.size();
-    qsizetype count = 0;
-    qsizetype i = 0;
-    unsigned before = 1; // 1 when the character before is white space (or the start)
+    unsigned before = 1; // 1 when the character before is white space
 #if defined(__SSE2__)
     if (n >= 16) {
-        const __m128i blank = _mm_set1_epi8(' ');
-        const __m128i tab = _mm_set1_epi8(0x09);
-        const __m128i four = _mm_set1_epi8(4);
-        const __m128i zero = _mm_setzero_si128();
-        for (; i < n; i += 16) {
+        for (qsizetype i = 0; i < n; i += 16) {
             const qsizetype from = std::min(i, n - 16);
-            const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from)),
-                                                   _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from + 8)));
-            // " " or TAB to CR
-            const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, blank),
-                                              _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, tab), four), zero));
-            unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(hits));
-            for (unsigned wide = static_cast<unsigned>(_mm_movemask_epi8(bytes)); wide; wide &= wide - 1) {
-                const int j = std::countr_zero(wide);
-                if (white(d[from + j]))
-                    spaces |= 1u << j;
-            }
-            // In an overlapping last block the start at `i` is told by the
+            const unsigned spaces = white_mask(d + from);
+            // In an overlapping last block the change at `i` is told by the
             // bit before it, and the bits before that are dropped.
-            for (unsigned starts = (~spaces & (spaces << 1 | before) & 0xFFFFu) >> (i - from); starts;
-                 starts &= starts - 1)
-                ++count;
+            const auto skip = static_cast<int>(i - from);
+            marks(from, ((spaces ^ (spaces << 1 | before)) & 0xFFFFu) >> skip << skip);
             before = spaces >> 15;
         }
-        return count;
+        return before != 0;
     }
 #endif
-    for (; i < n; ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
         const unsigned now = white(d[i]) ? 1u : 0u;
-        count += before & ~now;
+        if (now != before)
+            marks(i, 1u);
         before = now;
     }
-    return count;
+    return before != 0;
 }
+
+// The number of white-space tokens of a text (as Tokens has them): every
+// other change between white space and the rest starts one.
+qsizetype token_count(QStringView text)
+{
+    qsizetype changes = 0;
+    const bool white_at_end = for_each_change(text, [&changes](qsizetype, unsigned bits) {
+        for (; bits; bits &= bits - 1)
+            ++changes;
+    });
+    return (changes + (white_at_end ? 0 : 1)) / 2;
+}
+
+// The white-space tokens of a text, as chat::for_each_token has them (runs
+// of characters other than "\s"), kept as the places where they start and
+// end, in storage kept from text to text.
+class Tokens {
+public:
+    // Splits `text`, which must outlive the tokens read from this split.
+    void split(QStringView text)
+    {
+        const qsizetype n = text.size();
+        if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
+            edges_.resize(static_cast<std::size_t>(n + 1));
+        qsizetype *edge = edges_.data();
+        qsizetype k = 0;
+        const bool white_at_end = for_each_change(text, [edge, &k](qsizetype from, unsigned bits) {
+            for (; bits; bits &= bits - 1)
+                edge[k++] = from + std::countr_zero(bits);
+        });
+        if (!white_at_end)
+            edge[k++] = n; // a token that runs to the end ends there
+        text_ = text.data();
+        count_ = k / 2;
+    }
+
+    qsizetype size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    QStringView operator[](qsizetype i) const
+    {
+        const qsizetype from = edges_[static_cast<std::size_t>(2 * i)];
+        return QStringView(text_ + from, edges_[static_cast<std::size_t>(2 * i + 1)] - from);
+    }
+
+private:
+    const QChar *text_ = nullptr;
+    qsizetype count_ = 0;
+    std::vector<qsizetype> edges_;
+};
 
 // Whether the cleaning of a trimmed text (as normalize_line has it, after
 // a blank) surely takes its last token: a lone terminator (the final
@@ -525,7 +581,7 @@ public:
     }
 
     // Only for a tier that has a line.
-    const chat::TokenSplit &words()
+    const Tokens &words()
     {
         if (!cleaned_up_) {
             chat::normalize_line(after_blank(tier_->text(chat::trimmed(line_))), cleaned_);
@@ -557,7 +613,7 @@ private:
     bool cleaned_up_ = false;
     QString spaced_;
     QString cleaned_;
-    chat::TokenSplit words_;
+    Tokens words_;
 };
 
 char16_t code_point_key(char16_t unit)
@@ -599,14 +655,14 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
     TierWords &first_line = base_first ? base_line : comparison_line;
     TierWords &second_line = base_first ? comparison_line : base_line;
     const auto pair_words = [&] {
-        const chat::TokenSplit &first_words = first_line.words();
+        const Tokens &first_words = first_line.words();
         if (first_words.empty() || second_line.most_words() < first_words.size())
             return;
-        const chat::TokenSplit &second_words = second_line.words();
+        const Tokens &second_words = second_line.words();
         if (first_words.size() != second_words.size())
             return;
-        const chat::TokenSplit &base_words = base_first ? first_words : second_words;
-        const chat::TokenSplit &comparison_words = base_first ? second_words : first_words;
+        const Tokens &base_words = base_first ? first_words : second_words;
+        const Tokens &comparison_words = base_first ? second_words : first_words;
         for (qsizetype i = 0; i < base_words.size(); ++i) {
             const QStringView b = base_words[i];
             if (chat::is_unintelligible(b))

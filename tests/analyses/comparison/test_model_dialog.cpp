@@ -118,6 +118,12 @@ private slots:
         QTest::newRow("fewer tokens than words on the other side")
             << "*CHI:\tgo &-uh up .\n%mor:\tv|go adv|up ." << 0 << +Main << +Mor << "" << ""
             << QStringList{};
+        QTest::newRow("white space outside ASCII, words across sixteen characters")
+            << QStringLiteral("*CHI:\tabcdefghijklmnopqrstu\u3000b\u00a0c\u2003\u00b7x .\n"
+                              "%mor:\tn|1\u0085n|2 n|3\u1680\u1680n|4 .")
+            << 0 << +Main << +Mor << "" << ""
+            << QStringList{"abcdefghijklmnopqrstu", "\t1 n|1", "b", "\t1 n|2", "c", "\t1 n|3",
+                           QStringLiteral("\u00b7x"), "\t1 n|4"};
         QTest::newRow("bare terminators") << "*CHI:\t.\n%mor:\t." << 0 << +Main << +Mor << "" << ""
                                           << QStringList{};
         QTest::newRow("labels ended by other white space, a terminator right after one")
