@@ -352,35 +352,50 @@ private:
     std::uint64_t units_ = 0;
 };
 
-// A filter searched in a word; its validity is checked when the pairing
-// first reaches it. Words repeat: the pattern is asked once for each
-// distinct word, and its answer kept for the rest of the input.
-class Filter {
+// What a filter pattern answered for each word asked about, with the
+// compiled pattern and whether it was found valid. Kept from input to input
+// in the thread that pairs, for the last two patterns (a match has two
+// filters), and for a bounded number of words: past that the answers are
+// let go and gathered anew, so that the memory does not grow with the
+// number of inputs.
+class Answers {
 public:
-    explicit Filter(const QString &text)
+    explicit Answers(const QString &pattern) : pattern_(pattern), re_(rules::regex(pattern)) {}
+
+    // The answers of `pattern`, made when it is not among those kept.
+    static Answers &of(const QString &pattern)
     {
-        const QString pattern = chat::trimmed(text).toString();
-        if (!pattern.isEmpty())
-            re_ = rules::regex(pattern);
+        thread_local std::unique_ptr<Answers> kept[2];
+        thread_local int next = 0; // the one to replace: not the last one asked for
+        for (int i = 0; i < 2; ++i) {
+            if (kept[i] && kept[i]->pattern_ == pattern) {
+                next = 1 - i;
+                return *kept[i];
+            }
+        }
+        const int i = next;
+        kept[i] = std::make_unique<Answers>(pattern);
+        next = 1 - i;
+        return *kept[i];
     }
 
-    bool passes(QStringView word) { return !re_ || asked(word); }
-
-private:
-    struct Answer {
-        std::uint64_t hash;
-        const char16_t *word;
-        qsizetype size;
-        bool passes;
-    };
-
-    bool asked(QStringView word)
+    // Throws rules::PatternError when the pattern is not valid.
+    void require_valid()
     {
-        if (!checked_) {
-            rules::require_valid(*re_);
-            checked_ = true;
+        if (!valid_) {
+            rules::require_valid(re_);
+            valid_ = true;
         }
+    }
+
+    bool passes(QStringView word)
+    {
         const std::uint64_t hash = word_hash(word);
+        if (answers_.size() >= most) {
+            words_ = detail::WordStore();
+            answers_.clear();
+            slots_.clear();
+        }
         make_room(slots_, static_cast<qsizetype>(answers_.size()),
                   [this](qsizetype index) { return answers_[static_cast<std::size_t>(index)].hash; });
         detail::Slot &slot = find(slots_, hash, [&](qsizetype index) {
@@ -389,17 +404,55 @@ private:
         });
         if (slot.index != 0)
             return answers_[slot.index - 1].passes;
-        const bool passes = rules::contains_in(*re_, word);
+        const bool passes = rules::contains_in(re_, word);
         slot = {static_cast<std::uint32_t>(answers_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
         answers_.push_back({hash, words_.keep(word), word.size(), passes});
         return passes;
     }
 
-    std::optional<QRegularExpression> re_;
-    bool checked_ = false;
+private:
+    static constexpr std::size_t most = 16 * 1024;
+    struct Answer {
+        std::uint64_t hash;
+        const char16_t *word;
+        qsizetype size;
+        bool passes;
+    };
+
+    const QString pattern_;
+    const QRegularExpression re_;
+    bool valid_ = false;
     detail::WordStore words_;
     std::vector<Answer> answers_;
     std::vector<detail::Slot> slots_;
+};
+
+// A filter searched in a word; its validity is checked when the pairing
+// first reaches it. Words repeat: the pattern is asked once for each
+// distinct word, and its answer kept.
+class Filter {
+public:
+    explicit Filter(const QString &text)
+    {
+        const QString pattern = chat::trimmed(text).toString();
+        if (!pattern.isEmpty())
+            answers_ = &Answers::of(pattern);
+    }
+
+    bool passes(QStringView word)
+    {
+        if (!answers_)
+            return true;
+        if (!checked_) {
+            answers_->require_valid();
+            checked_ = true;
+        }
+        return answers_->passes(word);
+    }
+
+private:
+    Answers *answers_ = nullptr;
+    bool checked_ = false;
 };
 
 // Whether a character is white space (rules::is_space), with the test of
