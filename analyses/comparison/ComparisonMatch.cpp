@@ -492,8 +492,9 @@ inline unsigned white_mask(const char16_t *p)
 // bit j of `bits` is set where character from + j is white space and the
 // one before it is not, or the other way round (the start of the text has
 // white space before it). The last sixteen characters may overlap those
-// before them, whose bits are cleared. Gives whether the last character is
-// white space (true for an empty text).
+// before them, whose bits are cleared; a text of fewer is looked at in a
+// copy after which blanks follow, whose bits are cleared too. Gives whether
+// the last character is white space (true for an empty text).
 template <class Marks>
 bool for_each_change(QStringView text, Marks &&marks)
 {
@@ -501,19 +502,25 @@ bool for_each_change(QStringView text, Marks &&marks)
     const qsizetype n = text.size();
     unsigned before = 1; // 1 when the character before is white space
 #if defined(__SSE2__)
-    if (n >= 16) {
-        for (qsizetype i = 0; i < n; i += 16) {
-            const qsizetype from = std::min(i, n - 16);
-            const unsigned spaces = white_mask(d + from);
-            // In an overlapping last block the change at `i` is told by the
-            // bit before it, and the bits before that are dropped.
-            const auto skip = static_cast<int>(i - from);
-            marks(from, ((spaces ^ (spaces << 1 | before)) & 0xFFFFu) >> skip << skip);
-            before = spaces >> 15;
-        }
-        return before != 0;
+    if (n < 16) {
+        char16_t copy[16];
+        std::fill(copy, copy + 16, u' ');
+        std::copy(d, d + n, copy);
+        const unsigned spaces = white_mask(copy);
+        marks(0, (spaces ^ (spaces << 1 | before)) & ((1u << n) - 1));
+        return n == 0 || (spaces >> (n - 1) & 1u) != 0;
     }
-#endif
+    for (qsizetype i = 0; i < n; i += 16) {
+        const qsizetype from = std::min(i, n - 16);
+        const unsigned spaces = white_mask(d + from);
+        // In an overlapping last block the change at `i` is told by the
+        // bit before it, and the bits before that are dropped.
+        const auto skip = static_cast<int>(i - from);
+        marks(from, ((spaces ^ (spaces << 1 | before)) & 0xFFFFu) >> skip << skip);
+        before = spaces >> 15;
+    }
+    return before != 0;
+#else
     for (qsizetype i = 0; i < n; ++i) {
         const unsigned now = white(d[i]) ? 1u : 0u;
         if (now != before)
@@ -521,6 +528,18 @@ bool for_each_change(QStringView text, Marks &&marks)
         before = now;
     }
     return before != 0;
+#endif
+}
+
+// The number of bits set in a 16-bit value, with no branch and no call
+// (std::popcount is a call where the processor's instruction is not
+// assumed).
+inline int bits_set(unsigned x)
+{
+    x = x - (x >> 1 & 0x5555u);
+    x = (x & 0x3333u) + (x >> 2 & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return static_cast<int>((x + (x >> 8)) & 0x1Fu);
 }
 
 // The number of white-space tokens of a text (as Tokens has them): every
@@ -528,10 +547,8 @@ bool for_each_change(QStringView text, Marks &&marks)
 qsizetype token_count(QStringView text)
 {
     qsizetype changes = 0;
-    const bool white_at_end = for_each_change(text, [&changes](qsizetype, unsigned bits) {
-        for (; bits; bits &= bits - 1)
-            ++changes;
-    });
+    const bool white_at_end =
+        for_each_change(text, [&changes](qsizetype, unsigned bits) { changes += bits_set(bits); });
     return (changes + (white_at_end ? 0 : 1)) / 2;
 }
 
@@ -544,13 +561,25 @@ public:
     void split(QStringView text)
     {
         const qsizetype n = text.size();
-        if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
-            edges_.resize(static_cast<std::size_t>(n + 1));
+        // At most n + 1 edges, and room for the four places that are
+        // written for every block whatever its number of changes.
+        if (edges_.size() < static_cast<std::size_t>(n + 5))
+            edges_.resize(static_cast<std::size_t>(n + 5));
         qsizetype *edge = edges_.data();
         qsizetype k = 0;
         const bool white_at_end = for_each_change(text, [edge, &k](qsizetype from, unsigned bits) {
-            for (; bits; bits &= bits - 1)
-                edge[k++] = from + std::countr_zero(bits);
+            // The first four changes of a block are written without asking
+            // how many there are (a place past the last is written over
+            // later or never read), so that the usual block takes no branch.
+            const int count = bits_set(bits);
+            qsizetype *out = edge + k;
+            for (int j = 0; j < 4; ++j) {
+                out[j] = from + std::countr_zero(bits);
+                bits &= bits - 1;
+            }
+            for (int j = 4; bits; ++j, bits &= bits - 1)
+                out[j] = from + std::countr_zero(bits);
+            k += count;
         });
         if (!white_at_end)
             edge[k++] = n; // a token that runs to the end ends there

@@ -124,6 +124,9 @@ private slots:
             << 0 << +Main << +Mor << "" << ""
             << QStringList{"abcdefghijklmnopqrstu", "\t1 n|1", "b", "\t1 n|2", "c", "\t1 n|3",
                            QStringLiteral("\u00b7x"), "\t1 n|4"};
+        QTest::newRow("white space outside ASCII in short lines")
+            << QStringLiteral("*CHI:\tgo\u2003up .\n%mor:\tv|go\u00a0adv|up .") << 0 << +Main << +Mor << "" << ""
+            << QStringList{"go", "\t1 v|go", "up", "\t1 adv|up"};
         QTest::newRow("bare terminators") << "*CHI:\t.\n%mor:\t." << 0 << +Main << +Mor << "" << ""
                                           << QStringList{};
         QTest::newRow("labels ended by other white space, a terminator right after one")
