@@ -47,10 +47,21 @@ std::uint64_t four_units(const char16_t *p)
     return units;
 }
 
+// The units of a word of one to three units as one number, read with no
+// branch on the size: a place past the last unit reads the first one
+// again, and is masked out.
+std::uint64_t few_units(const char16_t *p, qsizetype n)
+{
+    const std::uint64_t second = p[n > 1 ? 1 : 0];
+    const std::uint64_t third = p[n > 2 ? 2 : 0];
+    return std::uint64_t{p[0]} | (second << 16 & (std::uint64_t{0} - (n > 1))) | (third << 32 & (std::uint64_t{0} - (n > 2)));
+}
+
 // The units of a word, four at a time, stirred into 64 bits: the start of
 // its hash, which mixed() finishes (once for a pair of words). A word of
-// four units or more ends with its last four, which may overlap the four
-// before them, so that no loop runs over single units.
+// four units or more is taken as its first four, the fours after them, and
+// its last four, which may overlap those before them: no loop runs over
+// single units, and none at all for a word of up to eight.
 std::uint64_t stirred(QStringView word)
 {
     const char16_t *p = word.utf16();
@@ -61,13 +72,11 @@ std::uint64_t stirred(QStringView word)
         h ^= h >> 31;
     };
     if (n < 4) {
-        std::uint64_t chunk = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            chunk |= std::uint64_t{p[i]} << (16 * i);
-        take(chunk);
+        take(n == 0 ? 0 : few_units(p, n));
         return h;
     }
-    for (qsizetype i = 0; i + 4 < n; i += 4)
+    take(four_units(p));
+    for (qsizetype i = 4; i + 4 < n; i += 4)
         take(four_units(p + i));
     take(four_units(p + n - 4));
     return h;
@@ -83,8 +92,8 @@ std::uint64_t pair_hash(QStringView base, QStringView comparison)
     return mixed(stirred(base) ^ (stirred(comparison) * 0x94d049bb133111ebULL + 0x2545f4914f6cdd1dULL));
 }
 
-// Words are short: compared four units at a time (the last four perhaps
-// overlapping), with no call.
+// Words are short: compared four units at a time (the first and last four
+// first, which may overlap), with no call.
 bool same_text(QStringView a, QStringView b)
 {
     const qsizetype n = a.size();
@@ -93,11 +102,13 @@ bool same_text(QStringView a, QStringView b)
     const char16_t *x = a.utf16();
     const char16_t *y = b.utf16();
     if (n < 4)
-        return std::equal(x, x + n, y);
-    for (qsizetype i = 0; i + 4 < n; i += 4)
+        return n == 0 || few_units(x, n) == few_units(y, n);
+    if (four_units(x) != four_units(y) || four_units(x + n - 4) != four_units(y + n - 4))
+        return false;
+    for (qsizetype i = 4; i + 4 < n; i += 4)
         if (four_units(x + i) != four_units(y + i))
             return false;
-    return four_units(x + n - 4) == four_units(y + n - 4);
+    return true;
 }
 
 // The slot of the entry with `hash` for which `same(entry index)` holds, or
