@@ -572,25 +572,13 @@ public:
     void split(QStringView text)
     {
         const qsizetype n = text.size();
-        // At most n + 1 edges, and room for the four places that are
-        // written for every block whatever its number of changes.
-        if (edges_.size() < static_cast<std::size_t>(n + 5))
-            edges_.resize(static_cast<std::size_t>(n + 5));
+        if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
+            edges_.resize(static_cast<std::size_t>(n + 1));
         qsizetype *edge = edges_.data();
         qsizetype k = 0;
         const bool white_at_end = for_each_change(text, [edge, &k](qsizetype from, unsigned bits) {
-            // The first four changes of a block are written without asking
-            // how many there are (a place past the last is written over
-            // later or never read), so that the usual block takes no branch.
-            const int count = bits_set(bits);
-            qsizetype *out = edge + k;
-            for (int j = 0; j < 4; ++j) {
-                out[j] = from + std::countr_zero(bits);
-                bits &= bits - 1;
-            }
-            for (int j = 4; bits; ++j, bits &= bits - 1)
-                out[j] = from + std::countr_zero(bits);
-            k += count;
+            for (; bits; bits &= bits - 1)
+                edge[k++] = from + std::countr_zero(bits);
         });
         if (!white_at_end)
             edge[k++] = n; // a token that runs to the end ends there
