@@ -5,18 +5,21 @@
 
 #include "Normalize.h"
 #include "TextRules.h"
-#include "TokenSplit.h"
 #include "ViewMatch.h"
 #include "Words.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
 #include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace comparison {
 
@@ -44,10 +47,21 @@ std::uint64_t four_units(const char16_t *p)
     return units;
 }
 
+// The units of a word of one to three units as one number, read with no
+// branch on the size: a place past the last unit reads the first one
+// again, and is masked out.
+std::uint64_t few_units(const char16_t *p, qsizetype n)
+{
+    const std::uint64_t second = p[n > 1 ? 1 : 0];
+    const std::uint64_t third = p[n > 2 ? 2 : 0];
+    return std::uint64_t{p[0]} | (second << 16 & (std::uint64_t{0} - (n > 1))) | (third << 32 & (std::uint64_t{0} - (n > 2)));
+}
+
 // The units of a word, four at a time, stirred into 64 bits: the start of
 // its hash, which mixed() finishes (once for a pair of words). A word of
-// four units or more ends with its last four, which may overlap the four
-// before them, so that no loop runs over single units.
+// four units or more is taken as its first four, the fours after them, and
+// its last four, which may overlap those before them: no loop runs over
+// single units, and none at all for a word of up to eight.
 std::uint64_t stirred(QStringView word)
 {
     const char16_t *p = word.utf16();
@@ -58,13 +72,11 @@ std::uint64_t stirred(QStringView word)
         h ^= h >> 31;
     };
     if (n < 4) {
-        std::uint64_t chunk = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            chunk |= std::uint64_t{p[i]} << (16 * i);
-        take(chunk);
+        take(n == 0 ? 0 : few_units(p, n));
         return h;
     }
-    for (qsizetype i = 0; i + 4 < n; i += 4)
+    take(four_units(p));
+    for (qsizetype i = 4; i + 4 < n; i += 4)
         take(four_units(p + i));
     take(four_units(p + n - 4));
     return h;
@@ -80,8 +92,8 @@ std::uint64_t pair_hash(QStringView base, QStringView comparison)
     return mixed(stirred(base) ^ (stirred(comparison) * 0x94d049bb133111ebULL + 0x2545f4914f6cdd1dULL));
 }
 
-// Words are short: compared four units at a time (the last four perhaps
-// overlapping), with no call.
+// Words are short: compared four units at a time (the first and last four
+// first, which may overlap), with no call.
 bool same_text(QStringView a, QStringView b)
 {
     const qsizetype n = a.size();
@@ -90,39 +102,41 @@ bool same_text(QStringView a, QStringView b)
     const char16_t *x = a.utf16();
     const char16_t *y = b.utf16();
     if (n < 4)
-        return std::equal(x, x + n, y);
-    for (qsizetype i = 0; i + 4 < n; i += 4)
+        return n == 0 || few_units(x, n) == few_units(y, n);
+    if (four_units(x) != four_units(y) || four_units(x + n - 4) != four_units(y + n - 4))
+        return false;
+    for (qsizetype i = 4; i + 4 < n; i += 4)
         if (four_units(x + i) != four_units(y + i))
             return false;
-    return four_units(x + n - 4) == four_units(y + n - 4);
+    return true;
 }
-
-} // namespace
 
 // The slot of the entry with `hash` for which `same(entry index)` holds, or
 // the free slot where it would go.
 template <class Same>
-MatchTable::Slot &MatchTable::find(std::vector<Slot> &table, std::uint64_t hash, Same &&same)
+detail::Slot &find(std::vector<detail::Slot> &table, std::uint64_t hash, Same &&same)
 {
     const std::size_t mask = table.size() - 1;
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot &slot = table[i];
+        detail::Slot &slot = table[i];
         if (slot.index == 0 || (slot.check == check && same(static_cast<qsizetype>(slot.index) - 1)))
             return slot;
     }
 }
 
+// Room for one more entry in a table that holds `count`; `hash_of` gives
+// the hash of an entry by its index.
 template <class HashOf>
-void MatchTable::make_room(std::vector<Slot> &table, qsizetype count, HashOf &&hash_of)
+void make_room(std::vector<detail::Slot> &table, qsizetype count, HashOf &&hash_of)
 {
     // At most half the slots are taken, so a probe ends soon.
     if (static_cast<std::size_t>(count + 1) * 2 <= table.size())
         return;
-    std::vector<Slot> old(std::max<std::size_t>(16, table.size() * 2));
+    std::vector<detail::Slot> old(std::max<std::size_t>(16, table.size() * 2));
     old.swap(table);
     const std::size_t mask = table.size() - 1;
-    for (const Slot &slot : old) {
+    for (const detail::Slot &slot : old) {
         if (slot.index == 0)
             continue;
         std::size_t i = hash_of(static_cast<qsizetype>(slot.index) - 1) & mask;
@@ -132,18 +146,40 @@ void MatchTable::make_room(std::vector<Slot> &table, qsizetype count, HashOf &&h
     }
 }
 
-qsizetype MatchTable::row_of(QStringView base)
+} // namespace
+
+namespace detail {
+
+const char16_t *WordStore::keep(QStringView word)
+{
+    // Blocks of 32 Ki units: a few for the words of a large input.
+    constexpr qsizetype block = 32 * 1024;
+    const qsizetype n = word.size();
+    if (n > left_) {
+        const qsizetype size = std::max(block, n);
+        blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(size)));
+        free_ = blocks_.back().get();
+        left_ = size;
+    }
+    char16_t *kept = free_;
+    std::copy(word.utf16(), word.utf16() + n, kept);
+    free_ += n;
+    left_ -= n;
+    return kept;
+}
+
+} // namespace detail
+
+std::uint32_t MatchTable::row_of(QStringView base)
 {
     const std::uint64_t hash = word_hash(base);
-    make_room(base_slots_, bases_.size(), [this](qsizetype row) { return base_hashes_[static_cast<std::size_t>(row)]; });
-    Slot &slot = find(base_slots_, hash, [&](qsizetype row) { return same_text(bases_.at(row), base); });
+    make_room(base_slots_, size(), [this](qsizetype row) { return rows_[static_cast<std::size_t>(row)].hash; });
+    Slot &slot = find(base_slots_, hash, [&](qsizetype row) { return same_text(base_at(row), base); });
     if (slot.index == 0) {
-        slot = {static_cast<std::uint32_t>(bases_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
-        bases_.append(base.toString());
-        base_hashes_.push_back(hash);
-        rows_.emplace_back();
+        slot = {static_cast<std::uint32_t>(rows_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
+        rows_.push_back({hash, words_.keep(base), base.size(), 0, 0, 0});
     }
-    return static_cast<qsizetype>(slot.index) - 1;
+    return slot.index - 1;
 }
 
 void MatchTable::add(QStringView base, QStringView comparison)
@@ -158,49 +194,62 @@ void MatchTable::add(QStringView base, QStringView comparison)
     });
     if (slot.index != 0) {
         ++entries_[slot.index - 1].count;
-        counts_current_ = false;
         return;
     }
     // A new pair; the slot stays where it is while the base word's row is
     // found, which touches only the other table.
-    const qsizetype row = row_of(base);
-    Pairs &pairs = rows_[static_cast<std::size_t>(row)];
-    pairs.append({comparison.toString(), 1});
-    slot = {static_cast<std::uint32_t>(entries_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
-    entries_.push_back({hash, bases_.at(row).constData(), pairs.constLast().first.constData(), base.size(),
-                        comparison.size(), row, pairs.size() - 1, 1});
+    const std::uint32_t row_index = row_of(base);
+    Row &row = rows_[row_index];
+    const auto index = static_cast<std::uint32_t>(entries_.size() + 1);
+    slot = {index, static_cast<std::uint32_t>(hash >> 32)};
+    entries_.push_back({hash, row.word, words_.keep(comparison), row.size, comparison.size(), 1, row_index, 0});
+    if (row.last != 0)
+        entries_[row.last - 1].next = index;
+    else
+        row.first = index;
+    row.last = index;
+    ++row.pairs;
 }
 
-void MatchTable::update_counts() const
+const QStringList &MatchTable::bases() const
 {
-    if (counts_current_)
-        return;
-    for (const Entry &e : entries_)
-        rows_[static_cast<std::size_t>(e.row)][e.pair].second = e.count;
-    counts_current_ = true;
+    // Rows are only ever added: the words made before stay right.
+    for (qsizetype i = bases_.size(); i < size(); ++i)
+        bases_.append(base_at(i).toString());
+    return bases_;
 }
 
 const MatchTable::Pairs &MatchTable::pairs_at(qsizetype index) const
 {
-    update_counts();
-    return rows_[static_cast<std::size_t>(index)];
+    if (pair_lists_.size() < rows_.size())
+        pair_lists_.resize(rows_.size());
+    Pairs &pairs = pair_lists_[static_cast<std::size_t>(index)];
+    pairs.clear();
+    for_each_pair(index, [&pairs](QStringView word, std::int64_t count) { pairs.append({word.toString(), count}); });
+    return pairs;
 }
 
-MatchTable::Pairs MatchTable::pairs(const QString &base) const
+qsizetype MatchTable::find_row(QStringView base) const
 {
     if (base_slots_.empty())
-        return Pairs();
+        return -1;
     const std::size_t mask = base_slots_.size() - 1;
     const std::uint64_t hash = word_hash(base);
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot &slot = base_slots_[i];
         if (slot.index == 0)
-            return Pairs();
+            return -1;
         const qsizetype row = static_cast<qsizetype>(slot.index) - 1;
-        if (slot.check == check && same_text(bases_.at(row), base))
-            return pairs_at(row);
+        if (slot.check == check && same_text(base_at(row), base))
+            return row;
     }
+}
+
+MatchTable::Pairs MatchTable::pairs(const QString &base) const
+{
+    const qsizetype row = find_row(base);
+    return row < 0 ? Pairs() : pairs_at(row);
 }
 
 // ---- Reading the tiers ------------------------------------------------------------
@@ -314,38 +363,274 @@ private:
     std::uint64_t units_ = 0;
 };
 
+// What a filter pattern answered for each word asked about, with the
+// compiled pattern and whether it was found valid. Kept from input to input
+// in the thread that pairs, for the last two patterns (a match has two
+// filters), and for a bounded number of words: past that the answers are
+// let go and gathered anew, so that the memory does not grow with the
+// number of inputs.
+class Answers {
+public:
+    explicit Answers(const QString &pattern) : pattern_(pattern), re_(rules::regex(pattern)) {}
+
+    // The answers of `pattern`, made when it is not among those kept.
+    static Answers &of(const QString &pattern)
+    {
+        thread_local std::unique_ptr<Answers> kept[2];
+        thread_local int next = 0; // the one to replace: not the last one asked for
+        for (int i = 0; i < 2; ++i) {
+            if (kept[i] && kept[i]->pattern_ == pattern) {
+                next = 1 - i;
+                return *kept[i];
+            }
+        }
+        const int i = next;
+        kept[i] = std::make_unique<Answers>(pattern);
+        next = 1 - i;
+        return *kept[i];
+    }
+
+    // Throws rules::PatternError when the pattern is not valid.
+    void require_valid()
+    {
+        if (!valid_) {
+            rules::require_valid(re_);
+            valid_ = true;
+        }
+    }
+
+    bool passes(QStringView word)
+    {
+        const std::uint64_t hash = word_hash(word);
+        if (answers_.size() >= most) {
+            words_ = detail::WordStore();
+            answers_.clear();
+            slots_.clear();
+        }
+        make_room(slots_, static_cast<qsizetype>(answers_.size()),
+                  [this](qsizetype index) { return answers_[static_cast<std::size_t>(index)].hash; });
+        detail::Slot &slot = find(slots_, hash, [&](qsizetype index) {
+            const Answer &a = answers_[static_cast<std::size_t>(index)];
+            return same_text(QStringView(a.word, a.size), word);
+        });
+        if (slot.index != 0)
+            return answers_[slot.index - 1].passes;
+        const bool passes = rules::contains_in(re_, word);
+        slot = {static_cast<std::uint32_t>(answers_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
+        answers_.push_back({hash, words_.keep(word), word.size(), passes});
+        return passes;
+    }
+
+private:
+    static constexpr std::size_t most = 16 * 1024;
+    struct Answer {
+        std::uint64_t hash;
+        const char16_t *word;
+        qsizetype size;
+        bool passes;
+    };
+
+    const QString pattern_;
+    const QRegularExpression re_;
+    bool valid_ = false;
+    detail::WordStore words_;
+    std::vector<Answer> answers_;
+    std::vector<detail::Slot> slots_;
+};
+
 // A filter searched in a word; its validity is checked when the pairing
 // first reaches it. Words repeat: the pattern is asked once for each
-// distinct word, and its answer kept for the rest of the input.
-struct Filter {
-    std::optional<QRegularExpression> re;
-    bool checked = false;
-    QStringList kept;                 // the words asked about so far
-    QHash<QStringView, bool> answers; // keyed by views of the kept words
-
+// distinct word, and its answer kept.
+class Filter {
+public:
     explicit Filter(const QString &text)
     {
         const QString pattern = chat::trimmed(text).toString();
         if (!pattern.isEmpty())
-            re = rules::regex(pattern);
+            answers_ = &Answers::of(pattern);
     }
 
-    bool passes(QStringView word) { return !re || asked(word); }
-
-    bool asked(QStringView word)
+    bool passes(QStringView word)
     {
-        if (!checked) {
-            rules::require_valid(*re);
-            checked = true;
+        if (!answers_)
+            return true;
+        if (!checked_) {
+            answers_->require_valid();
+            checked_ = true;
         }
-        if (const auto known = answers.constFind(word); known != answers.cend())
-            return known.value();
-        const bool answer = rules::contains_in(*re, word);
-        kept.append(word.toString());
-        answers.insert(QStringView(kept.constLast()), answer);
-        return answer;
+        return answers_->passes(word);
     }
+
+private:
+    Answers *answers_ = nullptr;
+    bool checked_ = false;
 };
+
+// Whether a character is white space (rules::is_space), with the test of
+// Qt's tables only for the few ranges outside ASCII that hold any.
+inline bool white(char16_t c)
+{
+    if (c < 0x80)
+        return c == u' ' || (c >= 0x09 && c <= 0x0D);
+    return (c <= 0xFF || (c >= 0x1680 && c <= 0x3000)) && rules::is_space(QChar(c));
+}
+
+#if defined(__SSE2__)
+// The white space among the sixteen characters from `p` on: bit j for
+// p[j]. Each character is narrowed to a byte with unsigned saturation, so
+// that every character from U+0080 on has its top bit set and is looked at
+// alone.
+inline unsigned white_mask(const char16_t *p)
+{
+    const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8)));
+    // " " or TAB to CR
+    const __m128i hits = _mm_or_si128(
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+        _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8(0x09)), _mm_set1_epi8(4)), _mm_setzero_si128()));
+    unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    for (unsigned wide = static_cast<unsigned>(_mm_movemask_epi8(bytes)); wide; wide &= wide - 1) {
+        const int j = std::countr_zero(wide);
+        if (white(p[j]))
+            spaces |= 1u << j;
+    }
+    return spaces;
+}
+#endif
+
+// Calls `marks(from, bits)` with the changes between white space and the
+// rest in a text, sixteen characters at a time where the processor allows:
+// bit j of `bits` is set where character from + j is white space and the
+// one before it is not, or the other way round (the start of the text has
+// white space before it). The last sixteen characters may overlap those
+// before them, whose bits are cleared; a text of fewer is looked at in a
+// copy after which blanks follow, whose bits are cleared too. Gives whether
+// the last character is white space (true for an empty text).
+template <class Marks>
+bool for_each_change(QStringView text, Marks &&marks)
+{
+    const char16_t *d = text.utf16();
+    const qsizetype n = text.size();
+    unsigned before = 1; // 1 when the character before is white space
+#if defined(__SSE2__)
+    if (n < 16) {
+        char16_t copy[16];
+        std::fill(copy, copy + 16, u' ');
+        std::copy(d, d + n, copy);
+        const unsigned spaces = white_mask(copy);
+        marks(0, (spaces ^ (spaces << 1 | before)) & ((1u << n) - 1));
+        return n == 0 || (spaces >> (n - 1) & 1u) != 0;
+    }
+    for (qsizetype i = 0; i < n; i += 16) {
+        const qsizetype from = std::min(i, n - 16);
+        const unsigned spaces = white_mask(d + from);
+        // In an overlapping last block the change at `i` is told by the
+        // bit before it, and the bits before that are dropped.
+        const auto skip = static_cast<int>(i - from);
+        marks(from, ((spaces ^ (spaces << 1 | before)) & 0xFFFFu) >> skip << skip);
+        before = spaces >> 15;
+    }
+    return before != 0;
+#else
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned now = white(d[i]) ? 1u : 0u;
+        if (now != before)
+            marks(i, 1u);
+        before = now;
+    }
+    return before != 0;
+#endif
+}
+
+// The number of bits set in a 16-bit value, with no branch and no call
+// (std::popcount is a call where the processor's instruction is not
+// assumed).
+inline int bits_set(unsigned x)
+{
+    x = x - (x >> 1 & 0x5555u);
+    x = (x & 0x3333u) + (x >> 2 & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return static_cast<int>((x + (x >> 8)) & 0x1Fu);
+}
+
+// The number of white-space tokens of a text (as Tokens has them): every
+// other change between white space and the rest starts one.
+qsizetype token_count(QStringView text)
+{
+    qsizetype changes = 0;
+    const bool white_at_end =
+        for_each_change(text, [&changes](qsizetype, unsigned bits) { changes += bits_set(bits); });
+    return (changes + (white_at_end ? 0 : 1)) / 2;
+}
+
+// The white-space tokens of a text, as chat::for_each_token has them (runs
+// of characters other than "\s"), kept as the places where they start and
+// end, in storage kept from text to text.
+class Tokens {
+public:
+    // Splits `text`, which must outlive the tokens read from this split.
+    void split(QStringView text)
+    {
+        const qsizetype n = text.size();
+        if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
+            edges_.resize(static_cast<std::size_t>(n + 1));
+        qsizetype *edge = edges_.data();
+        qsizetype k = 0;
+        const bool white_at_end = for_each_change(text, [edge, &k](qsizetype from, unsigned bits) {
+            for (; bits; bits &= bits - 1)
+                edge[k++] = from + std::countr_zero(bits);
+        });
+        if (!white_at_end)
+            edge[k++] = n; // a token that runs to the end ends there
+        text_ = text.data();
+        count_ = k / 2;
+    }
+
+    qsizetype size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    QStringView operator[](qsizetype i) const
+    {
+        const qsizetype from = edges_[static_cast<std::size_t>(2 * i)];
+        return QStringView(text_ + from, edges_[static_cast<std::size_t>(2 * i + 1)] - from);
+    }
+
+private:
+    const QChar *text_ = nullptr;
+    qsizetype count_ = 0;
+    std::vector<qsizetype> edges_;
+};
+
+// Whether the cleaning of a trimmed text (as normalize_line has it, after
+// a blank) surely takes its last token: a lone terminator (the final
+// terminator), or digits "|" digits "|PUNCT" (the %gra item of one). No
+// step before the one that takes such a token joins it to another one:
+// the steps before it either leave it whole with white space before it or
+// take it themselves.
+bool last_token_goes(QStringView text)
+{
+    const char16_t *d = text.utf16();
+    qsizetype i = text.size();
+    if (i == 0)
+        return false;
+    const char16_t last = d[i - 1];
+    if (last == u'.' || last == u'?' || last == u'!')
+        return i == 1 || white(d[i - 2]);
+    // Back over "|PUNCT", digits, "|", digits, to white space or the start.
+    static constexpr char16_t punct[] = u"|PUNCT";
+    if (i < 9 || !std::equal(punct, punct + 6, d + i - 6))
+        return false;
+    i -= 6;
+    const auto digits_back = [d, &i] {
+        const qsizetype end = i;
+        while (i > 0 && d[i - 1] >= u'0' && d[i - 1] <= u'9')
+            --i;
+        return i < end;
+    };
+    if (!digits_back() || i == 0 || d[i - 1] != u'|')
+        return false;
+    --i;
+    return digits_back() && (i == 0 || white(d[i - 1]));
+}
 
 // The words of a tier line: trimmed, its label removed, cleaned after a
 // blank (as chat::with_leading_blank has it), split at runs of white space.
@@ -364,8 +649,20 @@ public:
     void clear() { tier_ = nullptr; }
     bool has_line() const { return tier_ != nullptr; }
 
+    // At least as many as words() has: the tokens of the text before its
+    // cleaning, less the last one when the cleaning surely takes it (a
+    // lone terminator, or the %gra item of one). Only for a tier that has
+    // a line.
+    qsizetype most_words() const
+    {
+        if (cleaned_up_)
+            return words_.size();
+        const QStringView text = tier_->text(chat::trimmed(line_));
+        return token_count(text) - (last_token_goes(text) ? 1 : 0);
+    }
+
     // Only for a tier that has a line.
-    const chat::TokenSplit &words()
+    const Tokens &words()
     {
         if (!cleaned_up_) {
             chat::normalize_line(after_blank(tier_->text(chat::trimmed(line_))), cleaned_);
@@ -397,7 +694,7 @@ private:
     bool cleaned_up_ = false;
     QString spaced_;
     QString cleaned_;
-    chat::TokenSplit words_;
+    Tokens words_;
 };
 
 char16_t code_point_key(char16_t unit)
@@ -428,14 +725,25 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
     bool speaking = false;
 
     // The pairs of an utterance that has both tiers (when one side has no
-    // line, nothing pairs).
+    // line, nothing pairs). Both sides must have the same number of words,
+    // and one side's cleaned words are counted before the other side is
+    // cleaned: when the other side holds fewer tokens than that even before
+    // its cleaning (which never adds one), it is not cleaned at all. The
+    // main line is cleaned first (its markup makes its tokens a poor bound
+    // of its words), then %gra (whose items outnumber those of %mor).
+    const auto rank = [](const QString &code) { return code.isEmpty() ? 0 : code == u"gra" ? 1 : 2; };
+    const bool base_first = rank(options.base_tier) <= rank(options.comparison_tier);
+    TierWords &first_line = base_first ? base_line : comparison_line;
+    TierWords &second_line = base_first ? comparison_line : base_line;
     const auto pair_words = [&] {
-        const chat::TokenSplit &base_words = base_line.words();
-        if (base_words.empty())
+        const Tokens &first_words = first_line.words();
+        if (first_words.empty() || second_line.most_words() < first_words.size())
             return;
-        const chat::TokenSplit &comparison_words = comparison_line.words();
-        if (base_words.size() != comparison_words.size())
+        const Tokens &second_words = second_line.words();
+        if (first_words.size() != second_words.size())
             return;
+        const Tokens &base_words = base_first ? first_words : second_words;
+        const Tokens &comparison_words = base_first ? second_words : first_words;
         for (qsizetype i = 0; i < base_words.size(); ++i) {
             const QStringView b = base_words[i];
             if (chat::is_unintelligible(b))
@@ -478,46 +786,74 @@ MatchTable match(const chat::Lines &lines, const MatchOptions &options)
     return match_lines(lines, options);
 }
 
-bool code_point_less(const QString &a, const QString &b)
+namespace {
+
+bool code_point_less_in(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = b[i].unicode();
-        if (x != y)
-            return code_point_key(x) < code_point_key(y);
-    }
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return code_point_key(x[i]) < code_point_key(y[i]);
     return a.size() < b.size();
+}
+
+// `text` made the given units, its storage kept (when no one else shares
+// it) from line to line.
+void set_text(QString &text, QStringView units)
+{
+    text.resize(units.size());
+    std::copy(units.utf16(), units.utf16() + units.size(), reinterpret_cast<char16_t *>(text.data()));
+}
+
+} // namespace
+
+bool code_point_less(const QString &a, const QString &b)
+{
+    return code_point_less_in(a, b);
 }
 
 void for_each_result_line(const MatchTable &table, const std::function<void(const QString &)> &each)
 {
     std::vector<qsizetype> order(static_cast<std::size_t>(table.size()));
     std::iota(order.begin(), order.end(), qsizetype{0});
-    const QStringList &bases = table.bases();
-    std::sort(order.begin(), order.end(), [&bases](qsizetype x, qsizetype y) {
-        return code_point_less(bases[x], bases[y]);
+    std::sort(order.begin(), order.end(), [&table](qsizetype x, qsizetype y) {
+        return code_point_less_in(table.base_at(x), table.base_at(y));
     });
 
-    QString line;                    // one pair's line, its storage kept from line to line
-    std::vector<qsizetype> by_count; // one base word's pairs, most frequent first
+    QString line; // one line, its storage kept from line to line
+    // One base word's pairs, then the same most frequent first.
+    std::vector<std::pair<QStringView, std::int64_t>> pairs;
+    std::vector<qsizetype> by_count;
     for (const qsizetype index : order) {
-        each(bases[index]);
-        const MatchTable::Pairs &pairs = table.pairs_at(index);
-        by_count.resize(static_cast<std::size_t>(pairs.size()));
+        set_text(line, table.base_at(index));
+        each(line);
+        pairs.clear();
+        table.for_each_pair(index, [&pairs](QStringView word, std::int64_t count) { pairs.emplace_back(word, count); });
+        by_count.resize(pairs.size());
         std::iota(by_count.begin(), by_count.end(), qsizetype{0});
         // Equal counts keep the order of first pairing. Most base words have
         // one pair: nothing to sort, and no buffer for the sort.
         if (by_count.size() > 1)
-            std::stable_sort(by_count.begin(), by_count.end(),
-                             [&pairs](qsizetype x, qsizetype y) { return pairs[x].second > pairs[y].second; });
+            std::stable_sort(by_count.begin(), by_count.end(), [&pairs](qsizetype x, qsizetype y) {
+                return pairs[static_cast<std::size_t>(x)].second > pairs[static_cast<std::size_t>(y)].second;
+            });
         for (const qsizetype k : by_count) {
-            const auto &[word, count] = pairs[k];
-            line.truncate(0);
-            line += u'\t';
-            line += rules::Figure(count).text();
-            line += u' ';
-            line += word;
+            const auto [word, count] = pairs[static_cast<std::size_t>(k)];
+            // TAB, the count in decimal (a count is at least 1), a blank
+            // and the word.
+            char16_t digits[20];
+            qsizetype d = 0;
+            for (auto rest = static_cast<std::uint64_t>(count); rest != 0; rest /= 10)
+                digits[d++] = static_cast<char16_t>(u'0' + rest % 10);
+            line.resize(d + 2 + word.size());
+            char16_t *out = reinterpret_cast<char16_t *>(line.data());
+            *out++ = u'\t';
+            while (d > 0)
+                *out++ = digits[--d];
+            *out++ = u' ';
+            std::copy(word.utf16(), word.utf16() + word.size(), out);
             each(line);
         }
     }

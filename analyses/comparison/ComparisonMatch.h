@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -24,9 +25,37 @@ struct MatchOptions {
     QString comparison_filter;               // the same for the comparison words
 };
 
+namespace detail {
+
+// Words kept for as long as a table lives: copied into large blocks that
+// never move (one block per word only for a word longer than a block), so
+// that a word is kept with no allocation of its own and read through a
+// pointer to its first unit.
+class WordStore {
+public:
+    const char16_t *keep(QStringView word);
+
+private:
+    std::vector<std::unique_ptr<char16_t[]>> blocks_;
+    char16_t *free_ = nullptr; // the unused end of the last block
+    qsizetype left_ = 0;
+};
+
+// A slot of an open-addressing table of entries: `index` is 0 for a free
+// slot, else the entry's index + 1 (32 bits: more entries than that would
+// not fit in memory); `check` holds the high half of the entry's hash, so
+// that a probe passes most other slots without reading their entries.
+struct Slot {
+    std::uint32_t index = 0;
+    std::uint32_t check = 0;
+};
+
+} // namespace detail
+
 // Base word -> the comparison words paired with it. Base words keep the
 // order of their first pairing; each base word's comparison words keep the
 // order of their first pairing with it, each with how often it was paired.
+// A table can be moved but not copied.
 class MatchTable {
 public:
     using Pairs = QList<std::pair<QString, std::int64_t>>;
@@ -34,59 +63,71 @@ public:
     void add(QStringView base, QStringView comparison);
     void add(const QString &base, const QString &comparison) { add(QStringView(base), QStringView(comparison)); }
 
-    const QStringList &bases() const { return bases_; }
-    qsizetype size() const { return bases_.size(); }
-    bool isEmpty() const { return bases_.isEmpty(); }
+    // The base words as strings, made when first asked for.
+    const QStringList &bases() const;
+    qsizetype size() const { return static_cast<qsizetype>(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
     // The comparison words of `base` with their counts; empty when the base
     // word was never paired.
     Pairs pairs(const QString &base) const;
     const Pairs &pairs_at(qsizetype index) const;
 
+    // The same without strings: the base word of a row, and its pairs in
+    // the order of first pairing as (comparison word, count) to `each`.
+    QStringView base_at(qsizetype index) const
+    {
+        const Row &row = rows_[static_cast<std::size_t>(index)];
+        return QStringView(row.word, row.size);
+    }
+    qsizetype pair_count(qsizetype index) const { return rows_[static_cast<std::size_t>(index)].pairs; }
+    template <class Each>
+    void for_each_pair(qsizetype index, Each &&each) const
+    {
+        for (std::uint32_t e = rows_[static_cast<std::size_t>(index)].first; e != 0;) {
+            const Entry &entry = entries_[e - 1];
+            each(QStringView(entry.comparison, entry.comparison_size), entry.count);
+            e = entry.next;
+        }
+    }
+
 private:
-    // A pair as it was first made, with its count. Each word is copied
-    // once, when it first comes (the base word into bases_, the comparison
-    // word into its row), and read through a pointer to its characters,
-    // which never move: the kept strings are never changed, and a copy of
-    // the table shares them. Adding a pair seen before reads a table slot,
-    // the pair's entry and the two words, and builds no string.
+    // A pair as it was first made, with its count; `next` is the index + 1
+    // of the next pair of the same base word (0 after the last). Adding a
+    // pair seen before reads a table slot, the pair's entry and the two
+    // words, and keeps nothing.
     struct Entry {
         std::uint64_t hash;
-        const QChar *base;
-        const QChar *comparison;
+        const char16_t *base;
+        const char16_t *comparison;
         qsizetype base_size;
         qsizetype comparison_size;
-        qsizetype row;  // the base word's index
-        qsizetype pair; // the place in its row
         std::int64_t count;
+        std::uint32_t row;
+        std::uint32_t next;
     };
-    // An open-addressing table of entries: `index` is 0 for a free slot,
-    // else the entry's index + 1 (32 bits: more pairs than that would not
-    // fit in memory); `check` holds the high half of the entry's hash, so
-    // that a probe passes most other slots without reading their entries.
-    struct Slot {
-        std::uint32_t index = 0;
-        std::uint32_t check = 0;
+    // A base word: its pairs as a list of entries (index + 1), first and last.
+    struct Row {
+        std::uint64_t hash;
+        const char16_t *word;
+        qsizetype size;
+        qsizetype pairs;
+        std::uint32_t first;
+        std::uint32_t last;
     };
-    template <class Same>
-    static Slot &find(std::vector<Slot> &table, std::uint64_t hash, Same &&same);
-    // Room for one more entry in a table that holds `count`; `hash_of`
-    // gives the hash of an entry by its index.
-    template <class HashOf>
-    static void make_room(std::vector<Slot> &table, qsizetype count, HashOf &&hash_of);
+    using Slot = detail::Slot;
     // The index of a base word, its row made when it comes first.
-    qsizetype row_of(QStringView base);
-    // The counts of the entries written into the rows.
-    void update_counts() const;
+    std::uint32_t row_of(QStringView base);
+    qsizetype find_row(QStringView base) const;
 
-    QStringList bases_;
-    std::vector<std::uint64_t> base_hashes_;
+    detail::WordStore words_;
+    std::vector<Row> rows_;
     std::vector<Entry> entries_;
     std::vector<Slot> base_slots_;
     std::vector<Slot> pair_slots_;
-    // The pairs of each base word in their order, with the counts of the
-    // entries as of the last update_counts (counts_current_).
-    mutable std::vector<Pairs> rows_;
-    mutable bool counts_current_ = true;
+    // The rows as strings, made when asked for (tests and the like; the
+    // result lines read the words in place).
+    mutable QStringList bases_;
+    mutable std::vector<Pairs> pair_lists_;
 };
 
 // Pairs the words of the base tier and the comparison tier of each of the

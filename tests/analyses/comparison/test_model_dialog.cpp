@@ -49,7 +49,7 @@ private slots:
         QTest::addColumn<QString>("base_filter");
         QTest::addColumn<QString>("comparison_filter");
         QTest::addColumn<QStringList>("expected");
-        enum { Main = 0, Pho = 1, Mor = 2 };
+        enum { Main = 0, Pho = 1, Mor = 2, Gra = 3 };
 
         QTest::newRow("main line with its %mor items")
             << "*CHI:\tI want cookies .\n%mor:\tpro:sub|I v|want n|cookie-PL ." << 0 << +Main << +Mor
@@ -101,6 +101,32 @@ private slots:
             << 0 << +Main << +Mor << "" << ""
             << QStringList{"Z", "\t1 n|4", "a", "\t1 n|3", QString::fromUtf8("\xef\xbd\x9a"), "\t1 n|2",
                            QString::fromUtf8("\xf0\x9d\x92\x9c"), "\t1 n|1"};
+        // A tier's tokens are counted before it is cleaned, and a last
+        // token that the cleaning surely takes is not counted: only a lone
+        // terminator or a whole %gra item of one.
+        QTest::newRow("terminator joined to the last word stays a word")
+            << "*CHI:\tgo up .\n%pho:\tgo up!" << 0 << +Main << +Pho << "" << ""
+            << QStringList{"go", "\t1 go", "up", "\t1 up!"};
+        QTest::newRow("more tokens than words, equal words")
+            << "*CHI:\tgo &=laughs up [!] .\n%mor:\tv|go adv|up ." << 0 << +Mor << +Main << "" << ""
+            << QStringList{"adv|up", "\t1 up", "v|go", "\t1 go"};
+        QTest::newRow("%gra items that only look like the terminator's")
+            << "*CHI:\tgo up .\n%gra:\t1|0|ROOT x2|1|PUNCT\n*CHI:\tno more .\n%gra:\t1|0|ROOT 2|1|PUNCTS"
+            << 0 << +Main << +Gra << "" << ""
+            << QStringList{"go", "\t1 1|0|ROOT", "more", "\t1 2|1|PUNCTS", "no", "\t1 1|0|ROOT", "up",
+                           "\t1 x2|1|PUNCT"};
+        QTest::newRow("fewer tokens than words on the other side")
+            << "*CHI:\tgo &-uh up .\n%mor:\tv|go adv|up ." << 0 << +Main << +Mor << "" << ""
+            << QStringList{};
+        QTest::newRow("white space outside ASCII, words across sixteen characters")
+            << QStringLiteral("*CHI:\tabcdefghijklmnopqrstu\u3000b\u00a0c\u2003\u00b7x .\n"
+                              "%mor:\tn|1\u0085n|2 n|3\u1680\u1680n|4 .")
+            << 0 << +Main << +Mor << "" << ""
+            << QStringList{"abcdefghijklmnopqrstu", "\t1 n|1", "b", "\t1 n|2", "c", "\t1 n|3",
+                           QStringLiteral("\u00b7x"), "\t1 n|4"};
+        QTest::newRow("white space outside ASCII in short lines")
+            << QStringLiteral("*CHI:\tgo\u2003up .\n%mor:\tv|go\u00a0adv|up .") << 0 << +Main << +Mor << "" << ""
+            << QStringList{"go", "\t1 v|go", "up", "\t1 adv|up"};
         QTest::newRow("bare terminators") << "*CHI:\t.\n%mor:\t." << 0 << +Main << +Mor << "" << ""
                                           << QStringList{};
         QTest::newRow("labels ended by other white space, a terminator right after one")
