@@ -453,25 +453,137 @@ void split_items(QStringView text, std::vector<Item> &items)
     }
 }
 
-// A retracing code ("[/" and what follows) stands in the text: the "["s
-// found eight characters at a time.
-bool holds_retracing(QStringView text)
+// ---- Replacements kept ---------------------------------------------------
+//
+// chat::normalize_line with use_postcodes keeps the replacement of every
+// "WORD [: TEXT]" in place of the word through a regular-expression replace,
+// some thousands of instructions a line. The lines that hold "[:" are
+// cleaned by clean_keeping_replacements instead: cut by the terminator steps
+// (the cuts of normalize_line, copied below), the replacements made by a
+// scan, and the rest left to normalize_line, on a text where its terminator
+// steps cut nothing and its replacement step finds no "[:", so that only
+// the steps after it act. A text where either is not so goes the plain way.
+
+inline bool is_terminator(char16_t c)
+{
+    return c == u'.' || c == u'?' || c == u'!';
+}
+
+// The size of what the terminator steps of chat::normalize_line leave of
+// [d, d + n): "\s+[\.\?!]\s*$" removed, then "\s+[\.\?!]\s*.*\s*$".
+qsizetype terminator_cut(const char16_t *d, qsizetype n)
+{
+    qsizetype first = 0;
+    while (first < n && !is_terminator(d[first]))
+        ++first;
+    if (first == n)
+        return n;
+    // Only white space may follow the final terminator.
+    qsizetype k = n - 1;
+    while (k >= 0 && rules::is_space(d[k]))
+        --k;
+    if (k >= 1 && is_terminator(d[k]) && rules::is_space(d[k - 1])) {
+        n = k - 1;
+        while (n > 0 && rules::is_space(d[n - 1]))
+            --n;
+    }
+    // ".*" holds no line break: a terminator counts from the last one on
+    // (before the text's last character that is not white space).
+    qsizetype last = n - 1;
+    while (last >= 0 && rules::is_space(d[last]))
+        --last;
+    const qsizetype from = std::max<qsizetype>(first, 1);
+    if (last < from)
+        return n;
+    qsizetype bound = from;
+    qsizetype line_break = last - 1;
+    while (line_break >= from && d[line_break] != u'\n')
+        --line_break;
+    if (line_break >= from) {
+        k = line_break;
+        while (k >= 0 && rules::is_space(d[k]))
+            --k;
+        bound = std::max(bound, k);
+    }
+    for (qsizetype q = bound; q <= last; ++q) {
+        if (!is_terminator(d[q]) || !rules::is_space(d[q - 1]))
+            continue;
+        qsizetype p = q - 1;
+        while (p > 0 && rules::is_space(d[p - 1]))
+            --p;
+        return p;
+    }
+    return n;
+}
+
+// A "[" directly followed by `opener` stands in the text ("[/" for a
+// retracing, "[:" for a replacement): the "["s found eight characters at a
+// time.
+bool holds_code(QStringView text, char16_t opener)
 {
     for (qsizetype at = find_either(text, 0, u'[', u'['); at + 1 < text.size();
          at = find_either(text, at + 1, u'[', u'['))
-        if (text[at + 1] == u'/')
+        if (text[at + 1] == opener)
             return true;
     return false;
 }
 
+// Every match of "[^\s]+\s+\[:([^\]]*)\]", left to right, replaced by its
+// group, into `out`. A match starts where a run of characters other than
+// white space starts (from within the run it would be the same, shorter
+// match, and the leftmost wins); the run, the white space after it and the
+// "[:" up to the next "]" are then fixed, so each run is tried once.
+void replace_codes(QStringView text, QString &out)
+{
+    out.resize(0);
+    const qsizetype n = text.size();
+    qsizetype copied = 0; // the text before this is in `out`
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && rules::is_space(text[i]))
+            ++i;
+        const qsizetype run = i;
+        while (i < n && !rules::is_space(text[i]))
+            ++i;
+        qsizetype code = i;
+        while (code < n && rules::is_space(text[code]))
+            ++code;
+        if (code == i || n - code < 2 || text[code] != u'[' || text[code + 1] != u':')
+            continue;
+        qsizetype close = code + 2;
+        while (close < n && text[close] != u']')
+            ++close;
+        if (close == n)
+            continue;
+        out.append(text.sliced(copied, run - copied));
+        out.append(text.sliced(code + 2, close - code - 2));
+        copied = i = close + 1;
+    }
+    out.append(text.sliced(copied));
+}
+
+// chat::normalize_line(line, out, true), the same text; `scratch` is a
+// buffer for the replaced text.
+void clean_keeping_replacements(QStringView line, QString &out, QString &scratch)
+{
+    if (holds_code(line, u':')) {
+        replace_codes(line.first(terminator_cut(line.utf16(), line.size())), scratch);
+        if (terminator_cut(QStringView(scratch).utf16(), scratch.size()) == scratch.size() && !holds_code(scratch, u':')) {
+            chat::normalize_line(scratch, out, true);
+            return;
+        }
+    }
+    chat::normalize_line(line, out, true);
+}
+
 // chat::aligned_main_words, the same words into the same buffers, with
 // the search for a retracing and the split into words each one quicker pass.
-void align_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words)
+void align_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words, QString &scratch)
 {
-    if (holds_retracing(main_text))
-        chat::normalize_line(chat::without_retracings(main_text), buffer, true);
+    if (holds_code(main_text, u'/'))
+        clean_keeping_replacements(chat::without_retracings(main_text), buffer, scratch);
     else // nothing to cut: cleaned straight from the text
-        chat::normalize_line(main_text, buffer, true);
+        clean_keeping_replacements(main_text, buffer, scratch);
     words.clear();
     const QStringView text(buffer);
     const QChar *const d = text.data();
@@ -667,11 +779,13 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     bool main_line_pending = false;
     bool in_tier = false;
     // Buffers reused from line to line: the text without its labels when it
-    // has to be copied, the cleaned line, the cleaned main line and its
+    // has to be copied, the text with its replacements made, the cleaned
+    // line, the cleaned main line and its
     // aligned words, those fitted to the line's items, the items, the
     // buffer of an item's clean-up, the line's token types and the result
     // line.
     QString hold;
+    QString scratch;
     QString cleaned;
     QString main_cleaned;
     std::vector<QStringView> main_words;
@@ -689,7 +803,11 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
         }
         const bool counted = in_tier && (words_mode ? main_line : sub_label.starts(line));
         if (counted) {
-            chat::normalize_line(remove_labels(line, tier_label, sub_label, hold), cleaned, !words_mode);
+            const QStringView text = remove_labels(line, tier_label, sub_label, hold);
+            if (words_mode)
+                chat::normalize_line(text, cleaned);
+            else
+                clean_keeping_replacements(text, cleaned, scratch);
             line_types.clear();
             auto take = [&table, &line_types](QStringView w) { line_types.push_back(table.add(w)); };
             if (words_mode) {
@@ -703,7 +821,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
                 split_items(cleaned, items);
                 if (main_line_pending) {
                     align_main_words(remove_labels(main_line_text, tier_label, sub_label, hold), main_cleaned,
-                                             main_words);
+                                     main_words, scratch);
                     main_line_pending = false;
                 }
                 const auto count = static_cast<qsizetype>(items.size());
