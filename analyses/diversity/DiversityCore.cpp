@@ -516,16 +516,17 @@ qsizetype terminator_cut(const char16_t *d, qsizetype n)
     return n;
 }
 
-// A "[" directly followed by `opener` stands in the text ("[/" for a
-// retracing, "[:" for a replacement): the "["s found eight characters at a
-// time.
-bool holds_code(QStringView text, char16_t opener)
+// Which of a retracing ("[/") and a replacement ("[:") stand in the text,
+// one bit each: the "["s found eight characters at a time.
+enum : unsigned { HoldsRetracing = 1, HoldsReplacement = 2 };
+
+unsigned codes_in(QStringView text)
 {
+    unsigned codes = 0;
     for (qsizetype at = find_either(text, 0, u'[', u'['); at + 1 < text.size();
          at = find_either(text, at + 1, u'[', u'['))
-        if (text[at + 1] == opener)
-            return true;
-    return false;
+        codes |= text[at + 1] == u'/' ? HoldsRetracing : text[at + 1] == u':' ? HoldsReplacement : 0u;
+    return codes;
 }
 
 // Every match of "[^\s]+\s+\[:([^\]]*)\]", left to right, replaced by its
@@ -562,14 +563,16 @@ void replace_codes(QStringView text, QString &out)
     out.append(text.sliced(copied));
 }
 
-// chat::normalize_line(line, out, true), the same text; `scratch` is a
-// buffer for the replaced text.
-void clean_keeping_replacements(QStringView line, QString &out, QString &scratch)
+// chat::normalize_line(line, out, true), the same text; `codes` are those
+// of the line (codes_in), `scratch` a buffer for the replaced text.
+void clean_keeping_replacements(QStringView line, unsigned codes, QString &out, QString &scratch)
 {
-    if (holds_code(line, u':')) {
+    if (codes & HoldsReplacement) {
         replace_codes(line.first(terminator_cut(line.utf16(), line.size())), scratch);
-        if (terminator_cut(QStringView(scratch).utf16(), scratch.size()) == scratch.size() && !holds_code(scratch, u':')) {
-            chat::normalize_line(scratch, out, true);
+        const QStringView replaced(scratch);
+        if (terminator_cut(replaced.utf16(), replaced.size()) == replaced.size()
+            && !(codes_in(replaced) & HoldsReplacement)) {
+            chat::normalize_line(replaced, out, true);
             return;
         }
     }
@@ -577,13 +580,16 @@ void clean_keeping_replacements(QStringView line, QString &out, QString &scratch
 }
 
 // chat::aligned_main_words, the same words into the same buffers, with
-// the search for a retracing and the split into words each one quicker pass.
+// the search for codes and the split into words each one quicker pass.
 void align_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words, QString &scratch)
 {
-    if (holds_code(main_text, u'/'))
-        clean_keeping_replacements(chat::without_retracings(main_text), buffer, scratch);
-    else // nothing to cut: cleaned straight from the text
-        clean_keeping_replacements(main_text, buffer, scratch);
+    const unsigned codes = codes_in(main_text);
+    if (codes & HoldsRetracing) {
+        const QString kept = chat::without_retracings(main_text);
+        clean_keeping_replacements(kept, codes_in(kept), buffer, scratch);
+    } else { // nothing to cut: cleaned straight from the text
+        clean_keeping_replacements(main_text, codes, buffer, scratch);
+    }
     words.clear();
     const QStringView text(buffer);
     const QChar *const d = text.data();
@@ -606,17 +612,19 @@ void align_main_words(QStringView main_text, QString &buffer, std::vector<QStrin
 
 // item_tokens, each token passed to `take` as a view that lasts for the
 // call only; `text` is the buffer that an item with marks is cleaned in.
+// True when the main word became the token (then, and only then, the
+// tokens depend on more than the item and the mode).
 template <class Take>
-void append_item_tokens(const Item &scanned, Mode use, const QStringView *main_word, QString &text, Take &&take)
+bool append_item_tokens(const Item &scanned, Mode use, const QStringView *main_word, QString &text, Take &&take)
 {
     if (!main_word || is_exempt(*main_word))
-        return;
+        return false;
     const QStringView item = scanned.text;
     if (!scanned.marked) { // no pattern can match: only the part of speech goes
         const QStringView rest = scanned.bar > 0 ? item.sliced(scanned.bar + 1) : item;
         if (!rest.isEmpty())
             take(rest);
-        return;
+        return false;
     }
     text.resize(0); // keeps its capacity
     text.append(item);
@@ -647,6 +655,7 @@ void append_item_tokens(const Item &scanned, Mode use, const QStringView *main_w
             extra &= ~bit;
         }
     }
+    return took_main_word;
 }
 
 // The tokens of one input as type numbers: each distinct text is kept once,
@@ -659,6 +668,16 @@ public:
     // The type of `token`, a new one when its text is new.
     int add(QStringView token)
     {
+        bool added;
+        const int type = intern(token, added);
+        types_.push_back(type);
+        return type;
+    }
+
+    // The type of `token` as add gives it, without counting a token;
+    // `added` tells whether its text was new.
+    int intern(QStringView token, bool &added)
+    {
         const std::uint32_t hash = hash_of(token);
         if (4 * (type_count() + 1) > 3 * static_cast<qsizetype>(slots_.size()))
             grow();
@@ -666,19 +685,22 @@ public:
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             Slot &slot = slots_[at];
             if (slot.type < 0) {
-                const int added = static_cast<int>(type_count());
+                const int type = static_cast<int>(type_count());
                 chars_.insert(chars_.end(), token.utf16(), token.utf16() + token.size());
                 starts_.push_back(static_cast<qsizetype>(chars_.size()));
-                slot = {hash, added};
-                types_.push_back(added);
-                return added;
+                slot = {hash, type};
+                added = true;
+                return type;
             }
             if (slot.hash == hash && same(text(slot.type), token)) {
-                types_.push_back(slot.type);
+                added = false;
                 return slot.type;
             }
         }
     }
+
+    // One more token of a type that add has given.
+    void repeat(int type) { types_.push_back(type); }
 
     // The text of a type, valid until the next add.
     QStringView text(int type) const
@@ -794,6 +816,15 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     QString item_text;
     std::vector<int> line_types;
     QString gw;
+    // The marked items seen so far, by number, and the tokens of each (a
+    // count of -1 for an item whose tokens must be worked out every time).
+    struct Tokens {
+        int from;
+        int count;
+    };
+    TokenTable marked_items;
+    std::vector<Tokens> marked_tokens;
+    std::vector<int> marked_types;
     for (const QStringView line : lines) {
         const bool main_line = tier_label.starts(line);
         if (main_line) {
@@ -807,7 +838,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
             if (words_mode)
                 chat::normalize_line(text, cleaned);
             else
-                clean_keeping_replacements(text, cleaned, scratch);
+                clean_keeping_replacements(text, codes_in(text), cleaned, scratch);
             line_types.clear();
             auto take = [&table, &line_types](QStringView w) { line_types.push_back(table.add(w)); };
             if (words_mode) {
@@ -833,9 +864,37 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
                     chat::fit_to_items(aligned, count);
                     words = &aligned;
                 }
-                for (std::size_t at = 0; at < items.size(); ++at)
-                    append_item_tokens(items[at], use, at < words->size() ? &(*words)[at] : nullptr, item_text,
-                                       take);
+                for (std::size_t at = 0; at < items.size(); ++at) {
+                    const Item &item = items[at];
+                    const QStringView *word = at < words->size() ? &(*words)[at] : nullptr;
+                    if (!item.marked || !word || is_exempt(*word)) {
+                        append_item_tokens(item, use, word, item_text, take);
+                        continue;
+                    }
+                    // A marked item's tokens, once worked out, are those of
+                    // its every repetition, unless they came from the main word.
+                    bool new_item;
+                    const int id = marked_items.intern(item.text, new_item);
+                    if (!new_item && marked_tokens[static_cast<std::size_t>(id)].count >= 0) {
+                        const Tokens tokens = marked_tokens[static_cast<std::size_t>(id)];
+                        for (int k = tokens.from; k < tokens.from + tokens.count; ++k) {
+                            table.repeat(marked_types[static_cast<std::size_t>(k)]);
+                            line_types.push_back(marked_types[static_cast<std::size_t>(k)]);
+                        }
+                        continue;
+                    }
+                    const std::size_t before = line_types.size();
+                    const bool from_word = append_item_tokens(item, use, word, item_text, take);
+                    if (new_item) {
+                        Tokens tokens{static_cast<int>(marked_types.size()), -1};
+                        if (!from_word) {
+                            const auto taken = line_types.begin() + static_cast<std::ptrdiff_t>(before);
+                            marked_types.insert(marked_types.end(), taken, line_types.end());
+                            tokens.count = static_cast<int>(marked_types.size()) - tokens.from;
+                        }
+                        marked_tokens.push_back(tokens);
+                    }
+                }
             }
             if (!line_types.empty())
                 out(token_line(table, line_types, gw));

@@ -150,6 +150,13 @@ void TestDiversityCore::words_data()
     QTest::newRow("stems: past") << "*CHI:\tI went .\n%mor:\tpro:sub|I v|go&PAST ." << S << QStringList{"I go "};
     QTest::newRow("lemmas: past") << "*CHI:\tI went .\n%mor:\tpro:sub|I v|go&PAST ." << Le
                                   << QStringList{"I went "};
+    QTest::newRow("lemmas: a repeated item takes each line's main word")
+        << "*CHI:\tI went .\n%mor:\tpro:sub|I v|go&PAST .\n*CHI:\tI goed .\n%mor:\tpro:sub|I v|go&PAST ." << Le
+        << QStringList{"I went ", "I goed "};
+    QTest::newRow("stems: repeated items, each with its tokens")
+        << "*CHI:\tshe's going .\n%mor:\tpro|she~aux|be&3S part|go-PRESP .\n*CHI:\tgoing she's .\n"
+           "%mor:\tpart|go-PRESP pro|she~aux|be&3S ."
+        << S << QStringList{"she be go ", "go she be "};
     QTest::newRow("comma on both tiers")
         << "*CHI:\tno , I want it .\n%mor:\tco|no cm|cm pro:sub|I v|want pro:obj|it ." << S
         << QStringList{"no I want it "};
