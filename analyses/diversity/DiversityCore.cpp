@@ -816,11 +816,12 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     QString item_text;
     std::vector<int> line_types;
     QString gw;
-    // The marked items seen so far, by number, and the tokens of each (a
-    // count of -1 for an item whose tokens must be worked out every time).
+    // The marked items seen so far, by number, and the tokens of each: a
+    // range of marked_types, after the main word's token when from_word.
     struct Tokens {
         int from;
         int count;
+        bool from_word;
     };
     TokenTable marked_items;
     std::vector<Tokens> marked_tokens;
@@ -872,11 +873,18 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
                         continue;
                     }
                     // A marked item's tokens, once worked out, are those of
-                    // its every repetition, unless they came from the main word.
+                    // its every repetition; when the main word became its
+                    // token, that token is the main word's and only the
+                    // clitic words after it are the item's.
                     bool new_item;
                     const int id = marked_items.intern(item.text, new_item);
-                    if (!new_item && marked_tokens[static_cast<std::size_t>(id)].count >= 0) {
+                    if (!new_item) {
                         const Tokens tokens = marked_tokens[static_cast<std::size_t>(id)];
+                        if (tokens.from_word) {
+                            const QStringView rest = without_part_of_speech(*word);
+                            if (!rest.isEmpty())
+                                take(rest);
+                        }
                         for (int k = tokens.from; k < tokens.from + tokens.count; ++k) {
                             table.repeat(marked_types[static_cast<std::size_t>(k)]);
                             line_types.push_back(marked_types[static_cast<std::size_t>(k)]);
@@ -885,15 +893,12 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
                     }
                     const std::size_t before = line_types.size();
                     const bool from_word = append_item_tokens(item, use, word, item_text, take);
-                    if (new_item) {
-                        Tokens tokens{static_cast<int>(marked_types.size()), -1};
-                        if (!from_word) {
-                            const auto taken = line_types.begin() + static_cast<std::ptrdiff_t>(before);
-                            marked_types.insert(marked_types.end(), taken, line_types.end());
-                            tokens.count = static_cast<int>(marked_types.size()) - tokens.from;
-                        }
-                        marked_tokens.push_back(tokens);
-                    }
+                    auto own = line_types.begin() + static_cast<std::ptrdiff_t>(before);
+                    if (from_word && !without_part_of_speech(*word).isEmpty())
+                        ++own; // the main word's token
+                    const int from = static_cast<int>(marked_types.size());
+                    marked_types.insert(marked_types.end(), own, line_types.end());
+                    marked_tokens.push_back({from, static_cast<int>(marked_types.size()) - from, from_word});
                 }
             }
             if (!line_types.empty())

@@ -153,6 +153,10 @@ void TestDiversityCore::words_data()
     QTest::newRow("lemmas: a repeated item takes each line's main word")
         << "*CHI:\tI went .\n%mor:\tpro:sub|I v|go&PAST .\n*CHI:\tI goed .\n%mor:\tpro:sub|I v|go&PAST ." << Le
         << QStringList{"I went ", "I goed "};
+    QTest::newRow("lemmas: a repeated item with a clitic, main words with and without a token")
+        << "*CHI:\tn| .\n%mor:\tv|go&PAST~neg|not .\n*CHI:\tgoedn't .\n%mor:\tv|go&PAST~neg|not .\n"
+           "*CHI:\tn| .\n%mor:\tv|go&PAST~neg|not ."
+        << Le << QStringList{"not ", "goedn't not ", "not "};
     QTest::newRow("stems: repeated items, each with its tokens")
         << "*CHI:\tshe's going .\n%mor:\tpro|she~aux|be&3S part|go-PRESP .\n*CHI:\tgoing she's .\n"
            "%mor:\tpart|go-PRESP pro|she~aux|be&3S ."
