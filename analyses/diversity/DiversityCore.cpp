@@ -1085,21 +1085,21 @@ QList<double> Sampler::draw(int num, Source &random)
     const auto k = static_cast<std::size_t>(num);
     QList<double> ratios;
     ratios.reserve(samples_per_size);
-    if (drawn_.size() < 2 * k)
-        drawn_.resize(2 * k);
+    if (drawn_.size() < k)
+        drawn_.resize(k);
     // Floyd's sampling as in get_numbers, the positions taken marked in
     // place of a search. The draws do not depend on what is drawn, so a
     // sample's draws are made while the positions of the sample before are
     // looked up (the numbers still come in their order): the lookups, which
     // wait on memory, and the generator, which waits on arithmetic, overlap.
-    // Plain pointers and a local stamp: the stores of the lookups are then
-    // known not to touch them.
+    // Each step's slot holds the draw of the sample under way until it is
+    // looked up, then the draw of the next. Plain pointers and a local
+    // stamp: the stores of the lookups are then known not to touch them.
     Position *const positions = positions_.data();
     unsigned *const seen = seen_.data();
-    std::uint64_t *current = drawn_.data();
-    std::uint64_t *next = current + k;
+    std::uint64_t *const pending = drawn_.data();
     const std::uint64_t first = n - static_cast<std::uint64_t>(num);
-    floyd_draws(random, first, n, [current, first](std::uint64_t j, std::uint64_t t) { current[j - first] = t; });
+    floyd_draws(random, first, n, [pending, first](std::uint64_t j, std::uint64_t t) { pending[j - first] = t; });
     for (int s = 0; s < samples_per_size; ++s) {
         if (++sample_ == 0) { // the stamps wrapped: start them afresh
             std::fill(seen_.begin(), seen_.end(), 0u);
@@ -1120,17 +1120,17 @@ QList<double> Sampler::draw(int num, Source &random)
             type_seen = stamp;
         };
         if (s + 1 < samples_per_size) {
-            floyd_draws(random, first, n, [&take, positions, current, next, first](std::uint64_t j, std::uint64_t t) {
+            floyd_draws(random, first, n, [&take, positions, pending, first](std::uint64_t j, std::uint64_t t) {
                 // The position drawn for the next sample is fetched into
                 // the cache now, a sample ahead of its lookup.
                 __builtin_prefetch(&positions[t]);
-                next[j - first] = t;
-                take(j, current[j - first]);
+                const std::uint64_t drawn = pending[j - first];
+                pending[j - first] = t;
+                take(j, drawn);
             });
-            std::swap(current, next);
         } else {
             for (std::uint64_t j = first; j != n; ++j)
-                take(j, current[j - first]);
+                take(j, pending[j - first]);
         }
         ratios.append(static_cast<double>(distinct) / static_cast<double>(num));
     }
