@@ -1083,8 +1083,8 @@ QList<double> Sampler::draw(int num, Source &random)
 {
     const std::uint64_t n = positions_.size();
     const auto k = static_cast<std::size_t>(num);
-    QList<double> ratios;
-    ratios.reserve(samples_per_size);
+    QList<double> ratios(samples_per_size);
+    double *const ratio = ratios.data(); // written in place: no append's checks
     if (drawn_.size() < k)
         drawn_.resize(k);
     // Floyd's sampling as in get_numbers, the positions taken marked in
@@ -1132,7 +1132,7 @@ QList<double> Sampler::draw(int num, Source &random)
             for (std::uint64_t j = first; j != n; ++j)
                 take(j, pending[j - first]);
         }
-        ratios.append(static_cast<double>(distinct) / static_cast<double>(num));
+        ratio[s] = static_cast<double>(distinct) / static_cast<double>(num);
     }
     return ratios;
 }
