@@ -453,25 +453,143 @@ void split_items(QStringView text, std::vector<Item> &items)
     }
 }
 
-// A retracing code ("[/" and what follows) stands in the text: the "["s
-// found eight characters at a time.
-bool holds_retracing(QStringView text)
+// ---- Replacements kept ---------------------------------------------------
+//
+// chat::normalize_line with use_postcodes keeps the replacement of every
+// "WORD [: TEXT]" in place of the word through a regular-expression replace,
+// some thousands of instructions a line. The lines that hold "[:" are
+// cleaned by clean_keeping_replacements instead: cut by the terminator steps
+// (the cuts of normalize_line, copied below), the replacements made by a
+// scan, and the rest left to normalize_line, on a text where its terminator
+// steps cut nothing and its replacement step finds no "[:", so that only
+// the steps after it act. A text where either is not so goes the plain way.
+
+inline bool is_terminator(char16_t c)
 {
+    return c == u'.' || c == u'?' || c == u'!';
+}
+
+// The size of what the terminator steps of chat::normalize_line leave of
+// [d, d + n): "\s+[\.\?!]\s*$" removed, then "\s+[\.\?!]\s*.*\s*$".
+qsizetype terminator_cut(const char16_t *d, qsizetype n)
+{
+    qsizetype first = 0;
+    while (first < n && !is_terminator(d[first]))
+        ++first;
+    if (first == n)
+        return n;
+    // Only white space may follow the final terminator.
+    qsizetype k = n - 1;
+    while (k >= 0 && rules::is_space(d[k]))
+        --k;
+    if (k >= 1 && is_terminator(d[k]) && rules::is_space(d[k - 1])) {
+        n = k - 1;
+        while (n > 0 && rules::is_space(d[n - 1]))
+            --n;
+    }
+    // ".*" holds no line break: a terminator counts from the last one on
+    // (before the text's last character that is not white space).
+    qsizetype last = n - 1;
+    while (last >= 0 && rules::is_space(d[last]))
+        --last;
+    const qsizetype from = std::max<qsizetype>(first, 1);
+    if (last < from)
+        return n;
+    qsizetype bound = from;
+    qsizetype line_break = last - 1;
+    while (line_break >= from && d[line_break] != u'\n')
+        --line_break;
+    if (line_break >= from) {
+        k = line_break;
+        while (k >= 0 && rules::is_space(d[k]))
+            --k;
+        bound = std::max(bound, k);
+    }
+    for (qsizetype q = bound; q <= last; ++q) {
+        if (!is_terminator(d[q]) || !rules::is_space(d[q - 1]))
+            continue;
+        qsizetype p = q - 1;
+        while (p > 0 && rules::is_space(d[p - 1]))
+            --p;
+        return p;
+    }
+    return n;
+}
+
+// Which of a retracing ("[/") and a replacement ("[:") stand in the text,
+// one bit each: the "["s found eight characters at a time.
+enum : unsigned { HoldsRetracing = 1, HoldsReplacement = 2 };
+
+unsigned codes_in(QStringView text)
+{
+    unsigned codes = 0;
     for (qsizetype at = find_either(text, 0, u'[', u'['); at + 1 < text.size();
          at = find_either(text, at + 1, u'[', u'['))
-        if (text[at + 1] == u'/')
-            return true;
-    return false;
+        codes |= text[at + 1] == u'/' ? HoldsRetracing : text[at + 1] == u':' ? HoldsReplacement : 0u;
+    return codes;
+}
+
+// Every match of "[^\s]+\s+\[:([^\]]*)\]", left to right, replaced by its
+// group, into `out`. A match starts where a run of characters other than
+// white space starts (from within the run it would be the same, shorter
+// match, and the leftmost wins); the run, the white space after it and the
+// "[:" up to the next "]" are then fixed, so each run is tried once.
+void replace_codes(QStringView text, QString &out)
+{
+    out.resize(0);
+    const qsizetype n = text.size();
+    qsizetype copied = 0; // the text before this is in `out`
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && rules::is_space(text[i]))
+            ++i;
+        const qsizetype run = i;
+        while (i < n && !rules::is_space(text[i]))
+            ++i;
+        qsizetype code = i;
+        while (code < n && rules::is_space(text[code]))
+            ++code;
+        if (code == i || n - code < 2 || text[code] != u'[' || text[code + 1] != u':')
+            continue;
+        qsizetype close = code + 2;
+        while (close < n && text[close] != u']')
+            ++close;
+        if (close == n)
+            continue;
+        out.append(text.sliced(copied, run - copied));
+        out.append(text.sliced(code + 2, close - code - 2));
+        copied = i = close + 1;
+    }
+    out.append(text.sliced(copied));
+}
+
+// chat::normalize_line(line, out, true), the same text; `codes` are those
+// of the line (codes_in), `scratch` a buffer for the replaced text.
+void clean_keeping_replacements(QStringView line, unsigned codes, QString &out, QString &scratch)
+{
+    if (codes & HoldsReplacement) {
+        replace_codes(line.first(terminator_cut(line.utf16(), line.size())), scratch);
+        const QStringView replaced(scratch);
+        if (terminator_cut(replaced.utf16(), replaced.size()) == replaced.size()
+            && !(codes_in(replaced) & HoldsReplacement)) {
+            chat::normalize_line(replaced, out, true);
+            return;
+        }
+    }
+    chat::normalize_line(line, out, true);
 }
 
 // chat::aligned_main_words, the same words into the same buffers, with
-// the search for a retracing and the split into words each one quicker pass.
-void align_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words)
+// the search for codes and the split into words each one quicker pass.
+void align_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words, QString &scratch)
 {
-    if (holds_retracing(main_text))
-        chat::normalize_line(chat::without_retracings(main_text), buffer, true);
-    else // nothing to cut: cleaned straight from the text
-        chat::normalize_line(main_text, buffer, true);
+    const unsigned codes = codes_in(main_text);
+    if (codes & HoldsRetracing) {
+        const QString kept = chat::without_retracings(main_text);
+        clean_keeping_replacements(kept, codes_in(kept), buffer, scratch);
+    } else { // nothing to cut: cleaned straight from the text
+        clean_keeping_replacements(main_text, codes, buffer, scratch);
+    }
     words.clear();
     const QStringView text(buffer);
     const QChar *const d = text.data();
@@ -494,17 +612,19 @@ void align_main_words(QStringView main_text, QString &buffer, std::vector<QStrin
 
 // item_tokens, each token passed to `take` as a view that lasts for the
 // call only; `text` is the buffer that an item with marks is cleaned in.
+// True when the main word became the token (then, and only then, the
+// tokens depend on more than the item and the mode).
 template <class Take>
-void append_item_tokens(const Item &scanned, Mode use, const QStringView *main_word, QString &text, Take &&take)
+bool append_item_tokens(const Item &scanned, Mode use, const QStringView *main_word, QString &text, Take &&take)
 {
     if (!main_word || is_exempt(*main_word))
-        return;
+        return false;
     const QStringView item = scanned.text;
     if (!scanned.marked) { // no pattern can match: only the part of speech goes
         const QStringView rest = scanned.bar > 0 ? item.sliced(scanned.bar + 1) : item;
         if (!rest.isEmpty())
             take(rest);
-        return;
+        return false;
     }
     text.resize(0); // keeps its capacity
     text.append(item);
@@ -535,6 +655,7 @@ void append_item_tokens(const Item &scanned, Mode use, const QStringView *main_w
             extra &= ~bit;
         }
     }
+    return took_main_word;
 }
 
 // The tokens of one input as type numbers: each distinct text is kept once,
@@ -547,6 +668,16 @@ public:
     // The type of `token`, a new one when its text is new.
     int add(QStringView token)
     {
+        bool added;
+        const int type = intern(token, added);
+        types_.push_back(type);
+        return type;
+    }
+
+    // The type of `token` as add gives it, without counting a token;
+    // `added` tells whether its text was new.
+    int intern(QStringView token, bool &added)
+    {
         const std::uint32_t hash = hash_of(token);
         if (4 * (type_count() + 1) > 3 * static_cast<qsizetype>(slots_.size()))
             grow();
@@ -554,19 +685,22 @@ public:
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             Slot &slot = slots_[at];
             if (slot.type < 0) {
-                const int added = static_cast<int>(type_count());
+                const int type = static_cast<int>(type_count());
                 chars_.insert(chars_.end(), token.utf16(), token.utf16() + token.size());
                 starts_.push_back(static_cast<qsizetype>(chars_.size()));
-                slot = {hash, added};
-                types_.push_back(added);
-                return added;
+                slot = {hash, type};
+                added = true;
+                return type;
             }
             if (slot.hash == hash && same(text(slot.type), token)) {
-                types_.push_back(slot.type);
+                added = false;
                 return slot.type;
             }
         }
     }
+
+    // One more token of a type that add has given.
+    void repeat(int type) { types_.push_back(type); }
 
     // The text of a type, valid until the next add.
     QStringView text(int type) const
@@ -667,11 +801,13 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     bool main_line_pending = false;
     bool in_tier = false;
     // Buffers reused from line to line: the text without its labels when it
-    // has to be copied, the cleaned line, the cleaned main line and its
+    // has to be copied, the text with its replacements made, the cleaned
+    // line, the cleaned main line and its
     // aligned words, those fitted to the line's items, the items, the
     // buffer of an item's clean-up, the line's token types and the result
     // line.
     QString hold;
+    QString scratch;
     QString cleaned;
     QString main_cleaned;
     std::vector<QStringView> main_words;
@@ -680,6 +816,16 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     QString item_text;
     std::vector<int> line_types;
     QString gw;
+    // The marked items seen so far, by number, and the tokens of each: a
+    // range of marked_types, after the main word's token when from_word.
+    struct Tokens {
+        int from;
+        int count;
+        bool from_word;
+    };
+    TokenTable marked_items;
+    std::vector<Tokens> marked_tokens;
+    std::vector<int> marked_types;
     for (const QStringView line : lines) {
         const bool main_line = tier_label.starts(line);
         if (main_line) {
@@ -689,7 +835,11 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
         }
         const bool counted = in_tier && (words_mode ? main_line : sub_label.starts(line));
         if (counted) {
-            chat::normalize_line(remove_labels(line, tier_label, sub_label, hold), cleaned, !words_mode);
+            const QStringView text = remove_labels(line, tier_label, sub_label, hold);
+            if (words_mode)
+                chat::normalize_line(text, cleaned);
+            else
+                clean_keeping_replacements(text, codes_in(text), cleaned, scratch);
             line_types.clear();
             auto take = [&table, &line_types](QStringView w) { line_types.push_back(table.add(w)); };
             if (words_mode) {
@@ -703,7 +853,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
                 split_items(cleaned, items);
                 if (main_line_pending) {
                     align_main_words(remove_labels(main_line_text, tier_label, sub_label, hold), main_cleaned,
-                                             main_words);
+                                     main_words, scratch);
                     main_line_pending = false;
                 }
                 const auto count = static_cast<qsizetype>(items.size());
@@ -715,9 +865,41 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
                     chat::fit_to_items(aligned, count);
                     words = &aligned;
                 }
-                for (std::size_t at = 0; at < items.size(); ++at)
-                    append_item_tokens(items[at], use, at < words->size() ? &(*words)[at] : nullptr, item_text,
-                                       take);
+                for (std::size_t at = 0; at < items.size(); ++at) {
+                    const Item &item = items[at];
+                    const QStringView *word = at < words->size() ? &(*words)[at] : nullptr;
+                    if (!item.marked || !word || is_exempt(*word)) {
+                        append_item_tokens(item, use, word, item_text, take);
+                        continue;
+                    }
+                    // A marked item's tokens, once worked out, are those of
+                    // its every repetition; when the main word became its
+                    // token, that token is the main word's and only the
+                    // clitic words after it are the item's.
+                    bool new_item;
+                    const int id = marked_items.intern(item.text, new_item);
+                    if (!new_item) {
+                        const Tokens tokens = marked_tokens[static_cast<std::size_t>(id)];
+                        if (tokens.from_word) {
+                            const QStringView rest = without_part_of_speech(*word);
+                            if (!rest.isEmpty())
+                                take(rest);
+                        }
+                        for (int k = tokens.from; k < tokens.from + tokens.count; ++k) {
+                            table.repeat(marked_types[static_cast<std::size_t>(k)]);
+                            line_types.push_back(marked_types[static_cast<std::size_t>(k)]);
+                        }
+                        continue;
+                    }
+                    const std::size_t before = line_types.size();
+                    const bool from_word = append_item_tokens(item, use, word, item_text, take);
+                    auto own = line_types.begin() + static_cast<std::ptrdiff_t>(before);
+                    if (from_word && !without_part_of_speech(*word).isEmpty())
+                        ++own; // the main word's token
+                    const int from = static_cast<int>(marked_types.size());
+                    marked_types.insert(marked_types.end(), own, line_types.end());
+                    marked_tokens.push_back({from, static_cast<int>(marked_types.size()) - from, from_word});
+                }
             }
             if (!line_types.empty())
                 out(token_line(table, line_types, gw));
@@ -901,23 +1083,23 @@ QList<double> Sampler::draw(int num, Source &random)
 {
     const std::uint64_t n = positions_.size();
     const auto k = static_cast<std::size_t>(num);
-    QList<double> ratios;
-    ratios.reserve(samples_per_size);
-    if (drawn_.size() < 2 * k)
-        drawn_.resize(2 * k);
+    QList<double> ratios(samples_per_size);
+    double *const ratio = ratios.data(); // written in place: no append's checks
+    if (drawn_.size() < k)
+        drawn_.resize(k);
     // Floyd's sampling as in get_numbers, the positions taken marked in
     // place of a search. The draws do not depend on what is drawn, so a
     // sample's draws are made while the positions of the sample before are
     // looked up (the numbers still come in their order): the lookups, which
     // wait on memory, and the generator, which waits on arithmetic, overlap.
-    // Plain pointers and a local stamp: the stores of the lookups are then
-    // known not to touch them.
+    // Each step's slot holds the draw of the sample under way until it is
+    // looked up, then the draw of the next. Plain pointers and a local
+    // stamp: the stores of the lookups are then known not to touch them.
     Position *const positions = positions_.data();
     unsigned *const seen = seen_.data();
-    std::uint64_t *current = drawn_.data();
-    std::uint64_t *next = current + k;
+    std::uint64_t *const pending = drawn_.data();
     const std::uint64_t first = n - static_cast<std::uint64_t>(num);
-    floyd_draws(random, first, n, [current, first](std::uint64_t j, std::uint64_t t) { current[j - first] = t; });
+    floyd_draws(random, first, n, [pending, first](std::uint64_t j, std::uint64_t t) { pending[j - first] = t; });
     for (int s = 0; s < samples_per_size; ++s) {
         if (++sample_ == 0) { // the stamps wrapped: start them afresh
             std::fill(seen_.begin(), seen_.end(), 0u);
@@ -938,19 +1120,19 @@ QList<double> Sampler::draw(int num, Source &random)
             type_seen = stamp;
         };
         if (s + 1 < samples_per_size) {
-            floyd_draws(random, first, n, [&take, positions, current, next, first](std::uint64_t j, std::uint64_t t) {
+            floyd_draws(random, first, n, [&take, positions, pending, first](std::uint64_t j, std::uint64_t t) {
                 // The position drawn for the next sample is fetched into
                 // the cache now, a sample ahead of its lookup.
                 __builtin_prefetch(&positions[t]);
-                next[j - first] = t;
-                take(j, current[j - first]);
+                const std::uint64_t drawn = pending[j - first];
+                pending[j - first] = t;
+                take(j, drawn);
             });
-            std::swap(current, next);
         } else {
             for (std::uint64_t j = first; j != n; ++j)
-                take(j, current[j - first]);
+                take(j, pending[j - first]);
         }
-        ratios.append(static_cast<double>(distinct) / static_cast<double>(num));
+        ratio[s] = static_cast<double>(distinct) / static_cast<double>(num);
     }
     return ratios;
 }

@@ -155,7 +155,7 @@ private:
     };
     std::vector<Position> positions_;
     std::vector<unsigned> seen_; // per type: the sample that last counted it
-    std::vector<std::uint64_t> drawn_; // the positions drawn for one sample and for the next
+    std::vector<std::uint64_t> drawn_; // per step: the position drawn for one sample, then for the next
     unsigned sample_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // items and of whole inputs, the drawing of sample positions, the ratios of
 // samples, and the run over one input with an injected random source.
 
+#include "Alignment.h"
 #include "DiversityCore.h"
 
 #include <QRegularExpression>
@@ -58,6 +59,8 @@ private slots:
     void items();
     void words_data();
     void words();
+    void main_words_with_replacements_data();
+    void main_words_with_replacements();
     void numbers_data();
     void numbers();
     void numbers_are_uniform();
@@ -147,6 +150,17 @@ void TestDiversityCore::words_data()
     QTest::newRow("stems: past") << "*CHI:\tI went .\n%mor:\tpro:sub|I v|go&PAST ." << S << QStringList{"I go "};
     QTest::newRow("lemmas: past") << "*CHI:\tI went .\n%mor:\tpro:sub|I v|go&PAST ." << Le
                                   << QStringList{"I went "};
+    QTest::newRow("lemmas: a repeated item takes each line's main word")
+        << "*CHI:\tI went .\n%mor:\tpro:sub|I v|go&PAST .\n*CHI:\tI goed .\n%mor:\tpro:sub|I v|go&PAST ." << Le
+        << QStringList{"I went ", "I goed "};
+    QTest::newRow("lemmas: a repeated item with a clitic, main words with and without a token")
+        << "*CHI:\tn| .\n%mor:\tv|go&PAST~neg|not .\n*CHI:\tgoedn't .\n%mor:\tv|go&PAST~neg|not .\n"
+           "*CHI:\tn| .\n%mor:\tv|go&PAST~neg|not ."
+        << Le << QStringList{"not ", "goedn't not ", "not "};
+    QTest::newRow("stems: repeated items, each with its tokens")
+        << "*CHI:\tshe's going .\n%mor:\tpro|she~aux|be&3S part|go-PRESP .\n*CHI:\tgoing she's .\n"
+           "%mor:\tpart|go-PRESP pro|she~aux|be&3S ."
+        << S << QStringList{"she be go ", "go she be "};
     QTest::newRow("comma on both tiers")
         << "*CHI:\tno , I want it .\n%mor:\tco|no cm|cm pro:sub|I v|want pro:obj|it ." << S
         << QStringList{"no I want it "};
@@ -192,6 +206,45 @@ void TestDiversityCore::words()
                                   [&from_views](const QString &l) { from_views.append(l); }),
              tokens);
     QCOMPARE(from_views, lines);
+}
+
+void TestDiversityCore::main_words_with_replacements_data()
+{
+    QTest::addColumn<QString>("main"); // the main line's text after its label
+    QTest::newRow("one") << "I goed [: went] home .";
+    QTest::newRow("two, one in a row") << "she goed [: went] and [: or] runned [: ran] .";
+    QTest::newRow("several words kept") << "he gots [: has got] it .";
+    QTest::newRow("empty replacement") << "um [:] ok .";
+    QTest::newRow("joined to the word before") << "x[:y] [:z] w .";
+    QTest::newRow("next word right after the code") << "a [: b]c [: d] .";
+    QTest::newRow("no word before") << "[: alone] word .";
+    QTest::newRow("not closed") << "I goed [: went home .";
+    QTest::newRow("terminator inside") << "I goed [: went ?] now .";
+    QTest::newRow("terminator before") << "I go . goed [: went] now";
+    QTest::newRow("terminator in the replaced word") << "I ?go [: went] now";
+    QTest::newRow("terminator without blank") << "goed [: went].";
+    QTest::newRow("a new replacement made") << "a [: b [: c] d .";
+    QTest::newRow("line break and wide blank") << QString("I goed\n[: went] and\u00a0[: then] so .");
+    QTest::newRow("line break after a terminator") << "go ?\nnow goed [: went] .";
+    QTest::newRow("with a retracing") << "<I goed> [/] I goed [: went] .";
+    QTest::newRow("with other codes") << "I goed [: went] [* m] [= past] it [?] .";
+}
+
+// In lemma mode an item with a tense marker gives its main word: such items
+// show the main words as they were cleaned, which must be those of
+// chat::aligned_main_words (a few more items show any extra word).
+void TestDiversityCore::main_words_with_replacements()
+{
+    QFETCH(QString, main);
+    const QStringList words = chat::aligned_main_words(main);
+    QString mor = QStringLiteral("%mor:\t");
+    for (qsizetype i = 0; i < words.size() + 3; ++i) // items beyond the words give nothing
+        mor += QStringLiteral("v|x&PAST ");
+    QStringList written;
+    const QStringList lines{QStringLiteral("*CHI:\t") + main + u'\n', mor + QStringLiteral(".\n")};
+    diversity::get_words(lines, QStringLiteral("CHI"), Mode::Lemmas,
+                         [&written](const QString &l) { written.append(l); });
+    QCOMPARE(written, words.isEmpty() ? QStringList{} : QStringList{words.join(u' ') + u' '});
 }
 
 void TestDiversityCore::numbers_data()
