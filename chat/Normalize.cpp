@@ -111,14 +111,33 @@ struct Halves {
     __m128i by_low;
     __m128i low_half;
 
-    [[gnu::target("ssse3")]] __m128i flags_of(__m128i bytes) const
+    [[gnu::target("ssse3"), gnu::always_inline]] inline __m128i flags_of(__m128i bytes) const
     {
         return _mm_and_si128(_mm_shuffle_epi8(by_low, _mm_and_si128(bytes, low_half)),
                              _mm_shuffle_epi8(by_high, _mm_and_si128(_mm_srli_epi16(bytes, 4), low_half)));
     }
+
+    // The flags of the sixteen characters at p, which with `copy` are
+    // stored at `to` + at as well.
+    template <bool copy>
+    [[gnu::target("ssse3"), gnu::always_inline]] inline __m128i
+    flags_at(const char16_t *p, [[maybe_unused]] char16_t *to, [[maybe_unused]] qsizetype at) const
+    {
+        const __m128i low = load8(p);
+        const __m128i high = load8(p + 8);
+        if constexpr (copy) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at + 8), high);
+        }
+        return flags_of(_mm_packs_epi16(low, high));
+    }
 };
 
-[[gnu::target("ssse3")]] unsigned flags_ssse3(const char16_t *d, qsizetype n)
+// With `copy`, the sixteen characters looked at each time are stored at
+// the same place in `to` as well, which then takes the text in the same
+// pass; `to` must have room for sixteen characters at least.
+template <bool copy>
+[[gnu::target("ssse3")]] unsigned flags_ssse3(const char16_t *d, qsizetype n, [[maybe_unused]] char16_t *to)
 {
     constexpr auto b = [](unsigned flags) { return static_cast<char>(flags); };
     // by high half 0 to 7 (none above), and by low half 0 to F
@@ -130,27 +149,25 @@ struct Halves {
                                          b(HasScopeMark), b(HasNonAscii));
     const __m128i low_half = _mm_set1_epi8(0x0F);
     const Halves halves{by_high, by_low, low_half};
-    const auto flags_of = [&halves](__m128i bytes) { return halves.flags_of(bytes); };
     __m128i found = _mm_setzero_si128();
     if (n >= 16) {
         qsizetype i = 0;
         for (; n - i >= 16; i += 16)
-            found = _mm_or_si128(found, flags_of(_mm_packs_epi16(load8(d + i), load8(d + i + 8))));
+            found = _mm_or_si128(found, halves.flags_at<copy>(d + i, to, i));
         if (i < n) {
             // The last sixteen, less those already looked at.
             alignas(16) static constexpr unsigned char after[32] = {
                 0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
             const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i *>(after + (n - i)));
-            found = _mm_or_si128(found, _mm_and_si128(rest, flags_of(_mm_packs_epi16(load8(d + n - 16),
-                                                                                      load8(d + n - 8)))));
+            found = _mm_or_si128(found, _mm_and_si128(rest, halves.flags_at<copy>(d + n - 16, to, n - 16)));
         }
     } else {
         // A short text is looked at in a copy filled up with NUL, which has
         // no flag.
         alignas(16) char16_t padded[16] = {};
         std::copy(d, d + n, padded);
-        found = flags_of(_mm_packs_epi16(load8(padded), load8(padded + 8)));
+        found = halves.flags_at<copy>(padded, to, 0);
     }
     found = _mm_or_si128(found, _mm_srli_si128(found, 8));
     found = _mm_or_si128(found, _mm_srli_si128(found, 4));
@@ -217,8 +234,20 @@ unsigned scan(const char16_t *d, qsizetype n)
 {
 #if TOLVI_FLAGS_SSSE3
     if (has_ssse3)
-        return flags_ssse3(d, n);
+        return flags_ssse3<false>(d, n, nullptr);
 #endif
+    return flags_plain(d, n);
+}
+
+// The same, with the characters copied to `to` on the way, which must have
+// room for n characters, and for sixteen at least.
+unsigned copy_and_scan(const char16_t *d, qsizetype n, char16_t *to)
+{
+#if TOLVI_FLAGS_SSSE3
+    if (has_ssse3)
+        return flags_ssse3<true>(d, n, to);
+#endif
+    std::copy(d, d + n, to);
     return flags_plain(d, n);
 }
 
@@ -259,10 +288,10 @@ inline bool is_terminator(char16_t c)
     return c == u'.' || c == u'?' || c == u'!';
 }
 
-// Where the first terminator in [d, d + n) stands; n when there is none.
-inline qsizetype find_terminator(const char16_t *d, qsizetype n)
+// Where the first terminator in [from, n) stands; n when there is none.
+[[gnu::always_inline]] inline qsizetype find_terminator(const char16_t *d, qsizetype from, qsizetype n)
 {
-    qsizetype i = 0;
+    qsizetype i = from;
 #if defined(__SSE2__)
     const __m128i dot = _mm_set1_epi16(u'.');
     const __m128i question = _mm_set1_epi16(u'?');
@@ -276,10 +305,10 @@ inline qsizetype find_terminator(const char16_t *d, qsizetype n)
         for (; n - i >= 8; i += 8)
             if (const unsigned mask = terminators(i))
                 return i + std::countr_zero(mask) / 2;
-        if (i == n)
+        if (i >= n)
             return n;
         // The last few with the eight that end the text, less the places
-        // looked at already (two bits each).
+        // looked at already or before `from` (two bits each).
         const unsigned seen = static_cast<unsigned>(2 * (8 - (n - i)));
         const unsigned mask = terminators(n - 8) >> seen << seen;
         return mask ? n - 8 + std::countr_zero(mask) / 2 : n;
@@ -336,8 +365,8 @@ qsizetype without_terminator_and_rest(const char16_t *d, qsizetype n, qsizetype 
             --k;
         bound = qMax(bound, k);
     }
-    for (qsizetype q = bound; q <= last; ++q) {
-        if (!is_terminator(d[q]) || !is_space(d[q - 1]))
+    for (qsizetype q = find_terminator(d, bound, last + 1); q <= last; q = find_terminator(d, q + 1, last + 1)) {
+        if (!is_space(d[q - 1]))
             continue;
         qsizetype p = q - 1;
         while (p > 0 && is_space(d[p - 1]))
@@ -704,6 +733,27 @@ inline char16_t *chars(QString &text)
     return reinterpret_cast<char16_t *>(text.data());
 }
 
+// Room for n characters (and the NUL after them) in `out`, unshared; its
+// size is whatever it was until set_size gives it one. Within the capacity
+// `out` has, the two are what QString::resize does, without its out-of-line
+// call: once per line, that call and the one that cut the string back to
+// size cost more than many of the steps.
+inline char16_t *room(QString &out, qsizetype n)
+{
+    QString::DataPointer &p = out.data_ptr();
+    if (p.needsDetach() || n > p.constAllocatedCapacity() - p.freeSpaceAtBegin())
+        out.resize(n);
+    return p.data();
+}
+
+// Gives `out`, made ready by room for at least n characters, the size n.
+inline void set_size(QString &out, qsizetype n)
+{
+    QString::DataPointer &p = out.data_ptr();
+    p.size = n;
+    p.data()[n] = 0;
+}
+
 } // namespace
 
 QStringList chat::normalize_lines(const QStringList &lines)
@@ -798,21 +848,19 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
     // Steps 1 and 2 only shorten the line: only what they leave is copied,
     // and only the characters of that part count.
     qsizetype n = line.size();
-    const qsizetype first_terminator = find_terminator(in, n);
+    const qsizetype first_terminator = find_terminator(in, 0, n);
     if (first_terminator < n) {
         n = without_final_terminator(in, n);                      // 1
         n = without_terminator_and_rest(in, n, first_terminator); // 2
     }
-    const unsigned flags = scan(in, n);
     if (n == 0) {
         out.truncate(0);
         return;
     }
-    // The steps work in place in `out`, which is cut to size once at the end.
-    if (out.size() < n)
-        out.resize(n);
-    char16_t *d = chars(out);
-    std::copy(in, in + n, d);
+    // The steps work in place in `out`, which is given its size once at the
+    // end.
+    char16_t *d = room(out, qMax<qsizetype>(n, 16));
+    const unsigned flags = copy_and_scan(in, n, d);
     const qsizetype scanned = n;
 
     // Steps 3 to 6 each need their opener after a "[", and step 11 a "["
@@ -826,9 +874,11 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
                 n = remove_codes(d, n, u':', codes);
             } else {
                 static const QRegularExpression re = rules::regex(QStringLiteral(R"([^\s]+\s+\[:([^\]]*)\])"));
-                out.truncate(n);
+                set_size(out, n);
                 out.replace(re, QStringLiteral("\\1"));
                 n = out.size();
+                if (n == 0)
+                    return; // `out` may hold no buffer of its own now
                 d = chars(out);
                 codes = codes_of(d, n);
             }
@@ -847,8 +897,9 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
         n = remove_time_marks(d, n); // 8
     if (remove_special_forms && (flags & HasAt))
         n = remove_markers(d, n); // 9
-    n = markup_steps(d, n, flags, scanned, brackets);
-    out.truncate(n);
+    if (brackets || (flags & (HasParen | HasPlusAmp | HasPunctItem | HasScopeMark)))
+        n = markup_steps(d, n, flags, scanned, brackets);
+    set_size(out, n);
 }
 
 QString chat::normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms)
