@@ -403,8 +403,22 @@ private:
     void keep(qsizetype to)
     {
         if (written_ != kept_)
-            std::copy(d_ + kept_, d_ + to, d_ + written_);
+            move_down(d_ + written_, d_ + kept_, to - kept_);
         written_ += to - kept_;
+    }
+
+    // Moves `count` characters from `from` down to `to` (to < from). The
+    // pieces are short: inline, eight at a time, each loaded before it is
+    // stored, and no store reaches the eight that come next.
+    static void move_down(char16_t *to, const char16_t *from, qsizetype count)
+    {
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        for (; count - i >= 8; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), load8(from + i));
+#endif
+        for (; i < count; ++i)
+            to[i] = from[i];
     }
 
     char16_t *d_;
@@ -674,29 +688,14 @@ qsizetype remove_tokens(char16_t *d, qsizetype n, bool plus, bool items)
     return squeeze.finish(n);
 }
 
-// Removes every character for which `in_set` holds (the character classes
-// of steps 7, 14), in place; gives the size of what is left.
-template <typename InSet>
-qsizetype remove_chars(char16_t *d, qsizetype n, InSet in_set)
+// Removes every one of the characters `marks` looks for (the character
+// classes of steps 7, 14), in place; gives the size of what is left.
+qsizetype remove_chars(char16_t *d, qsizetype n, const SixChars &marks)
 {
-    qsizetype i = 0;
-    while (i < n && !in_set(d[i]))
-        ++i;
-    qsizetype kept = i;
-    for (; i < n; ++i)
-        if (!in_set(d[i]))
-            d[kept++] = d[i];
-    return kept;
-}
-
-inline bool is_angle_quote(char16_t c)
-{
-    return c == 0x2039 || c == 0x203A;
-}
-
-inline bool is_scope_mark(char16_t c)
-{
-    return c == u'<' || c == u'>' || c == u'^' || c == 0x201C || c == 0x201D;
+    Squeeze squeeze(d);
+    for (qsizetype i = marks.find(d, 0, n); i < n; i = marks.find(d, i + 1, n))
+        squeeze.cut(i, i + 1);
+    return squeeze.finish(n);
 }
 
 // Steps 10 to 14 on [d, d + n), given which characters the text holds (a
@@ -723,7 +722,7 @@ qsizetype markup_steps(char16_t *d, qsizetype n, unsigned found, qsizetype scann
     if (tokens)
         n = remove_tokens(d, n, tokens & HasPlusAmp, tokens & HasPunctItem); // 12, 13
     if (found & HasScopeMark)
-        n = remove_chars(d, n, is_scope_mark); // 14
+        n = remove_chars(d, n, SixChars(u'<', u'>', u'^', 0x201C, 0x201D, u'<')); // 14
     return n;
 }
 
@@ -892,7 +891,7 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
         brackets = codes.brackets > 0;
     }
     if (flags & HasAngleQuote)
-        n = remove_chars(d, n, is_angle_quote); // 7
+        n = remove_chars(d, n, SixChars(0x2039, 0x203A, 0x2039, 0x203A, 0x2039, 0x203A)); // 7
     if (flags & HasTimeMark)
         n = remove_time_marks(d, n); // 8
     if (remove_special_forms && (flags & HasAt))
