@@ -558,17 +558,27 @@ public:
     }
 
     // `from` may lie past `n` (then `n` is returned).
-    qsizetype find(const char16_t *d, qsizetype from, qsizetype n) const
+    [[gnu::always_inline]] qsizetype find(const char16_t *d, qsizetype from, qsizetype n) const
     {
 #if defined(__SSE2__)
-        for (; n - from >= 8; from += 8) {
-            const __m128i v = load8(d + from);
-            const __m128i hit = _mm_or_si128(
+        const auto hits = [this](const char16_t *p) {
+            const __m128i v = load8(p);
+            return lanes(_mm_or_si128(
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, v_[0]), _mm_cmpeq_epi16(v, v_[1])),
                              _mm_or_si128(_mm_cmpeq_epi16(v, v_[2]), _mm_cmpeq_epi16(v, v_[3]))),
-                _mm_or_si128(_mm_cmpeq_epi16(v, v_[4]), _mm_cmpeq_epi16(v, v_[5])));
-            if (const unsigned mask = lanes(hit))
-                return from + std::countr_zero(mask) / 2;
+                _mm_or_si128(_mm_cmpeq_epi16(v, v_[4]), _mm_cmpeq_epi16(v, v_[5]))));
+        };
+        if (n >= 8) {
+            for (; n - from >= 8; from += 8)
+                if (const unsigned mask = hits(d + from))
+                    return from + std::countr_zero(mask) / 2;
+            if (from >= n)
+                return n;
+            // The last few with the eight that end the text, less the
+            // places before `from` (two bits each).
+            const unsigned before = static_cast<unsigned>(2 * (8 - (n - from)));
+            const unsigned mask = hits(d + n - 8) >> before << before;
+            return mask ? n - 8 + std::countr_zero(mask) / 2 : n;
         }
 #endif
         for (; from < n; ++from) {
