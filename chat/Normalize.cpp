@@ -477,13 +477,13 @@ qsizetype remove_codes(char16_t *d, qsizetype n, char16_t opener, Codes &codes)
             i = find(d, i + 1, n, u'[');
             continue;
         }
-        // the "]" that closes it, counting the "[" on the way
-        qsizetype close = i + head;
-        qsizetype inner = 0;
-        for (; close < n && d[close] != u']'; ++close)
-            inner += d[close] == u'[';
+        // the "]" that closes it, and the "[" on the way
+        const qsizetype close = find(d, i + head, n, u']');
         if (close == n)
             break; // no "]" after this one: none after any later one either
+        qsizetype inner = 0;
+        for (qsizetype k = find(d, i + head, close, u'['); k < close; k = find(d, k + 1, close, u'['))
+            ++inner;
         squeeze.cut(i, close + 1);
         codes.brackets -= 1 + inner;
         if (squeeze.last_kept() == u'[' && close + 1 < n)
