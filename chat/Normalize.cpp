@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <bit>
 #include <limits>
 #include <utility>
@@ -80,6 +81,27 @@ unsigned non_ascii_flags(const char16_t *d, qsizetype n)
 inline __m128i load8(const char16_t *p)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+// Copies n < 16 characters as two pieces of fixed size that may overlap,
+// each within the text: no library call for the many short lines.
+inline void copy_short(const char16_t *from, qsizetype n, char16_t *to)
+{
+    const auto two = [&](auto piece) {
+        constexpr qsizetype size = sizeof(decltype(piece)) / sizeof(char16_t);
+        std::memcpy(&piece, from, sizeof(piece));
+        std::memcpy(to, &piece, sizeof(piece));
+        std::memcpy(&piece, from + n - size, sizeof(piece));
+        std::memcpy(to + n - size, &piece, sizeof(piece));
+    };
+    if (n >= 8)
+        two(__m128i());
+    else if (n >= 4)
+        two(std::uint64_t());
+    else if (n >= 2)
+        two(std::uint32_t());
+    else if (n == 1)
+        to[0] = from[0];
 }
 
 // One bit pair per character of `hits` (as _mm_movemask_epi8 gives them).
@@ -166,7 +188,7 @@ template <bool copy>
         // A short text is looked at in a copy filled up with NUL, which has
         // no flag.
         alignas(16) char16_t padded[16] = {};
-        std::copy(d, d + n, padded);
+        copy_short(d, n, padded);
         found = halves.flags_at<copy>(padded, to, 0);
     }
     found = _mm_or_si128(found, _mm_srli_si128(found, 8));
@@ -217,7 +239,7 @@ template <bool copy>
         }
     } else {
         alignas(16) char16_t padded[17] = {u' '};
-        std::copy(d, d + n, padded + 1);
+        copy_short(d, n, padded + 1);
         look(bytes(padded + 1), bytes(padded));
     }
     return (_mm_movemask_epi8(tokens) ? HasPlusAmp : 0u) | (_mm_movemask_epi8(items) ? HasPunctItem : 0u);
