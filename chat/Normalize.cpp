@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <bit>
 #include <limits>
 #include <utility>
@@ -82,6 +83,27 @@ inline __m128i load8(const char16_t *p)
     return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
 }
 
+// Copies n < 16 characters as two pieces of fixed size that may overlap,
+// each within the text: no library call for the many short lines.
+inline void copy_short(const char16_t *from, qsizetype n, char16_t *to)
+{
+    const auto two = [&](auto piece) {
+        constexpr qsizetype size = sizeof(decltype(piece)) / sizeof(char16_t);
+        std::memcpy(&piece, from, sizeof(piece));
+        std::memcpy(to, &piece, sizeof(piece));
+        std::memcpy(&piece, from + n - size, sizeof(piece));
+        std::memcpy(to + n - size, &piece, sizeof(piece));
+    };
+    if (n >= 8)
+        two(__m128i());
+    else if (n >= 4)
+        two(std::uint64_t());
+    else if (n >= 2)
+        two(std::uint32_t());
+    else if (n == 1)
+        to[0] = from[0];
+}
+
 // One bit pair per character of `hits` (as _mm_movemask_epi8 gives them).
 inline unsigned lanes(__m128i hits)
 {
@@ -111,14 +133,33 @@ struct Halves {
     __m128i by_low;
     __m128i low_half;
 
-    [[gnu::target("ssse3")]] __m128i flags_of(__m128i bytes) const
+    [[gnu::target("ssse3"), gnu::always_inline]] inline __m128i flags_of(__m128i bytes) const
     {
         return _mm_and_si128(_mm_shuffle_epi8(by_low, _mm_and_si128(bytes, low_half)),
                              _mm_shuffle_epi8(by_high, _mm_and_si128(_mm_srli_epi16(bytes, 4), low_half)));
     }
+
+    // The flags of the sixteen characters at p, which with `copy` are
+    // stored at `to` + at as well.
+    template <bool copy>
+    [[gnu::target("ssse3"), gnu::always_inline]] inline __m128i
+    flags_at(const char16_t *p, [[maybe_unused]] char16_t *to, [[maybe_unused]] qsizetype at) const
+    {
+        const __m128i low = load8(p);
+        const __m128i high = load8(p + 8);
+        if constexpr (copy) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), low);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at + 8), high);
+        }
+        return flags_of(_mm_packs_epi16(low, high));
+    }
 };
 
-[[gnu::target("ssse3")]] unsigned flags_ssse3(const char16_t *d, qsizetype n)
+// With `copy`, the sixteen characters looked at each time are stored at
+// the same place in `to` as well, which then takes the text in the same
+// pass; `to` must have room for sixteen characters at least.
+template <bool copy>
+[[gnu::target("ssse3")]] unsigned flags_ssse3(const char16_t *d, qsizetype n, [[maybe_unused]] char16_t *to)
 {
     constexpr auto b = [](unsigned flags) { return static_cast<char>(flags); };
     // by high half 0 to 7 (none above), and by low half 0 to F
@@ -130,27 +171,25 @@ struct Halves {
                                          b(HasScopeMark), b(HasNonAscii));
     const __m128i low_half = _mm_set1_epi8(0x0F);
     const Halves halves{by_high, by_low, low_half};
-    const auto flags_of = [&halves](__m128i bytes) { return halves.flags_of(bytes); };
     __m128i found = _mm_setzero_si128();
     if (n >= 16) {
         qsizetype i = 0;
         for (; n - i >= 16; i += 16)
-            found = _mm_or_si128(found, flags_of(_mm_packs_epi16(load8(d + i), load8(d + i + 8))));
+            found = _mm_or_si128(found, halves.flags_at<copy>(d + i, to, i));
         if (i < n) {
             // The last sixteen, less those already looked at.
             alignas(16) static constexpr unsigned char after[32] = {
                 0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
             const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i *>(after + (n - i)));
-            found = _mm_or_si128(found, _mm_and_si128(rest, flags_of(_mm_packs_epi16(load8(d + n - 16),
-                                                                                      load8(d + n - 8)))));
+            found = _mm_or_si128(found, _mm_and_si128(rest, halves.flags_at<copy>(d + n - 16, to, n - 16)));
         }
     } else {
         // A short text is looked at in a copy filled up with NUL, which has
         // no flag.
         alignas(16) char16_t padded[16] = {};
-        std::copy(d, d + n, padded);
-        found = flags_of(_mm_packs_epi16(load8(padded), load8(padded + 8)));
+        copy_short(d, n, padded);
+        found = halves.flags_at<copy>(padded, to, 0);
     }
     found = _mm_or_si128(found, _mm_srli_si128(found, 8));
     found = _mm_or_si128(found, _mm_srli_si128(found, 4));
@@ -200,7 +239,7 @@ struct Halves {
         }
     } else {
         alignas(16) char16_t padded[17] = {u' '};
-        std::copy(d, d + n, padded + 1);
+        copy_short(d, n, padded + 1);
         look(bytes(padded + 1), bytes(padded));
     }
     return (_mm_movemask_epi8(tokens) ? HasPlusAmp : 0u) | (_mm_movemask_epi8(items) ? HasPunctItem : 0u);
@@ -217,8 +256,20 @@ unsigned scan(const char16_t *d, qsizetype n)
 {
 #if TOLVI_FLAGS_SSSE3
     if (has_ssse3)
-        return flags_ssse3(d, n);
+        return flags_ssse3<false>(d, n, nullptr);
 #endif
+    return flags_plain(d, n);
+}
+
+// The same, with the characters copied to `to` on the way, which must have
+// room for n characters, and for sixteen at least.
+unsigned copy_and_scan(const char16_t *d, qsizetype n, char16_t *to)
+{
+#if TOLVI_FLAGS_SSSE3
+    if (has_ssse3)
+        return flags_ssse3<true>(d, n, to);
+#endif
+    std::copy(d, d + n, to);
     return flags_plain(d, n);
 }
 
@@ -259,10 +310,10 @@ inline bool is_terminator(char16_t c)
     return c == u'.' || c == u'?' || c == u'!';
 }
 
-// Where the first terminator in [d, d + n) stands; n when there is none.
-inline qsizetype find_terminator(const char16_t *d, qsizetype n)
+// Where the first terminator in [from, n) stands; n when there is none.
+[[gnu::always_inline]] inline qsizetype find_terminator(const char16_t *d, qsizetype from, qsizetype n)
 {
-    qsizetype i = 0;
+    qsizetype i = from;
 #if defined(__SSE2__)
     const __m128i dot = _mm_set1_epi16(u'.');
     const __m128i question = _mm_set1_epi16(u'?');
@@ -276,10 +327,10 @@ inline qsizetype find_terminator(const char16_t *d, qsizetype n)
         for (; n - i >= 8; i += 8)
             if (const unsigned mask = terminators(i))
                 return i + std::countr_zero(mask) / 2;
-        if (i == n)
+        if (i >= n)
             return n;
         // The last few with the eight that end the text, less the places
-        // looked at already (two bits each).
+        // looked at already or before `from` (two bits each).
         const unsigned seen = static_cast<unsigned>(2 * (8 - (n - i)));
         const unsigned mask = terminators(n - 8) >> seen << seen;
         return mask ? n - 8 + std::countr_zero(mask) / 2 : n;
@@ -336,8 +387,8 @@ qsizetype without_terminator_and_rest(const char16_t *d, qsizetype n, qsizetype 
             --k;
         bound = qMax(bound, k);
     }
-    for (qsizetype q = bound; q <= last; ++q) {
-        if (!is_terminator(d[q]) || !is_space(d[q - 1]))
+    for (qsizetype q = find_terminator(d, bound, last + 1); q <= last; q = find_terminator(d, q + 1, last + 1)) {
+        if (!is_space(d[q - 1]))
             continue;
         qsizetype p = q - 1;
         while (p > 0 && is_space(d[p - 1]))
@@ -374,8 +425,22 @@ private:
     void keep(qsizetype to)
     {
         if (written_ != kept_)
-            std::copy(d_ + kept_, d_ + to, d_ + written_);
+            move_down(d_ + written_, d_ + kept_, to - kept_);
         written_ += to - kept_;
+    }
+
+    // Moves `count` characters from `from` down to `to` (to < from). The
+    // pieces are short: inline, eight at a time, each loaded before it is
+    // stored, and no store reaches the eight that come next.
+    static void move_down(char16_t *to, const char16_t *from, qsizetype count)
+    {
+        qsizetype i = 0;
+#if defined(__SSE2__)
+        for (; count - i >= 8; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), load8(from + i));
+#endif
+        for (; i < count; ++i)
+            to[i] = from[i];
     }
 
     char16_t *d_;
@@ -434,13 +499,13 @@ qsizetype remove_codes(char16_t *d, qsizetype n, char16_t opener, Codes &codes)
             i = find(d, i + 1, n, u'[');
             continue;
         }
-        // the "]" that closes it, counting the "[" on the way
-        qsizetype close = i + head;
-        qsizetype inner = 0;
-        for (; close < n && d[close] != u']'; ++close)
-            inner += d[close] == u'[';
+        // the "]" that closes it, and the "[" on the way
+        const qsizetype close = find(d, i + head, n, u']');
         if (close == n)
             break; // no "]" after this one: none after any later one either
+        qsizetype inner = 0;
+        for (qsizetype k = find(d, i + head, close, u'['); k < close; k = find(d, k + 1, close, u'['))
+            ++inner;
         squeeze.cut(i, close + 1);
         codes.brackets -= 1 + inner;
         if (squeeze.last_kept() == u'[' && close + 1 < n)
@@ -515,17 +580,27 @@ public:
     }
 
     // `from` may lie past `n` (then `n` is returned).
-    qsizetype find(const char16_t *d, qsizetype from, qsizetype n) const
+    [[gnu::always_inline]] qsizetype find(const char16_t *d, qsizetype from, qsizetype n) const
     {
 #if defined(__SSE2__)
-        for (; n - from >= 8; from += 8) {
-            const __m128i v = load8(d + from);
-            const __m128i hit = _mm_or_si128(
+        const auto hits = [this](const char16_t *p) {
+            const __m128i v = load8(p);
+            return lanes(_mm_or_si128(
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, v_[0]), _mm_cmpeq_epi16(v, v_[1])),
                              _mm_or_si128(_mm_cmpeq_epi16(v, v_[2]), _mm_cmpeq_epi16(v, v_[3]))),
-                _mm_or_si128(_mm_cmpeq_epi16(v, v_[4]), _mm_cmpeq_epi16(v, v_[5])));
-            if (const unsigned mask = lanes(hit))
-                return from + std::countr_zero(mask) / 2;
+                _mm_or_si128(_mm_cmpeq_epi16(v, v_[4]), _mm_cmpeq_epi16(v, v_[5]))));
+        };
+        if (n >= 8) {
+            for (; n - from >= 8; from += 8)
+                if (const unsigned mask = hits(d + from))
+                    return from + std::countr_zero(mask) / 2;
+            if (from >= n)
+                return n;
+            // The last few with the eight that end the text, less the
+            // places before `from` (two bits each).
+            const unsigned before = static_cast<unsigned>(2 * (8 - (n - from)));
+            const unsigned mask = hits(d + n - 8) >> before << before;
+            return mask ? n - 8 + std::countr_zero(mask) / 2 : n;
         }
 #endif
         for (; from < n; ++from) {
@@ -645,29 +720,14 @@ qsizetype remove_tokens(char16_t *d, qsizetype n, bool plus, bool items)
     return squeeze.finish(n);
 }
 
-// Removes every character for which `in_set` holds (the character classes
-// of steps 7, 14), in place; gives the size of what is left.
-template <typename InSet>
-qsizetype remove_chars(char16_t *d, qsizetype n, InSet in_set)
+// Removes every one of the characters `marks` looks for (the character
+// classes of steps 7, 14), in place; gives the size of what is left.
+qsizetype remove_chars(char16_t *d, qsizetype n, const SixChars &marks)
 {
-    qsizetype i = 0;
-    while (i < n && !in_set(d[i]))
-        ++i;
-    qsizetype kept = i;
-    for (; i < n; ++i)
-        if (!in_set(d[i]))
-            d[kept++] = d[i];
-    return kept;
-}
-
-inline bool is_angle_quote(char16_t c)
-{
-    return c == 0x2039 || c == 0x203A;
-}
-
-inline bool is_scope_mark(char16_t c)
-{
-    return c == u'<' || c == u'>' || c == u'^' || c == 0x201C || c == 0x201D;
+    Squeeze squeeze(d);
+    for (qsizetype i = marks.find(d, 0, n); i < n; i = marks.find(d, i + 1, n))
+        squeeze.cut(i, i + 1);
+    return squeeze.finish(n);
 }
 
 // Steps 10 to 14 on [d, d + n), given which characters the text holds (a
@@ -694,7 +754,7 @@ qsizetype markup_steps(char16_t *d, qsizetype n, unsigned found, qsizetype scann
     if (tokens)
         n = remove_tokens(d, n, tokens & HasPlusAmp, tokens & HasPunctItem); // 12, 13
     if (found & HasScopeMark)
-        n = remove_chars(d, n, is_scope_mark); // 14
+        n = remove_chars(d, n, SixChars(u'<', u'>', u'^', 0x201C, 0x201D, u'<')); // 14
     return n;
 }
 
@@ -702,6 +762,27 @@ qsizetype markup_steps(char16_t *d, qsizetype n, unsigned found, qsizetype scann
 inline char16_t *chars(QString &text)
 {
     return reinterpret_cast<char16_t *>(text.data());
+}
+
+// Room for n characters (and the NUL after them) in `out`, unshared; its
+// size is whatever it was until set_size gives it one. Within the capacity
+// `out` has, the two are what QString::resize does, without its out-of-line
+// call: once per line, that call and the one that cut the string back to
+// size cost more than many of the steps.
+inline char16_t *room(QString &out, qsizetype n)
+{
+    QString::DataPointer &p = out.data_ptr();
+    if (p.needsDetach() || n > p.constAllocatedCapacity() - p.freeSpaceAtBegin())
+        out.resize(n);
+    return p.data();
+}
+
+// Gives `out`, made ready by room for at least n characters, the size n.
+inline void set_size(QString &out, qsizetype n)
+{
+    QString::DataPointer &p = out.data_ptr();
+    p.size = n;
+    p.data()[n] = 0;
 }
 
 } // namespace
@@ -798,21 +879,19 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
     // Steps 1 and 2 only shorten the line: only what they leave is copied,
     // and only the characters of that part count.
     qsizetype n = line.size();
-    const qsizetype first_terminator = find_terminator(in, n);
+    const qsizetype first_terminator = find_terminator(in, 0, n);
     if (first_terminator < n) {
         n = without_final_terminator(in, n);                      // 1
         n = without_terminator_and_rest(in, n, first_terminator); // 2
     }
-    const unsigned flags = scan(in, n);
     if (n == 0) {
         out.truncate(0);
         return;
     }
-    // The steps work in place in `out`, which is cut to size once at the end.
-    if (out.size() < n)
-        out.resize(n);
-    char16_t *d = chars(out);
-    std::copy(in, in + n, d);
+    // The steps work in place in `out`, which is given its size once at the
+    // end.
+    char16_t *d = room(out, qMax<qsizetype>(n, 16));
+    const unsigned flags = copy_and_scan(in, n, d);
     const qsizetype scanned = n;
 
     // Steps 3 to 6 each need their opener after a "[", and step 11 a "["
@@ -826,9 +905,11 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
                 n = remove_codes(d, n, u':', codes);
             } else {
                 static const QRegularExpression re = rules::regex(QStringLiteral(R"([^\s]+\s+\[:([^\]]*)\])"));
-                out.truncate(n);
+                set_size(out, n);
                 out.replace(re, QStringLiteral("\\1"));
                 n = out.size();
+                if (n == 0)
+                    return; // `out` may hold no buffer of its own now
                 d = chars(out);
                 codes = codes_of(d, n);
             }
@@ -842,13 +923,14 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
         brackets = codes.brackets > 0;
     }
     if (flags & HasAngleQuote)
-        n = remove_chars(d, n, is_angle_quote); // 7
+        n = remove_chars(d, n, SixChars(0x2039, 0x203A, 0x2039, 0x203A, 0x2039, 0x203A)); // 7
     if (flags & HasTimeMark)
         n = remove_time_marks(d, n); // 8
     if (remove_special_forms && (flags & HasAt))
         n = remove_markers(d, n); // 9
-    n = markup_steps(d, n, flags, scanned, brackets);
-    out.truncate(n);
+    if (brackets || (flags & (HasParen | HasPlusAmp | HasPunctItem | HasScopeMark)))
+        n = markup_steps(d, n, flags, scanned, brackets);
+    set_size(out, n);
 }
 
 QString chat::normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms)

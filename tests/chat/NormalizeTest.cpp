@@ -171,6 +171,13 @@ void NormalizeTest::line_data()
         QTest::newRow("marker takes the line break" + f) << "*CHI:\tgoed@c\n" << flag << "*CHI:\tgoed";
         QTest::newRow("@ before a blank or last stays" + f) << "*CHI:\ta @ b@" << flag << "*CHI:\ta @ b@";
         QTest::newRow("error code" + f) << "*CHI:\the [* m] go" << flag << "*CHI:\the  go";
+        // The terminator that ends the utterance comes after others that
+        // have no white space before them.
+        QTest::newRow("terminators inside pauses and tokens" + f)
+            << "*CHI:\ta (.) b +... c (..) d ! \u00151_2\u0015" << flag << "*CHI:\ta  b  c  d";
+        QTest::newRow("terminator far after the first" + f)
+            << "*CHI:\twhat (.) is this (.) thing over here ? really . \u00151_2\u0015" << flag
+            << "*CHI:\twhat  is this  thing over here";
         // The markup steps.
         QTest::newRow("retracing, pause and postcode, main tier" + f)
             << "*CHI:\tI want [/] I want (.) a cookie [+ bch] ." << flag << "*CHI:\tI want  I want  a cookie ";
@@ -208,6 +215,7 @@ void NormalizeTest::line_data()
     // Two replacement codes in a row: step 3 takes the first only, step 11
     // then removes the second.
     QTest::newRow("two replacements, flag true") << "*CHI:\ta b [: c] [: d] ." << true << "*CHI:\ta  c ";
+    QTest::newRow("replacement that leaves nothing, flag true") << "x [:]" << true << "";
     QTest::newRow("two replacements, flag false") << "*CHI:\ta b [: c] [: d] ." << false << "*CHI:\ta b  ";
 }
 
@@ -229,6 +237,15 @@ void NormalizeTest::line()
     QCOMPARE(buffer, out);
     if (!(flag && in.contains(QLatin1String("[:"))))
         QCOMPARE(buffer.constData(), storage);
+    QCOMPARE(buffer.utf16()[buffer.size()], u'\0');
+
+    // A buffer that shares its text with a copy, or holds static text, is
+    // written only once it has a text of its own.
+    QString shared = QStringLiteral("an older line that is long enough to hold the new one and more besides");
+    const QString copy = shared;
+    chat::normalize_line(QStringView(in), shared, flag);
+    QCOMPARE(shared, out);
+    QCOMPARE(copy, QStringLiteral("an older line that is long enough to hold the new one and more besides"));
 }
 
 void NormalizeTest::line_keeping_special_forms_data()
