@@ -933,6 +933,18 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
     set_size(out, n);
 }
 
+qsizetype chat::terminator_cut(QStringView line)
+{
+    const char16_t *d = line.utf16();
+    qsizetype n = line.size();
+    const qsizetype first_terminator = find_terminator(d, 0, n);
+    if (first_terminator < n) {
+        n = without_final_terminator(d, n);
+        n = without_terminator_and_rest(d, n, first_terminator);
+    }
+    return n;
+}
+
 QString chat::normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms)
 {
     QString out;

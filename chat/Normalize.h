@@ -37,6 +37,11 @@ QString normalize_line(const QString &line, bool use_postcodes = false, bool rem
 void normalize_line(QStringView line, QString &out, bool use_postcodes = false,
                     bool remove_special_forms = true);
 
+// The size of what the first two steps of normalize_line (a final
+// terminator, then a terminator with the rest of the line after it) leave
+// of `line`: both only cut off its end.
+qsizetype terminator_cut(QStringView line);
+
 // The markup steps that close normalize_line (pauses, leftover bracketed
 // codes, "+" and "&=" tokens, punctuation tokens with their %mor and %gra
 // items, scope brackets and marks), for analyses that clean lines their own

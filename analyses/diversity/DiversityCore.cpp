@@ -459,62 +459,10 @@ void split_items(QStringView text, std::vector<Item> &items)
 // "WORD [: TEXT]" in place of the word through a regular-expression replace,
 // some thousands of instructions a line. The lines that hold "[:" are
 // cleaned by clean_keeping_replacements instead: cut by the terminator steps
-// (the cuts of normalize_line, copied below), the replacements made by a
-// scan, and the rest left to normalize_line, on a text where its terminator
-// steps cut nothing and its replacement step finds no "[:", so that only
-// the steps after it act. A text where either is not so goes the plain way.
-
-inline bool is_terminator(char16_t c)
-{
-    return c == u'.' || c == u'?' || c == u'!';
-}
-
-// The size of what the terminator steps of chat::normalize_line leave of
-// [d, d + n): "\s+[\.\?!]\s*$" removed, then "\s+[\.\?!]\s*.*\s*$".
-qsizetype terminator_cut(const char16_t *d, qsizetype n)
-{
-    qsizetype first = 0;
-    while (first < n && !is_terminator(d[first]))
-        ++first;
-    if (first == n)
-        return n;
-    // Only white space may follow the final terminator.
-    qsizetype k = n - 1;
-    while (k >= 0 && rules::is_space(d[k]))
-        --k;
-    if (k >= 1 && is_terminator(d[k]) && rules::is_space(d[k - 1])) {
-        n = k - 1;
-        while (n > 0 && rules::is_space(d[n - 1]))
-            --n;
-    }
-    // ".*" holds no line break: a terminator counts from the last one on
-    // (before the text's last character that is not white space).
-    qsizetype last = n - 1;
-    while (last >= 0 && rules::is_space(d[last]))
-        --last;
-    const qsizetype from = std::max<qsizetype>(first, 1);
-    if (last < from)
-        return n;
-    qsizetype bound = from;
-    qsizetype line_break = last - 1;
-    while (line_break >= from && d[line_break] != u'\n')
-        --line_break;
-    if (line_break >= from) {
-        k = line_break;
-        while (k >= 0 && rules::is_space(d[k]))
-            --k;
-        bound = std::max(bound, k);
-    }
-    for (qsizetype q = bound; q <= last; ++q) {
-        if (!is_terminator(d[q]) || !rules::is_space(d[q - 1]))
-            continue;
-        qsizetype p = q - 1;
-        while (p > 0 && rules::is_space(d[p - 1]))
-            --p;
-        return p;
-    }
-    return n;
-}
+// (chat::terminator_cut), the replacements made by a scan, and the rest
+// left to normalize_line, on a text where its terminator steps cut nothing
+// and its replacement step finds no "[:", so that only the steps after it
+// act. A text where either is not so goes the plain way.
 
 // Which of a retracing ("[/") and a replacement ("[:") stand in the text,
 // one bit each: the "["s found eight characters at a time.
@@ -568,9 +516,9 @@ void replace_codes(QStringView text, QString &out)
 void clean_keeping_replacements(QStringView line, unsigned codes, QString &out, QString &scratch)
 {
     if (codes & HoldsReplacement) {
-        replace_codes(line.first(terminator_cut(line.utf16(), line.size())), scratch);
+        replace_codes(line.first(chat::terminator_cut(line)), scratch);
         const QStringView replaced(scratch);
-        if (terminator_cut(replaced.utf16(), replaced.size()) == replaced.size()
+        if (chat::terminator_cut(replaced) == replaced.size()
             && !(codes_in(replaced) & HoldsReplacement)) {
             chat::normalize_line(replaced, out, true);
             return;

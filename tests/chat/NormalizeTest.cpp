@@ -35,10 +35,18 @@ QString reference_markup(QString s)
     return s;
 }
 
-QString reference_line(QString s, bool use_postcodes, bool remove_special_forms = true)
+// The terminator steps, which only cut off the end of the text.
+QString reference_terminator_steps(QString s)
 {
     static const QRegularExpression r1 = rules::regex(QStringLiteral(R"(\s+[\.\?!]\s*$)"));
     static const QRegularExpression r2 = rules::regex(QStringLiteral(R"(\s+[\.\?!]\s*.*\s*$)"));
+    s.replace(r1, QString());
+    s.replace(r2, QString());
+    return s;
+}
+
+QString reference_line(QString s, bool use_postcodes, bool remove_special_forms = true)
+{
     static const QRegularExpression r3t = rules::regex(QStringLiteral(R"([^\s]+\s+\[:([^\]]*)\])"));
     static const QRegularExpression r3f = rules::regex(QStringLiteral(R"(\[:[^\]]*\])"));
     static const QList<QRegularExpression> rest = {
@@ -49,8 +57,7 @@ QString reference_line(QString s, bool use_postcodes, bool remove_special_forms 
         rules::regex(QStringLiteral("\\x{15}.*")),
         rules::regex(QStringLiteral("@[^ ]+")),
     };
-    s.replace(r1, QString());
-    s.replace(r2, QString());
+    s = reference_terminator_steps(s);
     if (use_postcodes)
         s.replace(r3t, QStringLiteral("\\1"));
     else
@@ -348,6 +355,8 @@ void NormalizeTest::agrees_with_reference_on_random_text()
             QFAIL(qPrintable(QStringLiteral("\"%1\" (special forms kept)").arg(s)));
         if (chat::remove_markup(s) != reference_markup(s))
             QFAIL(qPrintable(QStringLiteral("remove_markup \"%1\"").arg(s)));
+        if (chat::terminator_cut(s) != reference_terminator_steps(s).size())
+            QFAIL(qPrintable(QStringLiteral("terminator_cut \"%1\"").arg(s)));
     }
 }
 
@@ -375,6 +384,8 @@ void NormalizeTest::agrees_with_reference_on_random_items()
                 QFAIL(qPrintable(QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag)));
         if (chat::remove_markup(s) != reference_markup(s))
             QFAIL(qPrintable(QStringLiteral("remove_markup \"%1\"").arg(s)));
+        if (chat::terminator_cut(s) != reference_terminator_steps(s).size())
+            QFAIL(qPrintable(QStringLiteral("terminator_cut \"%1\"").arg(s)));
     }
 }
 
@@ -414,6 +425,8 @@ void NormalizeTest::agrees_with_reference_on_long_random_lines()
             QFAIL(qPrintable(QStringLiteral("\"%1\" (special forms kept)").arg(s)));
         if (chat::remove_markup(s) != reference_markup(s))
             QFAIL(qPrintable(QStringLiteral("remove_markup \"%1\"").arg(s)));
+        if (chat::terminator_cut(s) != reference_terminator_steps(s).size())
+            QFAIL(qPrintable(QStringLiteral("terminator_cut \"%1\"").arg(s)));
     }
 }
 
