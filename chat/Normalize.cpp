@@ -662,10 +662,19 @@ qsizetype remove_tokens(char16_t *d, qsizetype n, bool plus, bool items)
             ++j;
         if (j == i + 1 || j >= n || d[j] != u'|')
             return false;
-        const QStringView relation(d + j + 1, n - j - 1);
+        // the relation, compared in line: a library call here is dear on
+        // %gra lines, where every item comes this far
+        const auto relation_is = [&](QLatin1StringView name) {
+            if (n - (j + 1) < name.size())
+                return false;
+            for (qsizetype t = 0; t < name.size(); ++t)
+                if (d[j + 1 + t] != name[t].unicode())
+                    return false;
+            return true;
+        };
         for (const QLatin1StringView name : {QLatin1StringView("PUNCT"), QLatin1StringView("LP")}) {
             end = j + 1 + name.size();
-            if (relation.startsWith(name) && token_ends(end))
+            if (relation_is(name) && token_ends(end))
                 return true;
         }
         return false;
