@@ -441,11 +441,34 @@ inline std::uint64_t group_mask(qsizetype size, qsizetype k)
     return units_mask(std::clamp<qsizetype>(size - k, 0, 4));
 }
 
+// The used parts of the first two groups of a text of `size`, by one look-up
+// (most texts are that short).
+struct FirstGroups {
+    std::uint64_t masks[9][2] = {};
+    constexpr FirstGroups()
+    {
+        const auto units = [](qsizetype n) {
+            return n >= 4 ? ~std::uint64_t{0} : (std::uint64_t{1} << (16 * n)) - 1;
+        };
+        for (qsizetype size = 0; size <= 8; ++size) {
+            masks[size][0] = units(std::clamp<qsizetype>(size, 0, 4));
+            masks[size][1] = units(std::clamp<qsizetype>(size - 4, 0, 4));
+        }
+    }
+};
+
+inline const std::uint64_t *first_group_masks(qsizetype size)
+{
+    static constexpr FirstGroups table;
+    return table.masks[std::min<qsizetype>(size, 8)];
+}
+
 inline std::uint32_t hash_with_room(const QChar *p, qsizetype size)
 {
     std::uint64_t h = 0xcbf29ce484222325u ^ static_cast<std::uint64_t>(size);
-    h = mix(h, group_at(p) & group_mask(size, 0));
-    h = mix(h, group_at(p + 4) & group_mask(size, 4));
+    const std::uint64_t *const masks = first_group_masks(size);
+    h = mix(h, group_at(p) & masks[0]);
+    h = mix(h, group_at(p + 4) & masks[1]);
     for (qsizetype k = 8; k < size; k += 4)
         h = mix(h, group_at(p + k) & group_mask(size, k));
     return finish(h);
@@ -553,8 +576,9 @@ private:
             return std::equal(token.begin(), token.end(), kept);
         const QChar *const p = token.data();
         const qsizetype size = token.size();
-        std::uint64_t differ = ((group_at(p) ^ group_at(kept)) & group_mask(size, 0))
-            | ((group_at(p + 4) ^ group_at(kept + 4)) & group_mask(size, 4));
+        const std::uint64_t *const masks = first_group_masks(size);
+        std::uint64_t differ = ((group_at(p) ^ group_at(kept)) & masks[0])
+            | ((group_at(p + 4) ^ group_at(kept + 4)) & masks[1]);
         for (qsizetype k = 8; k < size; k += 4)
             differ |= (group_at(p + k) ^ group_at(kept + k)) & group_mask(size, k);
         return differ == 0;
@@ -834,8 +858,12 @@ inline bool goes_whole(QStringView token)
     constexpr std::uint64_t odd_firsts = (std::uint64_t{1} << '+') | (std::uint64_t{1} << '&')
         | (std::uint64_t{1} << ',') | (std::uint64_t{0x3FF} << '0');
     const qsizetype size = token.size();
-    const bool odd_first = first < 64 ? ((odd_firsts >> first) & 1) != 0 : (first == 0x2021 || first == 0x201E);
-    const bool item_shape = (size | 2) == 7 && token[(size - 1) / 2] == u'|';
+    // Each test is worked out whole (& and | rather than && and ||): the
+    // words of a text differ in their first letter and size, so a branch on
+    // either would be mispredicted often. The middle unit is read even when
+    // the size does not fit: the token is not empty.
+    const bool odd_first = first < 64 ? ((odd_firsts >> first) & 1) != 0 : (first == 0x2021) | (first == 0x201E);
+    const bool item_shape = ((size | 2) == 7) & (token[(size - 1) / 2] == u'|');
     if (!(odd_first | item_shape))
         return false;
     switch (first) {
@@ -963,12 +991,23 @@ public:
           speaker_(QLatin1Char('*') + options.speaker),
           label_(on_mor_ ? QStringLiteral("%mor:") : speaker_ + QLatin1Char(':')),
           map_(options),
-          label_plain_(!has_space(label_))
+          label_plain_(!has_space(label_)),
+          words_label_plain_(!on_mor_ && speaker_.size() == 4 && label_plain_)
     {
     }
 
     void line(QStringView line)
     {
+        // Counting words, a line counts when it starts with the label, and
+        // nothing is carried from line to line: for a code of three units,
+        // one comparison of four and one of ":" tell it, in one branch.
+        if (words_label_plain_) {
+            if (line.size() >= 5
+                && (static_cast<unsigned>(group_at(line.data()) == group_at(speaker_.constData()))
+                    & static_cast<unsigned>(line[4] == u':')))
+                count_line(line);
+            return;
+        }
         // Only a main line (which starts with "*") and a line of the label
         // matter; the first character tells most lines apart.
         const char16_t first = line.isEmpty() ? 0 : line.front().unicode();
@@ -1462,6 +1501,7 @@ private:
     CountMap map_;
     SaidWords said_;
     const bool label_plain_; // the label holds no white space
+    const bool words_label_plain_; // counting words, the label is "*", three units and ":" (and no white space)
     bool in_tier_ = false;
     qsizetype index_ = 0;    // the pieces of the line counted so far
     QString cleaned_;

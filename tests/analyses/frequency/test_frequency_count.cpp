@@ -143,6 +143,11 @@ void FrequencyCountTest::counts_a_transcript_data()
         << "*MOT:\thello .\n%mor:\tco|hello .\n" << Mode::Words << chi << QStringList();
     QTest::newRow("a longer code turns the speaker on, its words need the colon")
         << "*CHIX:\tfoo .\n%mor:\tn|foo .\n" << Mode::Words << chi << QStringList();
+    QTest::newRow("words need the whole label: short lines, a code without its colon, an empty line")
+        << "*C\n*CHI\n*CHI\tno .\n*CHI :\tno .\n%CHI:\tno .\n*CHI:\n*CHI:\tyes .\n*CHI:yes\n" << Mode::Words << chi
+        << QStringList{"yes=2"};
+    QTest::newRow("a code of four letters, and the three-letter code it starts with")
+        << "*CHIX:\tfoo .\n*CHI:\tbar .\n*CHIXY:\tbaz .\n" << Mode::Words << "CHIX" << QStringList{"foo=1"};
     QTest::newRow("morphemes of a longer code's line")
         << "*CHIX:\tfoo .\n%mor:\tn|foo .\n" << Mode::Morphemes << chi << QStringList{"n|foo=1"};
 
