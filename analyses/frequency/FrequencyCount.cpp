@@ -497,7 +497,10 @@ inline std::uint32_t hash_of(QStringView token)
 // follow.
 class CountMap {
 public:
-    explicit CountMap(const Options &options) : filters_(options), slots_(initial_slots), chars_(room, QChar(0)) {}
+    explicit CountMap(const Options &options)
+        : filters_(options), slots_(initial_slots), mask_(initial_slots - 1), chars_(room, QChar(0))
+    {
+    }
 
     void add(QStringView token) { add(token, hash_of(token), false); }
 
@@ -507,10 +510,11 @@ public:
     // is compared four units at a time.
     Q_ALWAYS_INLINE void add(QStringView token, std::uint32_t hash, bool with_room)
     {
-        const std::size_t mask = slots_.size() - 1;
+        const std::size_t mask = mask_;
+        const Slot *const table = slots_.data();
         std::size_t i = hash & mask;
         for (;; i = (i + 1) & mask) {
-            const Slot &slot = slots_[i];
+            const Slot &slot = table[i];
             if (slot.value == empty)
                 break;
             if (slot.hash == hash && slot.size == token.size() && same(token, slot.from, with_room)) {
@@ -526,7 +530,7 @@ public:
     void prefetch(std::uint32_t hash) const
     {
 #if defined(__SSE2__)
-        _mm_prefetch(reinterpret_cast<const char *>(slots_.data() + (hash & (slots_.size() - 1))), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(slots_.data() + (hash & mask_)), _MM_HINT_T0);
 #else
         Q_UNUSED(hash);
 #endif
@@ -612,10 +616,12 @@ private:
             grown[i] = slot;
         }
         slots_ = std::move(grown);
+        mask_ = mask;
     }
 
     Filters filters_;
     std::vector<Slot> slots_;
+    std::size_t mask_;                  // slots_.size() - 1 (a power of two less one)
     std::size_t distinct_ = 0;          // the distinct tokens met, counted or refused
     QString chars_;                     // the characters of every distinct token, one after another
     QStringList words_;                 // the counted words in first-counted order
