@@ -1027,12 +1027,15 @@ public:
             in_tier_ = true;
             if (lemmas_)
                 said_.set_line(line, speaker_.size());
+            // A %mor label never starts a main line.
+            if (on_mor_)
+                return;
         } else if (!in_tier_ || first != label_.front().unicode()) {
             return;
         }
         // 3. counting; the cleaned text may begin as another speaker's
         // main line does, which ends the speaker's lines as well
-        if (!in_tier_ || !starts_with(line, label_))
+        if (!in_tier_ || !starts_with_label(line))
             return;
         const QStringView tested = count_line(line);
         if (tested.startsWith(u'*') && !starts_with(tested, speaker_))
@@ -1042,6 +1045,15 @@ public:
     Counts take() { return map_.take(); }
 
 private:
+    // Whether the line starts with the label: for one of five units (as
+    // "%mor:" is), one comparison of four and one of the fifth.
+    bool starts_with_label(QStringView line) const
+    {
+        if (label_.size() == 5)
+            return line.size() >= 5 && group_at(line.data()) == group_at(label_.constData()) && line[4] == label_[4];
+        return starts_with(line, label_);
+    }
+
     // Whether the main line starts with "*" and the speaker code: for a
     // code of three units, one comparison of four.
     bool is_speakers(QStringView line) const

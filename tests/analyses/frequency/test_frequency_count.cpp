@@ -148,6 +148,9 @@ void FrequencyCountTest::counts_a_transcript_data()
         << QStringList{"yes=2"};
     QTest::newRow("a code of four letters, and the three-letter code it starts with")
         << "*CHIX:\tfoo .\n*CHI:\tbar .\n*CHIXY:\tbaz .\n" << Mode::Words << "CHIX" << QStringList{"foo=1"};
+    QTest::newRow("items need the whole label: short lines, a label without its colon or with more")
+        << "*CHI:\tx .\n%mo\n%mor\n%mor\tn|no .\n%morx:\tn|no .\n%MOR:\tn|no .\n%mor:\tn|yes .\n%mor:n|yes\n"
+        << Mode::Morphemes << chi << QStringList{"n|yes=2"};
     QTest::newRow("morphemes of a longer code's line")
         << "*CHIX:\tfoo .\n%mor:\tn|foo .\n" << Mode::Morphemes << chi << QStringList{"n|foo=1"};
 
