@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -261,6 +262,33 @@ bool split_clitic_on_line(QStringView first, QStringView &host, QStringView &cli
     clitic = first.mid(tilde);
     return true;
 }
+
+#if defined(__SSE2__)
+// split_clitic_on_line for a text with `room` readable units after it (a
+// token of the pass over a line): the "~" found eight units at a time, the
+// last one standing after the first unit and before the last.
+bool split_clitic_with_room(QStringView first, QStringView &host, QStringView &clitic)
+{
+    const QChar *const p = first.data();
+    const qsizetype last = first.size() - 2; // the last place a split may stand
+    const __m128i tilde = _mm_set1_epi16('~');
+    qsizetype found = 0;
+    for (qsizetype k = 0; k <= last; k += 8) {
+        // Two bits a unit; those of the units up to `last` kept.
+        unsigned bits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k)), tilde)));
+        if (last - k < 7)
+            bits &= (1u << (2 * (last - k + 1))) - 1;
+        if (bits)
+            found = k + (31 - std::countl_zero(bits)) / 2;
+    }
+    if (found < 1)
+        return false;
+    host = first.left(found);
+    clitic = first.mid(found);
+    return true;
+}
+#endif
 
 // The same on a token that may hold line breaks.
 bool split_clitic(QStringView token, QStringView &host, QStringView &clitic)
@@ -1393,7 +1421,11 @@ private:
             return;
         QStringView host;
         QStringView clitic;
+#if defined(__SSE2__)
+        if (split_clitic_with_room(item, host, clitic)) {
+#else
         if (split_clitic_on_line(item, host, clitic)) {
+#endif
             count_morpheme(host);
             count_morpheme(clitic);
         } else {

@@ -163,6 +163,11 @@ void FrequencyCountTest::counts_a_transcript_data()
     QTest::newRow("a clitic group at the end of a wrapped line, and one with a tab after it")
         << "*CHI:\tx .\n%mor:\tpro|it~cop|be\n\tn|dog a~\tb .\n" << Mode::Morphemes << chi
         << QStringList{"pro|it=1", "~cop|be=1", "n|dog=1", "a=1", "~\tb=1"};
+    QTest::newRow("clitic split in long items, about the eighth and ninth units")
+        << "*CHI:\tx .\n%mor:\tabcdefg~ijk abcdefgh~jk ~abcdefghijklmnop abcdefghijklmnop~ a~bcdefghijklmnopq~r .\n"
+        << Mode::Morphemes << chi
+        << QStringList{"abcdefg=1", "~ijk=1", "abcdefgh=1", "~jk=1", "~abcdefghijklmnop=1", "abcdefghijklmnop~=1",
+                       "a~bcdefghijklmnopq=1", "~r=1"};
     QTest::newRow("the label goes wherever it stands")
         << "*CHI:\tx .\n%mor:\tn|a %mor:\tn|b .\n" << Mode::Morphemes << chi << QStringList{"n|a=1", "n|b=1"};
     QTest::newRow("clitic split at the last tilde with a character on both sides")
