@@ -1491,6 +1491,42 @@ private:
         }
     }
 
+#if defined(__SSE2__)
+    // The scan of count_lemma for an item of up to 32 units with `room`
+    // readable units after it, eight units at a time: `bar` after the last
+    // "|" (0 when none), `first` at the first "-" or "&" from there (left
+    // alone when none).
+    static void find_stem_with_room(QStringView token, qsizetype &bar, qsizetype &first)
+    {
+        const QChar *const p = token.data();
+        const qsizetype size = token.size();
+        // Two bits a unit, the units up to 32 in one word each.
+        std::uint64_t bars = 0;
+        std::uint64_t markers = 0;
+        for (qsizetype k = 0; k < size; k += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+            const auto bits = [&](char16_t c) {
+                return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c)))))}
+                    << (2 * k);
+            };
+            bars |= bits(u'|');
+            markers |= bits(u'-') | bits(u'&');
+        }
+        if (size < 32) {
+            const std::uint64_t inside = (std::uint64_t{1} << (2 * size)) - 1;
+            bars &= inside;
+            markers &= inside;
+        }
+        bar = bars ? (63 - std::countl_zero(bars)) / 2 + 1 : 0;
+        if (bar < 32)
+            markers &= ~std::uint64_t{0} << (2 * bar);
+        else
+            markers = 0;
+        if (markers)
+            first = std::countr_zero(markers) / 2;
+    }
+#endif
+
     // The lemma of one piece of an item; `with_room`: the token is a view
     // into the pass's buffer (so it holds no white space, and the room
     // after it lets the count map read it a group at a time).
@@ -1503,6 +1539,11 @@ private:
         if (with_room || find_char(token, u'\n') < 0) {
             qsizetype bar = token.size();
             qsizetype first = -1; // the first "-" or "&" after the last "|"
+#if defined(__SSE2__)
+            if (with_room && token.size() <= 32)
+                find_stem_with_room(token, bar, first);
+            else
+#endif
             while (bar > 0 && token[bar - 1] != u'|') {
                 --bar;
                 if (token[bar] == u'-' || token[bar] == u'&')

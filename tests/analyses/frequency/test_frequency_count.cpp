@@ -182,6 +182,12 @@ void FrequencyCountTest::counts_a_transcript_data()
         << "*CHI:\tx .\n%mor:\tn|dog-PL v|eat-PRESP n|+n|bath+n|tub n|cat-DIM-PL v|go&PASTP adv|quick&dadj-LY "
            "n|play&dv-AGT\n"
         << Mode::Lemmas << chi << QStringList{"dog=1", "eat=1", "tub=1", "cat=1", "go=1", "quick=1", "play=1"};
+    QTest::newRow("lemmas of long items, the last bar and the first marker about the eighth unit")
+        << "*CHI:\tx .\n%mor:\tn|abcdefghijklmnopqrstuvwxyzabcd n|abcdefghijklmnopqrstuvwxyzabcde pro:abcdef|ghijklm-PL "
+           "abcdefghijklmnop|q&3S x| hello-PL a|b|c-PL&3S\n"
+        << Mode::Lemmas << chi
+        << QStringList{"abcdefghijklmnopqrstuvwxyzabcd=1", "abcdefghijklmnopqrstuvwxyzabcde=1", "ghijklm=1", "q=1",
+                       "hello=1", "c=1"};
     QTest::newRow("now: lemmas of both parts of a clitic group")
         << "*CHI:\tit's .\n%mor:\tpro|it~cop|be&3S pro:sub|I~aux|be&1S .\n" << Mode::Lemmas << chi
         << QStringList{"it=1", "be=2", "I=1"};
