@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -262,6 +263,33 @@ bool split_clitic_on_line(QStringView first, QStringView &host, QStringView &cli
     return true;
 }
 
+#if defined(__SSE2__)
+// split_clitic_on_line for a text with `room` readable units after it (a
+// token of the pass over a line): the "~" found eight units at a time, the
+// last one standing after the first unit and before the last.
+bool split_clitic_with_room(QStringView first, QStringView &host, QStringView &clitic)
+{
+    const QChar *const p = first.data();
+    const qsizetype last = first.size() - 2; // the last place a split may stand
+    const __m128i tilde = _mm_set1_epi16('~');
+    qsizetype found = 0;
+    for (qsizetype k = 0; k <= last; k += 8) {
+        // Two bits a unit; those of the units up to `last` kept.
+        unsigned bits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k)), tilde)));
+        if (last - k < 7)
+            bits &= (1u << (2 * (last - k + 1))) - 1;
+        if (bits)
+            found = k + (31 - std::countl_zero(bits)) / 2;
+    }
+    if (found < 1)
+        return false;
+    host = first.left(found);
+    clitic = first.mid(found);
+    return true;
+}
+#endif
+
 // The same on a token that may hold line breaks.
 bool split_clitic(QStringView token, QStringView &host, QStringView &clitic)
 {
@@ -441,11 +469,34 @@ inline std::uint64_t group_mask(qsizetype size, qsizetype k)
     return units_mask(std::clamp<qsizetype>(size - k, 0, 4));
 }
 
+// The used parts of the first two groups of a text of `size`, by one look-up
+// (most texts are that short).
+struct FirstGroups {
+    std::uint64_t masks[9][2] = {};
+    constexpr FirstGroups()
+    {
+        const auto units = [](qsizetype n) {
+            return n >= 4 ? ~std::uint64_t{0} : (std::uint64_t{1} << (16 * n)) - 1;
+        };
+        for (qsizetype size = 0; size <= 8; ++size) {
+            masks[size][0] = units(std::clamp<qsizetype>(size, 0, 4));
+            masks[size][1] = units(std::clamp<qsizetype>(size - 4, 0, 4));
+        }
+    }
+};
+
+inline const std::uint64_t *first_group_masks(qsizetype size)
+{
+    static constexpr FirstGroups table;
+    return table.masks[std::min<qsizetype>(size, 8)];
+}
+
 inline std::uint32_t hash_with_room(const QChar *p, qsizetype size)
 {
     std::uint64_t h = 0xcbf29ce484222325u ^ static_cast<std::uint64_t>(size);
-    h = mix(h, group_at(p) & group_mask(size, 0));
-    h = mix(h, group_at(p + 4) & group_mask(size, 4));
+    const std::uint64_t *const masks = first_group_masks(size);
+    h = mix(h, group_at(p) & masks[0]);
+    h = mix(h, group_at(p + 4) & masks[1]);
     for (qsizetype k = 8; k < size; k += 4)
         h = mix(h, group_at(p + k) & group_mask(size, k));
     return finish(h);
@@ -474,7 +525,10 @@ inline std::uint32_t hash_of(QStringView token)
 // follow.
 class CountMap {
 public:
-    explicit CountMap(const Options &options) : filters_(options), slots_(initial_slots), chars_(room, QChar(0)) {}
+    explicit CountMap(const Options &options)
+        : filters_(options), slots_(initial_slots), mask_(initial_slots - 1), chars_(room, QChar(0))
+    {
+    }
 
     void add(QStringView token) { add(token, hash_of(token), false); }
 
@@ -484,10 +538,11 @@ public:
     // is compared four units at a time.
     Q_ALWAYS_INLINE void add(QStringView token, std::uint32_t hash, bool with_room)
     {
-        const std::size_t mask = slots_.size() - 1;
+        const std::size_t mask = mask_;
+        const Slot *const table = slots_.data();
         std::size_t i = hash & mask;
         for (;; i = (i + 1) & mask) {
-            const Slot &slot = slots_[i];
+            const Slot &slot = table[i];
             if (slot.value == empty)
                 break;
             if (slot.hash == hash && slot.size == token.size() && same(token, slot.from, with_room)) {
@@ -503,7 +558,7 @@ public:
     void prefetch(std::uint32_t hash) const
     {
 #if defined(__SSE2__)
-        _mm_prefetch(reinterpret_cast<const char *>(slots_.data() + (hash & (slots_.size() - 1))), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char *>(slots_.data() + (hash & mask_)), _MM_HINT_T0);
 #else
         Q_UNUSED(hash);
 #endif
@@ -553,8 +608,9 @@ private:
             return std::equal(token.begin(), token.end(), kept);
         const QChar *const p = token.data();
         const qsizetype size = token.size();
-        std::uint64_t differ = ((group_at(p) ^ group_at(kept)) & group_mask(size, 0))
-            | ((group_at(p + 4) ^ group_at(kept + 4)) & group_mask(size, 4));
+        const std::uint64_t *const masks = first_group_masks(size);
+        std::uint64_t differ = ((group_at(p) ^ group_at(kept)) & masks[0])
+            | ((group_at(p + 4) ^ group_at(kept + 4)) & masks[1]);
         for (qsizetype k = 8; k < size; k += 4)
             differ |= (group_at(p + k) ^ group_at(kept + k)) & group_mask(size, k);
         return differ == 0;
@@ -588,10 +644,12 @@ private:
             grown[i] = slot;
         }
         slots_ = std::move(grown);
+        mask_ = mask;
     }
 
     Filters filters_;
     std::vector<Slot> slots_;
+    std::size_t mask_;                  // slots_.size() - 1 (a power of two less one)
     std::size_t distinct_ = 0;          // the distinct tokens met, counted or refused
     QString chars_;                     // the characters of every distinct token, one after another
     QStringList words_;                 // the counted words in first-counted order
@@ -834,8 +892,12 @@ inline bool goes_whole(QStringView token)
     constexpr std::uint64_t odd_firsts = (std::uint64_t{1} << '+') | (std::uint64_t{1} << '&')
         | (std::uint64_t{1} << ',') | (std::uint64_t{0x3FF} << '0');
     const qsizetype size = token.size();
-    const bool odd_first = first < 64 ? ((odd_firsts >> first) & 1) != 0 : (first == 0x2021 || first == 0x201E);
-    const bool item_shape = (size | 2) == 7 && token[(size - 1) / 2] == u'|';
+    // Each test is worked out whole (& and | rather than && and ||): the
+    // words of a text differ in their first letter and size, so a branch on
+    // either would be mispredicted often. The middle unit is read even when
+    // the size does not fit: the token is not empty.
+    const bool odd_first = first < 64 ? ((odd_firsts >> first) & 1) != 0 : (first == 0x2021) | (first == 0x201E);
+    const bool item_shape = ((size | 2) == 7) & (token[(size - 1) / 2] == u'|');
     if (!(odd_first | item_shape))
         return false;
     switch (first) {
@@ -963,12 +1025,23 @@ public:
           speaker_(QLatin1Char('*') + options.speaker),
           label_(on_mor_ ? QStringLiteral("%mor:") : speaker_ + QLatin1Char(':')),
           map_(options),
-          label_plain_(!has_space(label_))
+          label_plain_(!has_space(label_)),
+          words_label_plain_(!on_mor_ && speaker_.size() == 4 && label_plain_)
     {
     }
 
     void line(QStringView line)
     {
+        // Counting words, a line counts when it starts with the label, and
+        // nothing is carried from line to line: for a code of three units,
+        // one comparison of four and one of ":" tell it, in one branch.
+        if (words_label_plain_) {
+            if (line.size() >= 5
+                && (static_cast<unsigned>(group_at(line.data()) == group_at(speaker_.constData()))
+                    & static_cast<unsigned>(line[4] == u':')))
+                count_line(line);
+            return;
+        }
         // Only a main line (which starts with "*") and a line of the label
         // matter; the first character tells most lines apart.
         const char16_t first = line.isEmpty() ? 0 : line.front().unicode();
@@ -982,12 +1055,15 @@ public:
             in_tier_ = true;
             if (lemmas_)
                 said_.set_line(line, speaker_.size());
+            // A %mor label never starts a main line.
+            if (on_mor_)
+                return;
         } else if (!in_tier_ || first != label_.front().unicode()) {
             return;
         }
         // 3. counting; the cleaned text may begin as another speaker's
         // main line does, which ends the speaker's lines as well
-        if (!in_tier_ || !starts_with(line, label_))
+        if (!in_tier_ || !starts_with_label(line))
             return;
         const QStringView tested = count_line(line);
         if (tested.startsWith(u'*') && !starts_with(tested, speaker_))
@@ -997,6 +1073,15 @@ public:
     Counts take() { return map_.take(); }
 
 private:
+    // Whether the line starts with the label: for one of five units (as
+    // "%mor:" is), one comparison of four and one of the fifth.
+    bool starts_with_label(QStringView line) const
+    {
+        if (label_.size() == 5)
+            return line.size() >= 5 && group_at(line.data()) == group_at(label_.constData()) && line[4] == label_[4];
+        return starts_with(line, label_);
+    }
+
     // Whether the main line starts with "*" and the speaker code: for a
     // code of three units, one comparison of four.
     bool is_speakers(QStringView line) const
@@ -1336,7 +1421,11 @@ private:
             return;
         QStringView host;
         QStringView clitic;
+#if defined(__SSE2__)
+        if (split_clitic_with_room(item, host, clitic)) {
+#else
         if (split_clitic_on_line(item, host, clitic)) {
+#endif
             count_morpheme(host);
             count_morpheme(clitic);
         } else {
@@ -1402,6 +1491,42 @@ private:
         }
     }
 
+#if defined(__SSE2__)
+    // The scan of count_lemma for an item of up to 32 units with `room`
+    // readable units after it, eight units at a time: `bar` after the last
+    // "|" (0 when none), `first` at the first "-" or "&" from there (left
+    // alone when none).
+    static void find_stem_with_room(QStringView token, qsizetype &bar, qsizetype &first)
+    {
+        const QChar *const p = token.data();
+        const qsizetype size = token.size();
+        // Two bits a unit, the units up to 32 in one word each.
+        std::uint64_t bars = 0;
+        std::uint64_t markers = 0;
+        for (qsizetype k = 0; k < size; k += 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
+            const auto bits = [&](char16_t c) {
+                return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c)))))}
+                    << (2 * k);
+            };
+            bars |= bits(u'|');
+            markers |= bits(u'-') | bits(u'&');
+        }
+        if (size < 32) {
+            const std::uint64_t inside = (std::uint64_t{1} << (2 * size)) - 1;
+            bars &= inside;
+            markers &= inside;
+        }
+        bar = bars ? (63 - std::countl_zero(bars)) / 2 + 1 : 0;
+        if (bar < 32)
+            markers &= ~std::uint64_t{0} << (2 * bar);
+        else
+            markers = 0;
+        if (markers)
+            first = std::countr_zero(markers) / 2;
+    }
+#endif
+
     // The lemma of one piece of an item; `with_room`: the token is a view
     // into the pass's buffer (so it holds no white space, and the room
     // after it lets the count map read it a group at a time).
@@ -1414,6 +1539,11 @@ private:
         if (with_room || find_char(token, u'\n') < 0) {
             qsizetype bar = token.size();
             qsizetype first = -1; // the first "-" or "&" after the last "|"
+#if defined(__SSE2__)
+            if (with_room && token.size() <= 32)
+                find_stem_with_room(token, bar, first);
+            else
+#endif
             while (bar > 0 && token[bar - 1] != u'|') {
                 --bar;
                 if (token[bar] == u'-' || token[bar] == u'&')
@@ -1462,6 +1592,7 @@ private:
     CountMap map_;
     SaidWords said_;
     const bool label_plain_; // the label holds no white space
+    const bool words_label_plain_; // counting words, the label is "*", three units and ":" (and no white space)
     bool in_tier_ = false;
     qsizetype index_ = 0;    // the pieces of the line counted so far
     QString cleaned_;

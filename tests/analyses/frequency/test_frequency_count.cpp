@@ -143,6 +143,14 @@ void FrequencyCountTest::counts_a_transcript_data()
         << "*MOT:\thello .\n%mor:\tco|hello .\n" << Mode::Words << chi << QStringList();
     QTest::newRow("a longer code turns the speaker on, its words need the colon")
         << "*CHIX:\tfoo .\n%mor:\tn|foo .\n" << Mode::Words << chi << QStringList();
+    QTest::newRow("words need the whole label: short lines, a code without its colon, an empty line")
+        << "*C\n*CHI\n*CHI\tno .\n*CHI :\tno .\n%CHI:\tno .\n*CHI:\n*CHI:\tyes .\n*CHI:yes\n" << Mode::Words << chi
+        << QStringList{"yes=2"};
+    QTest::newRow("a code of four letters, and the three-letter code it starts with")
+        << "*CHIX:\tfoo .\n*CHI:\tbar .\n*CHIXY:\tbaz .\n" << Mode::Words << "CHIX" << QStringList{"foo=1"};
+    QTest::newRow("items need the whole label: short lines, a label without its colon or with more")
+        << "*CHI:\tx .\n%mo\n%mor\n%mor\tn|no .\n%morx:\tn|no .\n%MOR:\tn|no .\n%mor:\tn|yes .\n%mor:n|yes\n"
+        << Mode::Morphemes << chi << QStringList{"n|yes=2"};
     QTest::newRow("morphemes of a longer code's line")
         << "*CHIX:\tfoo .\n%mor:\tn|foo .\n" << Mode::Morphemes << chi << QStringList{"n|foo=1"};
 
@@ -155,6 +163,11 @@ void FrequencyCountTest::counts_a_transcript_data()
     QTest::newRow("a clitic group at the end of a wrapped line, and one with a tab after it")
         << "*CHI:\tx .\n%mor:\tpro|it~cop|be\n\tn|dog a~\tb .\n" << Mode::Morphemes << chi
         << QStringList{"pro|it=1", "~cop|be=1", "n|dog=1", "a=1", "~\tb=1"};
+    QTest::newRow("clitic split in long items, about the eighth and ninth units")
+        << "*CHI:\tx .\n%mor:\tabcdefg~ijk abcdefgh~jk ~abcdefghijklmnop abcdefghijklmnop~ a~bcdefghijklmnopq~r .\n"
+        << Mode::Morphemes << chi
+        << QStringList{"abcdefg=1", "~ijk=1", "abcdefgh=1", "~jk=1", "~abcdefghijklmnop=1", "abcdefghijklmnop~=1",
+                       "a~bcdefghijklmnopq=1", "~r=1"};
     QTest::newRow("the label goes wherever it stands")
         << "*CHI:\tx .\n%mor:\tn|a %mor:\tn|b .\n" << Mode::Morphemes << chi << QStringList{"n|a=1", "n|b=1"};
     QTest::newRow("clitic split at the last tilde with a character on both sides")
@@ -169,6 +182,12 @@ void FrequencyCountTest::counts_a_transcript_data()
         << "*CHI:\tx .\n%mor:\tn|dog-PL v|eat-PRESP n|+n|bath+n|tub n|cat-DIM-PL v|go&PASTP adv|quick&dadj-LY "
            "n|play&dv-AGT\n"
         << Mode::Lemmas << chi << QStringList{"dog=1", "eat=1", "tub=1", "cat=1", "go=1", "quick=1", "play=1"};
+    QTest::newRow("lemmas of long items, the last bar and the first marker about the eighth unit")
+        << "*CHI:\tx .\n%mor:\tn|abcdefghijklmnopqrstuvwxyzabcd n|abcdefghijklmnopqrstuvwxyzabcde pro:abcdef|ghijklm-PL "
+           "abcdefghijklmnop|q&3S x| hello-PL a|b|c-PL&3S\n"
+        << Mode::Lemmas << chi
+        << QStringList{"abcdefghijklmnopqrstuvwxyzabcd=1", "abcdefghijklmnopqrstuvwxyzabcde=1", "ghijklm=1", "q=1",
+                       "hello=1", "c=1"};
     QTest::newRow("now: lemmas of both parts of a clitic group")
         << "*CHI:\tit's .\n%mor:\tpro|it~cop|be&3S pro:sub|I~aux|be&1S .\n" << Mode::Lemmas << chi
         << QStringList{"it=1", "be=2", "I=1"};
