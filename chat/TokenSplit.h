@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -20,14 +19,132 @@
 
 namespace chat {
 
+// Whether a character is white space (rules::is_space), with the test of
+// Qt's tables only for the few ranges outside ASCII that hold any.
+inline bool is_white(char16_t c)
+{
+    if (c < 0x80)
+        return c == u' ' || (c >= 0x09 && c <= 0x0D);
+    return (c <= 0xFF || (c >= 0x1680 && c <= 0x3000)) && rules::is_space(QChar(c));
+}
+
+namespace token_split_detail {
+
+#if defined(__SSE2__)
+// The white space among the sixteen characters from `p` on: bit j for
+// p[j]. Each character is narrowed to a byte with unsigned saturation, so
+// that every character from U+0080 on has its top bit set and is looked at
+// alone.
+inline unsigned white_mask(const char16_t *p)
+{
+    const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8)));
+    // " " or TAB to CR
+    const __m128i hits = _mm_or_si128(
+        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+        _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8(0x09)), _mm_set1_epi8(4)), _mm_setzero_si128()));
+    unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    for (unsigned wide = static_cast<unsigned>(_mm_movemask_epi8(bytes)); wide; wide &= wide - 1) {
+        const int j = std::countr_zero(wide);
+        if (is_white(p[j]))
+            spaces |= 1u << j;
+    }
+    return spaces;
+}
+#endif
+
+// Calls `marks(from, bits)` with the changes between white space and the
+// rest in a text, sixteen characters at a time where the processor allows:
+// bit j of `bits` is set where character from + j is white space and the
+// one before it is not, or the other way round (the start of the text has
+// white space before it). The last sixteen characters may overlap those
+// before them, whose bits are cleared; a text of fewer is looked at in a
+// copy after which blanks follow, whose bits are cleared too. Gives whether
+// the last character is white space (true for an empty text).
+template <class Marks>
+bool for_each_change(QStringView text, Marks &&marks)
+{
+    const char16_t *d = text.utf16();
+    const qsizetype n = text.size();
+    unsigned before = 1; // 1 when the character before is white space
+#if defined(__SSE2__)
+    if (n < 16) {
+        char16_t copy[16];
+        std::fill(copy, copy + 16, u' ');
+        std::copy(d, d + n, copy);
+        const unsigned spaces = white_mask(copy);
+        marks(0, (spaces ^ (spaces << 1 | before)) & ((1u << n) - 1));
+        return n == 0 || (spaces >> (n - 1) & 1u) != 0;
+    }
+    for (qsizetype i = 0; i < n; i += 16) {
+        const qsizetype from = std::min(i, n - 16);
+        const unsigned spaces = white_mask(d + from);
+        // In an overlapping last block the change at `i` is told by the
+        // bit before it, and the bits before that are dropped.
+        const auto skip = static_cast<int>(i - from);
+        marks(from, ((spaces ^ (spaces << 1 | before)) & 0xFFFFu) >> skip << skip);
+        before = spaces >> 15;
+    }
+    return before != 0;
+#else
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned now = is_white(d[i]) ? 1u : 0u;
+        if (now != before)
+            marks(i, 1u);
+        before = now;
+    }
+    return before != 0;
+#endif
+}
+
+// The number of bits set in a 16-bit value, with no branch and no call
+// (std::popcount is a call where the processor's instruction is not
+// assumed).
+inline int bits_set(unsigned x)
+{
+    x = x - (x >> 1 & 0x5555u);
+    x = (x & 0x3333u) + (x >> 2 & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return static_cast<int>((x + (x >> 8)) & 0x1Fu);
+}
+
+} // namespace token_split_detail
+
+// The number of white-space tokens of a text (as TokenSplit has them): every
+// other change between white space and the rest starts one.
+inline qsizetype token_count(QStringView text)
+{
+    qsizetype changes = 0;
+    const bool white_at_end =
+        token_split_detail::for_each_change(text, [&changes](qsizetype, unsigned bits) { changes += token_split_detail::bits_set(bits); });
+    return (changes + (white_at_end ? 0 : 1)) / 2;
+}
+
+// The white-space tokens of a text, as chat::for_each_token has them (runs
+// of characters other than "\s"), kept as the places where they start and
+// end, in storage kept from text to text.
 class TokenSplit {
 public:
     // Splits `text`, which must outlive the tokens read from this split.
-    void split(QStringView text);
+    void split(QStringView text)
+    {
+        const qsizetype n = text.size();
+        if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
+            edges_.resize(static_cast<std::size_t>(n + 1));
+        qsizetype *edge = edges_.data();
+        qsizetype k = 0;
+        const bool white_at_end = token_split_detail::for_each_change(text, [edge, &k](qsizetype from, unsigned bits) {
+            for (; bits; bits &= bits - 1)
+                edge[k++] = from + std::countr_zero(bits);
+        });
+        if (!white_at_end)
+            edge[k++] = n; // a token that runs to the end ends there
+        text_ = text.data();
+        count_ = k / 2;
+    }
 
     qsizetype size() const { return count_; }
     bool empty() const { return count_ == 0; }
-    // The i-th token, a view into the text.
     QStringView operator[](qsizetype i) const
     {
         const qsizetype from = edges_[static_cast<std::size_t>(2 * i)];
@@ -37,101 +154,7 @@ public:
 private:
     const QChar *text_ = nullptr;
     qsizetype count_ = 0;
-    // Where each token starts and where it ends (one past its last
-    // character), in pairs; kept from text to text.
     std::vector<qsizetype> edges_;
 };
-
-namespace token_split_detail {
-
-// The white space among the `m` (1 to 16) characters of the text `d` from
-// `at` on: bit j for d[at + j], and the bits from m to 15 set. ASCII white
-// space is found by comparison; past ASCII, only a character in
-// U+0080..U+00FF or U+1680..U+3000 can be white space, and each of those
-// few goes through rules::is_space. Sixteen characters are read at once:
-// those that end where the block ends, so that a short last block is read
-// with characters of the block before it (shifted out after), or, in a
-// text of fewer than sixteen characters, from a copy after blanks.
-Q_ALWAYS_INLINE unsigned white_space(const QChar *d, qsizetype at, qsizetype m)
-{
-    const qsizetype skip = 16 - m; // places before the block's first character
-#if defined(__SSE2__)
-    QChar copy[16];
-    const QChar *lane;
-    if (at < skip) {
-        std::fill(copy, copy + skip, QChar(u' '));
-        std::copy(d + at, d + at + m, copy + skip);
-        lane = copy;
-    } else {
-        lane = d + at - skip;
-    }
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lane));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lane + 8));
-    const __m128i zero = _mm_setzero_si128();
-    const auto within = [zero](__m128i x, char16_t from, char16_t to) {
-        const __m128i above = _mm_subs_epu16(_mm_sub_epi16(x, _mm_set1_epi16(static_cast<short>(from))),
-                                             _mm_set1_epi16(static_cast<short>(to - from)));
-        return _mm_cmpeq_epi16(above, zero);
-    };
-    // One bit for each of the sixteen characters where `test` holds.
-    const auto lanes = [&](auto test) {
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(test(low), test(high))));
-    };
-    unsigned white = lanes([&](__m128i x) { return _mm_or_si128(_mm_cmpeq_epi16(x, _mm_set1_epi16(u' ')), within(x, 0x09, 0x0D)); });
-    // Most blocks are ASCII only.
-    const __m128i ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(low, high), ascii), zero)) != 0xFFFF) {
-        for (unsigned rare = lanes([&](__m128i x) { return _mm_or_si128(within(x, 0x80, 0xFF), within(x, 0x1680, 0x3000)); });
-             rare; rare &= rare - 1) {
-            const int j = std::countr_zero(rare);
-            if (rules::is_space(lane[j]))
-                white |= 1u << j;
-        }
-    }
-    return white >> skip | (0xFFFFu << m & 0xFFFFu);
-#else
-    unsigned white = 0xFFFFu << m & 0xFFFFu;
-    for (qsizetype j = 0; j < m; ++j)
-        if (rules::is_space(d[at + j]))
-            white |= 1u << j;
-    return white;
-#endif
-}
-
-} // namespace token_split_detail
-
-inline void TokenSplit::split(QStringView text)
-{
-    const QChar *d = text.data();
-    const qsizetype n = text.size();
-    if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
-        edges_.resize(static_cast<std::size_t>(n + 1));
-    qsizetype *edge = edges_.data();
-    qsizetype k = 0; // edges written
-    // Sixty-four characters at a time: a mask of their white space (the
-    // places past the end count as white space), and from it the edges,
-    // where a character is white space and the one before it is not, or
-    // the other way round. Only the edges are walked, not the characters.
-    std::uint64_t before = 0; // 1 when the character before the chunk is part of a token
-    for (qsizetype at = 0; at < n; at += 64) {
-        const qsizetype m = std::min<qsizetype>(64, n - at);
-        std::uint64_t white = ~std::uint64_t{0};
-        for (qsizetype j = 0; j < m; j += 16) {
-            const std::uint64_t block = token_split_detail::white_space(d, at + j, std::min<qsizetype>(16, m - j));
-            white &= ~(std::uint64_t{0xFFFF} << j) | block << j;
-        }
-        const std::uint64_t tokens = ~white;
-        std::uint64_t edges = tokens ^ (tokens << 1 | before);
-        before = tokens >> 63;
-        for (; edges; edges &= edges - 1)
-            edge[k++] = at + std::countr_zero(edges);
-    }
-    // A token that runs to the end ends there, unless the last chunk's
-    // places past the end have ended it already.
-    if (before)
-        edge[k++] = n;
-    text_ = d;
-    count_ = k / 2;
-}
 
 } // namespace chat

@@ -5,6 +5,7 @@
 
 #include "Normalize.h"
 #include "TextRules.h"
+#include "TokenSplit.h"
 #include "ViewMatch.h"
 #include "Words.h"
 
@@ -466,140 +467,6 @@ private:
     bool checked_ = false;
 };
 
-// Whether a character is white space (rules::is_space), with the test of
-// Qt's tables only for the few ranges outside ASCII that hold any.
-inline bool white(char16_t c)
-{
-    if (c < 0x80)
-        return c == u' ' || (c >= 0x09 && c <= 0x0D);
-    return (c <= 0xFF || (c >= 0x1680 && c <= 0x3000)) && rules::is_space(QChar(c));
-}
-
-#if defined(__SSE2__)
-// The white space among the sixteen characters from `p` on: bit j for
-// p[j]. Each character is narrowed to a byte with unsigned saturation, so
-// that every character from U+0080 on has its top bit set and is looked at
-// alone.
-inline unsigned white_mask(const char16_t *p)
-{
-    const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8)));
-    // " " or TAB to CR
-    const __m128i hits = _mm_or_si128(
-        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-        _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8(0x09)), _mm_set1_epi8(4)), _mm_setzero_si128()));
-    unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    for (unsigned wide = static_cast<unsigned>(_mm_movemask_epi8(bytes)); wide; wide &= wide - 1) {
-        const int j = std::countr_zero(wide);
-        if (white(p[j]))
-            spaces |= 1u << j;
-    }
-    return spaces;
-}
-#endif
-
-// Calls `marks(from, bits)` with the changes between white space and the
-// rest in a text, sixteen characters at a time where the processor allows:
-// bit j of `bits` is set where character from + j is white space and the
-// one before it is not, or the other way round (the start of the text has
-// white space before it). The last sixteen characters may overlap those
-// before them, whose bits are cleared; a text of fewer is looked at in a
-// copy after which blanks follow, whose bits are cleared too. Gives whether
-// the last character is white space (true for an empty text).
-template <class Marks>
-bool for_each_change(QStringView text, Marks &&marks)
-{
-    const char16_t *d = text.utf16();
-    const qsizetype n = text.size();
-    unsigned before = 1; // 1 when the character before is white space
-#if defined(__SSE2__)
-    if (n < 16) {
-        char16_t copy[16];
-        std::fill(copy, copy + 16, u' ');
-        std::copy(d, d + n, copy);
-        const unsigned spaces = white_mask(copy);
-        marks(0, (spaces ^ (spaces << 1 | before)) & ((1u << n) - 1));
-        return n == 0 || (spaces >> (n - 1) & 1u) != 0;
-    }
-    for (qsizetype i = 0; i < n; i += 16) {
-        const qsizetype from = std::min(i, n - 16);
-        const unsigned spaces = white_mask(d + from);
-        // In an overlapping last block the change at `i` is told by the
-        // bit before it, and the bits before that are dropped.
-        const auto skip = static_cast<int>(i - from);
-        marks(from, ((spaces ^ (spaces << 1 | before)) & 0xFFFFu) >> skip << skip);
-        before = spaces >> 15;
-    }
-    return before != 0;
-#else
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned now = white(d[i]) ? 1u : 0u;
-        if (now != before)
-            marks(i, 1u);
-        before = now;
-    }
-    return before != 0;
-#endif
-}
-
-// The number of bits set in a 16-bit value, with no branch and no call
-// (std::popcount is a call where the processor's instruction is not
-// assumed).
-inline int bits_set(unsigned x)
-{
-    x = x - (x >> 1 & 0x5555u);
-    x = (x & 0x3333u) + (x >> 2 & 0x3333u);
-    x = (x + (x >> 4)) & 0x0F0Fu;
-    return static_cast<int>((x + (x >> 8)) & 0x1Fu);
-}
-
-// The number of white-space tokens of a text (as Tokens has them): every
-// other change between white space and the rest starts one.
-qsizetype token_count(QStringView text)
-{
-    qsizetype changes = 0;
-    const bool white_at_end =
-        for_each_change(text, [&changes](qsizetype, unsigned bits) { changes += bits_set(bits); });
-    return (changes + (white_at_end ? 0 : 1)) / 2;
-}
-
-// The white-space tokens of a text, as chat::for_each_token has them (runs
-// of characters other than "\s"), kept as the places where they start and
-// end, in storage kept from text to text.
-class Tokens {
-public:
-    // Splits `text`, which must outlive the tokens read from this split.
-    void split(QStringView text)
-    {
-        const qsizetype n = text.size();
-        if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
-            edges_.resize(static_cast<std::size_t>(n + 1));
-        qsizetype *edge = edges_.data();
-        qsizetype k = 0;
-        const bool white_at_end = for_each_change(text, [edge, &k](qsizetype from, unsigned bits) {
-            for (; bits; bits &= bits - 1)
-                edge[k++] = from + std::countr_zero(bits);
-        });
-        if (!white_at_end)
-            edge[k++] = n; // a token that runs to the end ends there
-        text_ = text.data();
-        count_ = k / 2;
-    }
-
-    qsizetype size() const { return count_; }
-    bool empty() const { return count_ == 0; }
-    QStringView operator[](qsizetype i) const
-    {
-        const qsizetype from = edges_[static_cast<std::size_t>(2 * i)];
-        return QStringView(text_ + from, edges_[static_cast<std::size_t>(2 * i + 1)] - from);
-    }
-
-private:
-    const QChar *text_ = nullptr;
-    qsizetype count_ = 0;
-    std::vector<qsizetype> edges_;
-};
-
 // Whether the cleaning of a trimmed text (as normalize_line has it, after
 // a blank) surely takes its last token: a lone terminator (the final
 // terminator), or digits "|" digits "|PUNCT" (the %gra item of one). No
@@ -614,7 +481,7 @@ bool last_token_goes(QStringView text)
         return false;
     const char16_t last = d[i - 1];
     if (last == u'.' || last == u'?' || last == u'!')
-        return i == 1 || white(d[i - 2]);
+        return i == 1 || chat::is_white(d[i - 2]);
     // Back over "|PUNCT", digits, "|", digits, to white space or the start.
     static constexpr char16_t punct[] = u"|PUNCT";
     if (i < 9 || !std::equal(punct, punct + 6, d + i - 6))
@@ -629,7 +496,7 @@ bool last_token_goes(QStringView text)
     if (!digits_back() || i == 0 || d[i - 1] != u'|')
         return false;
     --i;
-    return digits_back() && (i == 0 || white(d[i - 1]));
+    return digits_back() && (i == 0 || chat::is_white(d[i - 1]));
 }
 
 // The words of a tier line: trimmed, its label removed, cleaned after a
@@ -658,11 +525,11 @@ public:
         if (cleaned_up_)
             return words_.size();
         const QStringView text = tier_->text(chat::trimmed(line_));
-        return token_count(text) - (last_token_goes(text) ? 1 : 0);
+        return chat::token_count(text) - (last_token_goes(text) ? 1 : 0);
     }
 
     // Only for a tier that has a line.
-    const Tokens &words()
+    const chat::TokenSplit &words()
     {
         if (!cleaned_up_) {
             chat::normalize_line(after_blank(tier_->text(chat::trimmed(line_))), cleaned_);
@@ -694,7 +561,7 @@ private:
     bool cleaned_up_ = false;
     QString spaced_;
     QString cleaned_;
-    Tokens words_;
+    chat::TokenSplit words_;
 };
 
 char16_t code_point_key(char16_t unit)
@@ -736,14 +603,14 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
     TierWords &first_line = base_first ? base_line : comparison_line;
     TierWords &second_line = base_first ? comparison_line : base_line;
     const auto pair_words = [&] {
-        const Tokens &first_words = first_line.words();
+        const chat::TokenSplit &first_words = first_line.words();
         if (first_words.empty() || second_line.most_words() < first_words.size())
             return;
-        const Tokens &second_words = second_line.words();
+        const chat::TokenSplit &second_words = second_line.words();
         if (first_words.size() != second_words.size())
             return;
-        const Tokens &base_words = base_first ? first_words : second_words;
-        const Tokens &comparison_words = base_first ? second_words : first_words;
+        const chat::TokenSplit &base_words = base_first ? first_words : second_words;
+        const chat::TokenSplit &comparison_words = base_first ? second_words : first_words;
         for (qsizetype i = 0; i < base_words.size(); ++i) {
             const QStringView b = base_words[i];
             if (chat::is_unintelligible(b))

@@ -1,7 +1,7 @@
 // The split of a text into its white-space tokens: the same tokens as
-// chat::for_each_token, wherever they fall in the blocks of characters the
-// split reads at once (a short last block included), and storage reused
-// from text to text.
+// chat::for_each_token, and the same number from chat::token_count,
+// wherever they fall in the blocks of characters the split reads at once (a
+// short last block included), and storage reused from text to text.
 
 #include "TokenSplit.h"
 #include "Words.h"
@@ -73,6 +73,7 @@ void TestTokenSplit::same_as_for_each_token()
                 QVERIFY(split[i].data() >= shifted.data()
                         && split[i].data() + split[i].size() <= shifted.data() + shifted.size());
             QCOMPARE(tokens_of(split), chat::tokens(shifted));
+            QCOMPARE(chat::token_count(shifted), split.size());
             if (shifted.startsWith(u' '))
                 QCOMPARE(tokens_of(split), expected);
         }
