@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -114,13 +115,14 @@ bool same_text(QStringView a, QStringView b)
 
 // The slot of the entry with `hash` for which `same(entry index)` holds, or
 // the free slot where it would go.
-template <class Same>
-detail::Slot &find(std::vector<detail::Slot> &table, std::uint64_t hash, Same &&same)
+// `Table` is a vector of slots, const for a lookup only; it must hold some.
+template <class Table, class Same>
+auto &find(Table &table, std::uint64_t hash, Same &&same)
 {
     const std::size_t mask = table.size() - 1;
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        detail::Slot &slot = table[i];
+        auto &slot = table[i];
         if (slot.index == 0 || (slot.check == check && same(static_cast<qsizetype>(slot.index) - 1)))
             return slot;
     }
@@ -234,17 +236,8 @@ qsizetype MatchTable::find_row(QStringView base) const
 {
     if (base_slots_.empty())
         return -1;
-    const std::size_t mask = base_slots_.size() - 1;
-    const std::uint64_t hash = word_hash(base);
-    const auto check = static_cast<std::uint32_t>(hash >> 32);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot &slot = base_slots_[i];
-        if (slot.index == 0)
-            return -1;
-        const qsizetype row = static_cast<qsizetype>(slot.index) - 1;
-        if (slot.check == check && same_text(base_at(row), base))
-            return row;
-    }
+    const Slot &slot = find(base_slots_, word_hash(base), [&](qsizetype row) { return same_text(base_at(row), base); });
+    return static_cast<qsizetype>(slot.index) - 1;
 }
 
 MatchTable::Pairs MatchTable::pairs(const QString &base) const
@@ -369,26 +362,27 @@ private:
 // in the thread that pairs, for the last two patterns (a match has two
 // filters), and for a bounded number of words: past that the answers are
 // let go and gathered anew, so that the memory does not grow with the
-// number of inputs.
+// number of inputs. A filter shares the answers it uses, so that one let go
+// from the kept ones stays whole while a filter still asks it.
 class Answers {
 public:
     explicit Answers(const QString &pattern) : pattern_(pattern), re_(rules::regex(pattern)) {}
 
     // The answers of `pattern`, made when it is not among those kept.
-    static Answers &of(const QString &pattern)
+    static std::shared_ptr<Answers> of(const QString &pattern)
     {
-        thread_local std::unique_ptr<Answers> kept[2];
+        thread_local std::shared_ptr<Answers> kept[2];
         thread_local int next = 0; // the one to replace: not the last one asked for
         for (int i = 0; i < 2; ++i) {
             if (kept[i] && kept[i]->pattern_ == pattern) {
                 next = 1 - i;
-                return *kept[i];
+                return kept[i];
             }
         }
         const int i = next;
-        kept[i] = std::make_unique<Answers>(pattern);
+        kept[i] = std::make_shared<Answers>(pattern);
         next = 1 - i;
-        return *kept[i];
+        return kept[i];
     }
 
     // Throws rules::PatternError when the pattern is not valid.
@@ -448,7 +442,7 @@ public:
     {
         const QString pattern = chat::trimmed(text).toString();
         if (!pattern.isEmpty())
-            answers_ = &Answers::of(pattern);
+            answers_ = Answers::of(pattern);
     }
 
     bool passes(QStringView word)
@@ -463,7 +457,7 @@ public:
     }
 
 private:
-    Answers *answers_ = nullptr;
+    std::shared_ptr<Answers> answers_;
     bool checked_ = false;
 };
 
