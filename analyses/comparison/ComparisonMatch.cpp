@@ -180,7 +180,7 @@ std::uint32_t MatchTable::row_of(QStringView base)
     Slot &slot = find(base_slots_, hash, [&](qsizetype row) { return same_text(base_at(row), base); });
     if (slot.index == 0) {
         slot = {static_cast<std::uint32_t>(rows_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
-        rows_.push_back({hash, words_.keep(base), base.size(), 0, 0, 0});
+        rows_.push_back({hash, words_.keep(base), base.size(), 0, 0});
     }
     return slot.index - 1;
 }
@@ -201,17 +201,15 @@ void MatchTable::add(QStringView base, QStringView comparison)
     }
     // A new pair; the slot stays where it is while the base word's row is
     // found, which touches only the other table.
-    const std::uint32_t row_index = row_of(base);
-    Row &row = rows_[row_index];
+    Row &row = rows_[row_of(base)];
     const auto index = static_cast<std::uint32_t>(entries_.size() + 1);
     slot = {index, static_cast<std::uint32_t>(hash >> 32)};
-    entries_.push_back({hash, row.word, words_.keep(comparison), row.size, comparison.size(), 1, row_index, 0});
+    entries_.push_back({hash, row.word, words_.keep(comparison), row.size, comparison.size(), 1, 0});
     if (row.last != 0)
         entries_[row.last - 1].next = index;
     else
         row.first = index;
     row.last = index;
-    ++row.pairs;
 }
 
 const QStringList &MatchTable::bases() const

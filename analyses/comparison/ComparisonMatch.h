@@ -79,7 +79,6 @@ public:
         const Row &row = rows_[static_cast<std::size_t>(index)];
         return QStringView(row.word, row.size);
     }
-    qsizetype pair_count(qsizetype index) const { return rows_[static_cast<std::size_t>(index)].pairs; }
     template <class Each>
     void for_each_pair(qsizetype index, Each &&each) const
     {
@@ -102,7 +101,6 @@ private:
         qsizetype base_size;
         qsizetype comparison_size;
         std::int64_t count;
-        std::uint32_t row;
         std::uint32_t next;
     };
     // A base word: its pairs as a list of entries (index + 1), first and last.
@@ -110,7 +108,6 @@ private:
         std::uint64_t hash;
         const char16_t *word;
         qsizetype size;
-        qsizetype pairs;
         std::uint32_t first;
         std::uint32_t last;
     };
