@@ -528,7 +528,7 @@ void clean_keeping_replacements(QStringView line, unsigned codes, QString &out, 
 }
 
 // chat::aligned_main_words, the same words into the same buffers, with
-// the search for codes and the split into words each one quicker pass.
+// the search for codes one quicker pass.
 void align_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words, QString &scratch)
 {
     const unsigned codes = codes_in(main_text);
@@ -539,23 +539,10 @@ void align_main_words(QStringView main_text, QString &buffer, std::vector<QStrin
         clean_keeping_replacements(main_text, codes, buffer, scratch);
     }
     words.clear();
-    const QStringView text(buffer);
-    const QChar *const d = text.data();
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && item_class(d[i]) == Blank)
-            ++i;
-        const qsizetype start = i;
-        while (i < n && item_class(d[i]) != Blank)
-            ++i;
-        if (i == start)
-            break;
-        const QStringView w = text.sliced(start, i - start);
-        if (chat::is_unintelligible(w) || (chat::is_excluded(w) && !chat::is_omitted_word(w)))
-            continue;
-        words.push_back(w);
-    }
+    chat::for_each_token(buffer, [&words](QStringView w) {
+        if (!chat::is_unintelligible(w) && !(chat::is_excluded(w) && !chat::is_omitted_word(w)))
+            words.push_back(w);
+    });
 }
 
 // item_tokens, each token passed to `take` as a view that lasts for the

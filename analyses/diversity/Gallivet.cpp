@@ -405,8 +405,9 @@ double Gallivet::golden_section_search(double a, double b, double tol, int max_i
     double d = a + (b - a) / gr;
     double fc = 0.0;
     double fd = 0.0;
-    bool known_c = false;
-    bool known_d = false;
+    // Which point is new in this iteration: 0 for c, 1 for d; -1 in the
+    // first iteration, where both are.
+    int side = -1;
     // The sums worked out ahead: [0] for the new c after fc < fd, [1] for
     // the new d otherwise, each with the point it is for.
     double ahead_point[2] = {};
@@ -415,11 +416,10 @@ double Gallivet::golden_section_search(double a, double b, double tol, int max_i
     for (int i = 0; i < max_iter; ++i) {
         if (std::abs(b - a) < tol)
             break;
-        if (!known_c && !known_d) {
+        if (side < 0) {
             fc = error_at(c);
             fd = error_at(d);
         } else {
-            const int side = known_d ? 0 : 1; // which point is new: c, or d
             const double point = side == 0 ? c : d;
             double &error = side == 0 ? fc : fd;
             if (ahead[side] && ahead_point[side] == point) {
@@ -464,15 +464,13 @@ double Gallivet::golden_section_search(double a, double b, double tol, int max_i
             d = c;
             fd = fc;
             c = b - (b - a) / gr;
-            known_c = false;
-            known_d = true;
+            side = 0;
         } else {
             a = c;
             c = d;
             fc = fd;
             d = a + (b - a) / gr;
-            known_c = true;
-            known_d = false;
+            side = 1;
         }
     }
     return (a + b) / 2.0;

@@ -229,6 +229,8 @@ void TestGallivet::best_fit_data()
     QTest::newRow("empty table: the upper bound") << Gallivet::Table{} << "\nBest-fit D = 250.000";
     QTest::newRow("all distinct: the upper bound") << Gallivet::Table{{35, {1.0, 1.0}}, {50, {1.0}}}
                                                    << "\nBest-fit D = 250.000";
+    QTest::newRow("several sizes") << Gallivet::Table{{35, {0.9, 0.8, 0.85}}, {40, {0.7, 0.75}}, {45, {0.8}}}
+                                   << "\nBest-fit D = 60.776";
 }
 
 void TestGallivet::best_fit()
@@ -239,6 +241,9 @@ void TestGallivet::best_fit()
     QCOMPARE(fitter.print_best_fit_D(), text);
     QVERIFY(fitter.best_D.has_value());
     QVERIFY(*fitter.best_D > Gallivet::search_a && *fitter.best_D < Gallivet::search_b);
+    // To the last bit where the plain search over the total error ends.
+    QCOMPARE(*fitter.best_D, Gallivet::golden_section_search_for_N(
+                                 [&fitter](double D) { return fitter.total_squared_error(D); }));
 }
 
 void TestGallivet::best_fit_text_is_kept()
