@@ -218,19 +218,23 @@ void cut_bare_time_marks(Work &work)
     cutter.finish();
 }
 
-// Removes ( ) [ ] ‹ › . and, on main lines, ":", in place.
+// The characters ( ) [ ] ‹ › . and, on main lines, ":".
+inline bool removed_character(char16_t c, bool main_line)
+{
+    switch (c) {
+    case u'(': case u')': case u'[': case u']': case u'.': case 0x2039: case 0x203A:
+        return true;
+    case u':':
+        return main_line;
+    default:
+        return false;
+    }
+}
+
+// Removes the characters of removed_character, in place.
 void remove_characters(QString &s, bool main_line)
 {
-    const auto removed = [main_line](QChar ch) {
-        switch (ch.unicode()) {
-        case u'(': case u')': case u'[': case u']': case u'.': case 0x2039: case 0x203A:
-            return true;
-        case u':':
-            return main_line;
-        default:
-            return false;
-        }
-    };
+    const auto removed = [main_line](QChar ch) { return removed_character(ch.unicode(), main_line); };
     const QChar *const begin = s.constData();
     const QChar *const end = begin + s.size();
     const QChar *first = std::find_if(begin, end, removed);
@@ -914,17 +918,14 @@ inline bool goes_whole(QStringView token)
 }
 
 // The characters that the last steps take out of a token: the scope marks
-// < > ^ “ ” and ( ) [ ] ‹ › . and, on main lines, ":".
+// < > ^ “ ” and those of removed_character.
 inline bool removed_from_token(char16_t c, bool main_line)
 {
     switch (c) {
     case u'<': case u'>': case u'^': case 0x201C: case 0x201D:
-    case u'(': case u')': case u'[': case u']': case u'.': case 0x2039: case 0x203A:
         return true;
-    case u':':
-        return main_line;
     default:
-        return false;
+        return removed_character(c, main_line);
     }
 }
 
