@@ -1604,6 +1604,16 @@ private:
     QString lemma_spare_;
 };
 
+// The count over the lines of one input, strings or views.
+template <class Range>
+Counts count_lines(const Range &lines, const Options &options)
+{
+    Counter counter(options);
+    for (const QStringView line : lines)
+        counter.line(line);
+    return counter.take();
+}
+
 } // namespace
 
 QString clean_line(const QString &line, QStringView label, bool main_line)
@@ -1657,18 +1667,12 @@ bool code_point_less(QStringView a, QStringView b)
 
 Counts count(const QStringList &lines, const Options &options)
 {
-    Counter counter(options);
-    for (const QString &line : lines)
-        counter.line(line);
-    return counter.take();
+    return count_lines(lines, options);
 }
 
 Counts count(const chat::Lines &lines, const Options &options)
 {
-    Counter counter(options);
-    for (const QStringView line : lines)
-        counter.line(line);
-    return counter.take();
+    return count_lines(lines, options);
 }
 
 } // namespace frequency
