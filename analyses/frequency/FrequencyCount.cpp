@@ -60,6 +60,12 @@ inline bool starts_with(QStringView text, QStringView prefix)
     return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
 }
 
+// Whether the text is the literal, compared in line.
+inline bool equals(QStringView text, std::u16string_view literal)
+{
+    return text.size() == static_cast<qsizetype>(literal.size()) && starts_with(text, literal);
+}
+
 // The first place at or after `from` where the (never empty) label stands,
 // or -1: a search for its first character, then a comparison.
 inline qsizetype find_label(QStringView s, QStringView label, qsizetype from)
@@ -331,11 +337,7 @@ void remove_literals(Work &work, std::initializer_list<QLatin1StringView> litera
 qsizetype marker_at(QStringView s, qsizetype i)
 {
     const QStringView rest = s.sliced(i);
-    // A few characters compared in line: every marker of an item meets this.
-    const auto starts = [&rest](std::u16string_view literal) {
-        return rest.size() >= static_cast<qsizetype>(literal.size())
-            && std::equal(literal.begin(), literal.end(), rest.utf16());
-    };
+    const auto starts = [&rest](std::u16string_view literal) { return starts_with(rest, literal); };
     if (rest.front() == u'-') {
         if (starts(u"-PAST"))
             return starts(u"-PASTP") ? 6 : 5;
@@ -377,8 +379,7 @@ bool ends_in_one_marker(QStringView stem, qsizetype first)
     for (const std::u16string_view literal : {std::u16string_view(u"&CP"), std::u16string_view(u"&SP"),
                                               std::u16string_view(u"&1S"), std::u16string_view(u"&13S"),
                                               std::u16string_view(u"&dadj-LY"), std::u16string_view(u"&dv-AGT")})
-        if (rest.size() == static_cast<qsizetype>(literal.size())
-            && std::equal(literal.begin(), literal.end(), rest.utf16()))
+        if (equals(rest, literal))
             return true;
     return false;
 }
@@ -856,13 +857,10 @@ inline bool is_punctuation_item(QStringView t)
         return first == u',' || first == 0x2021 || first == 0x201E;
     // Each item has its first "|" after its first half, which is short:
     // the text is compared only when it stands there.
-    const auto is = [t](const char16_t *item, qsizetype n) {
-        return t.size() == n && std::equal(t.begin(), t.end(), item);
-    };
     switch (first) {
-    case u'c': return size == 5 && t[2] == u'|' && is(u"cm|cm", 5);
-    case u'b': return size == 7 && t[3] == u'|' && is(u"beg|beg", 7);
-    case u'e': return size == 7 && t[3] == u'|' && is(u"end|end", 7);
+    case u'c': return size == 5 && t[2] == u'|' && equals(t, u"cm|cm");
+    case u'b': return size == 7 && t[3] == u'|' && equals(t, u"beg|beg");
+    case u'e': return size == 7 && t[3] == u'|' && equals(t, u"end|end");
     default: break;
     }
     if (!is_digit(QChar(first)))
@@ -878,8 +876,7 @@ inline bool is_punctuation_item(QStringView t)
     if (m == k + 1 || m >= size || t[m] != u'|')
         return false;
     const QStringView relation = t.sliced(m + 1);
-    return (relation.size() == 5 && std::equal(relation.begin(), relation.end(), u"PUNCT"))
-        || (relation.size() == 2 && std::equal(relation.begin(), relation.end(), u"LP"));
+    return equals(relation, u"PUNCT") || equals(relation, u"LP");
 }
 
 // A token that the markup steps remove whole: one that begins with "+" or
