@@ -462,16 +462,12 @@ inline std::uint64_t group_at(const QChar *p)
 constexpr qsizetype room = 7;
 
 // The bits of the first `units` (0 to 4) units of a group.
-inline std::uint64_t units_mask(qsizetype units)
-{
-    static constexpr std::uint64_t masks[5] = {0, 0xFFFF, 0xFFFF'FFFF, 0xFFFF'FFFF'FFFF, ~std::uint64_t{0}};
-    return masks[units];
-}
+constexpr std::uint64_t units_masks[5] = {0, 0xFFFF, 0xFFFF'FFFF, 0xFFFF'FFFF'FFFF, ~std::uint64_t{0}};
 
 // The used part of the group that starts at unit k of a text of `size`.
-inline std::uint64_t group_mask(qsizetype size, qsizetype k)
+constexpr std::uint64_t group_mask(qsizetype size, qsizetype k)
 {
-    return units_mask(std::clamp<qsizetype>(size - k, 0, 4));
+    return units_masks[std::clamp<qsizetype>(size - k, 0, 4)];
 }
 
 // The used parts of the first two groups of a text of `size`, by one look-up
@@ -480,12 +476,9 @@ struct FirstGroups {
     std::uint64_t masks[9][2] = {};
     constexpr FirstGroups()
     {
-        const auto units = [](qsizetype n) {
-            return n >= 4 ? ~std::uint64_t{0} : (std::uint64_t{1} << (16 * n)) - 1;
-        };
         for (qsizetype size = 0; size <= 8; ++size) {
-            masks[size][0] = units(std::clamp<qsizetype>(size, 0, 4));
-            masks[size][1] = units(std::clamp<qsizetype>(size - 4, 0, 4));
+            masks[size][0] = group_mask(size, 0);
+            masks[size][1] = group_mask(size, 4);
         }
     }
 };
