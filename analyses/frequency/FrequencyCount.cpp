@@ -919,39 +919,34 @@ inline bool removed_from_token(char16_t c, bool main_line)
     }
 }
 
-// The steps after the label for one token (a run of characters other than
-// white space) of a text whose steps all stay inside their tokens, in
-// their order: "@" and the rest of the token; pauses; a token that begins
-// with "+" or "&=" or is a punctuation item goes whole; then the characters
-// of removed_from_token. The token is written to `dst`, which is `src` or
-// lies before it, and its new size returned.
-qsizetype clean_token(const QChar *src, qsizetype size, QChar *dst, unsigned found, bool main_line)
+// The steps after the label and the special-form markers for one token (a
+// run of characters other than white space) of a text whose steps all stay
+// inside their tokens, in their order: pauses; a token that begins with "+"
+// or "&=" or is a punctuation item goes whole; then the characters of
+// removed_from_token. The token is cleaned in place and its new size
+// returned.
+qsizetype clean_token(QChar *token, qsizetype size, bool main_line)
 {
-    if (found & HasAt) {
-        const qsizetype at = find_char(QStringView(src, size), u'@');
-        if (at >= 0)
-            size = at;
-    }
     qsizetype kept = 0;
     for (qsizetype k = 0; k < size; ++k) {
-        if (src[k] == u'(') {
+        if (token[k] == u'(') {
             // "\([.:0-9]+\)"
             qsizetype m = k + 1;
-            while (m < size && is_pause_character(src[m]))
+            while (m < size && is_pause_character(token[m]))
                 ++m;
-            if (m > k + 1 && m < size && src[m] == u')') {
+            if (m > k + 1 && m < size && token[m] == u')') {
                 k = m;
                 continue;
             }
         }
-        dst[kept++] = src[k];
+        token[kept++] = token[k];
     }
-    if (goes_whole(QStringView(dst, kept)))
+    if (goes_whole(QStringView(token, kept)))
         return 0;
     qsizetype size_left = 0;
     for (qsizetype k = 0; k < kept; ++k)
-        if (!removed_from_token(dst[k].unicode(), main_line))
-            dst[size_left++] = dst[k];
+        if (!removed_from_token(token[k].unicode(), main_line))
+            token[size_left++] = token[k];
     return size_left;
 }
 
@@ -1283,7 +1278,7 @@ private:
                     out[kept++] = src[i++];
                 }
                 if (ruled)
-                    kept = begin + clean_token(out + begin, kept - begin, out + begin, 0, main_line);
+                    kept = begin + clean_token(out + begin, kept - begin, main_line);
                 else if (goes_whole(QStringView(out + begin, kept - begin)))
                     kept = begin;
                 if (kept > begin) {
