@@ -22,6 +22,14 @@ QString counts_text(const QList<std::int64_t> &counts)
     return text;
 }
 
+// The words, then the count of each class.
+QList<std::int64_t> figures(const lexical::Counts &counts)
+{
+    QList<std::int64_t> out{counts.words};
+    out.append(QList<std::int64_t>(counts.classes.begin(), counts.classes.end()));
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -39,14 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const lexical::Counts viewed = lexical::count(fuzzing::raw_views(data, size, *text, o.input_tab),
                                                   lexical::Options{o.main_tier});
     if (viewed != got)
-        fuzzing::fail("lexical views", input, counts_text(QList<std::int64_t>(viewed.classes.begin(), viewed.classes.end())),
-                      counts_text(QList<std::int64_t>(got.classes.begin(), got.classes.end())));
-    QList<std::int64_t> have{got.words};
+        fuzzing::fail("lexical views", input, counts_text(figures(viewed)), counts_text(figures(got)));
+    const QList<std::int64_t> have = figures(got);
     std::int64_t sum = 0;
-    for (const std::int64_t n : got.classes) {
-        have.append(n);
+    for (const std::int64_t n : got.classes)
         sum += n;
-    }
     const QList<std::int64_t> want = reference::calc_lex(lines, o.main_tier);
     if (have != want)
         fuzzing::fail("lexical::count", input, counts_text(have), counts_text(want));

@@ -60,6 +60,12 @@ inline bool starts_with(QStringView text, QStringView prefix)
     return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
 }
 
+// Whether the text is the literal, compared in line.
+inline bool equals(QStringView text, std::u16string_view literal)
+{
+    return text.size() == static_cast<qsizetype>(literal.size()) && starts_with(text, literal);
+}
+
 // The first place at or after `from` where the (never empty) label stands,
 // or -1: a search for its first character, then a comparison.
 inline qsizetype find_label(QStringView s, QStringView label, qsizetype from)
@@ -218,19 +224,23 @@ void cut_bare_time_marks(Work &work)
     cutter.finish();
 }
 
-// Removes ( ) [ ] ‹ › . and, on main lines, ":", in place.
+// The characters ( ) [ ] ‹ › . and, on main lines, ":".
+inline bool removed_character(char16_t c, bool main_line)
+{
+    switch (c) {
+    case u'(': case u')': case u'[': case u']': case u'.': case 0x2039: case 0x203A:
+        return true;
+    case u':':
+        return main_line;
+    default:
+        return false;
+    }
+}
+
+// Removes the characters of removed_character, in place.
 void remove_characters(QString &s, bool main_line)
 {
-    const auto removed = [main_line](QChar ch) {
-        switch (ch.unicode()) {
-        case u'(': case u')': case u'[': case u']': case u'.': case 0x2039: case 0x203A:
-            return true;
-        case u':':
-            return main_line;
-        default:
-            return false;
-        }
-    };
+    const auto removed = [main_line](QChar ch) { return removed_character(ch.unicode(), main_line); };
     const QChar *const begin = s.constData();
     const QChar *const end = begin + s.size();
     const QChar *first = std::find_if(begin, end, removed);
@@ -327,11 +337,7 @@ void remove_literals(Work &work, std::initializer_list<QLatin1StringView> litera
 qsizetype marker_at(QStringView s, qsizetype i)
 {
     const QStringView rest = s.sliced(i);
-    // A few characters compared in line: every marker of an item meets this.
-    const auto starts = [&rest](std::u16string_view literal) {
-        return rest.size() >= static_cast<qsizetype>(literal.size())
-            && std::equal(literal.begin(), literal.end(), rest.utf16());
-    };
+    const auto starts = [&rest](std::u16string_view literal) { return starts_with(rest, literal); };
     if (rest.front() == u'-') {
         if (starts(u"-PAST"))
             return starts(u"-PASTP") ? 6 : 5;
@@ -373,8 +379,7 @@ bool ends_in_one_marker(QStringView stem, qsizetype first)
     for (const std::u16string_view literal : {std::u16string_view(u"&CP"), std::u16string_view(u"&SP"),
                                               std::u16string_view(u"&1S"), std::u16string_view(u"&13S"),
                                               std::u16string_view(u"&dadj-LY"), std::u16string_view(u"&dv-AGT")})
-        if (rest.size() == static_cast<qsizetype>(literal.size())
-            && std::equal(literal.begin(), literal.end(), rest.utf16()))
+        if (equals(rest, literal))
             return true;
     return false;
 }
@@ -457,16 +462,12 @@ inline std::uint64_t group_at(const QChar *p)
 constexpr qsizetype room = 7;
 
 // The bits of the first `units` (0 to 4) units of a group.
-inline std::uint64_t units_mask(qsizetype units)
-{
-    static constexpr std::uint64_t masks[5] = {0, 0xFFFF, 0xFFFF'FFFF, 0xFFFF'FFFF'FFFF, ~std::uint64_t{0}};
-    return masks[units];
-}
+constexpr std::uint64_t units_masks[5] = {0, 0xFFFF, 0xFFFF'FFFF, 0xFFFF'FFFF'FFFF, ~std::uint64_t{0}};
 
 // The used part of the group that starts at unit k of a text of `size`.
-inline std::uint64_t group_mask(qsizetype size, qsizetype k)
+constexpr std::uint64_t group_mask(qsizetype size, qsizetype k)
 {
-    return units_mask(std::clamp<qsizetype>(size - k, 0, 4));
+    return units_masks[std::clamp<qsizetype>(size - k, 0, 4)];
 }
 
 // The used parts of the first two groups of a text of `size`, by one look-up
@@ -475,12 +476,9 @@ struct FirstGroups {
     std::uint64_t masks[9][2] = {};
     constexpr FirstGroups()
     {
-        const auto units = [](qsizetype n) {
-            return n >= 4 ? ~std::uint64_t{0} : (std::uint64_t{1} << (16 * n)) - 1;
-        };
         for (qsizetype size = 0; size <= 8; ++size) {
-            masks[size][0] = units(std::clamp<qsizetype>(size, 0, 4));
-            masks[size][1] = units(std::clamp<qsizetype>(size - 4, 0, 4));
+            masks[size][0] = group_mask(size, 0);
+            masks[size][1] = group_mask(size, 4);
         }
     }
 };
@@ -852,13 +850,10 @@ inline bool is_punctuation_item(QStringView t)
         return first == u',' || first == 0x2021 || first == 0x201E;
     // Each item has its first "|" after its first half, which is short:
     // the text is compared only when it stands there.
-    const auto is = [t](const char16_t *item, qsizetype n) {
-        return t.size() == n && std::equal(t.begin(), t.end(), item);
-    };
     switch (first) {
-    case u'c': return size == 5 && t[2] == u'|' && is(u"cm|cm", 5);
-    case u'b': return size == 7 && t[3] == u'|' && is(u"beg|beg", 7);
-    case u'e': return size == 7 && t[3] == u'|' && is(u"end|end", 7);
+    case u'c': return size == 5 && t[2] == u'|' && equals(t, u"cm|cm");
+    case u'b': return size == 7 && t[3] == u'|' && equals(t, u"beg|beg");
+    case u'e': return size == 7 && t[3] == u'|' && equals(t, u"end|end");
     default: break;
     }
     if (!is_digit(QChar(first)))
@@ -874,8 +869,7 @@ inline bool is_punctuation_item(QStringView t)
     if (m == k + 1 || m >= size || t[m] != u'|')
         return false;
     const QStringView relation = t.sliced(m + 1);
-    return (relation.size() == 5 && std::equal(relation.begin(), relation.end(), u"PUNCT"))
-        || (relation.size() == 2 && std::equal(relation.begin(), relation.end(), u"LP"));
+    return equals(relation, u"PUNCT") || equals(relation, u"LP");
 }
 
 // A token that the markup steps remove whole: one that begins with "+" or
@@ -914,53 +908,45 @@ inline bool goes_whole(QStringView token)
 }
 
 // The characters that the last steps take out of a token: the scope marks
-// < > ^ “ ” and ( ) [ ] ‹ › . and, on main lines, ":".
+// < > ^ “ ” and those of removed_character.
 inline bool removed_from_token(char16_t c, bool main_line)
 {
     switch (c) {
     case u'<': case u'>': case u'^': case 0x201C: case 0x201D:
-    case u'(': case u')': case u'[': case u']': case u'.': case 0x2039: case 0x203A:
         return true;
-    case u':':
-        return main_line;
     default:
-        return false;
+        return removed_character(c, main_line);
     }
 }
 
-// The steps after the label for one token (a run of characters other than
-// white space) of a text whose steps all stay inside their tokens, in
-// their order: "@" and the rest of the token; pauses; a token that begins
-// with "+" or "&=" or is a punctuation item goes whole; then the characters
-// of removed_from_token. The token is written to `dst`, which is `src` or
-// lies before it, and its new size returned.
-qsizetype clean_token(const QChar *src, qsizetype size, QChar *dst, unsigned found, bool main_line)
+// The steps after the label and the special-form markers for one token (a
+// run of characters other than white space) of a text whose steps all stay
+// inside their tokens, in their order: pauses; a token that begins with "+"
+// or "&=" or is a punctuation item goes whole; then the characters of
+// removed_from_token. The token is cleaned in place and its new size
+// returned.
+qsizetype clean_token(QChar *token, qsizetype size, bool main_line)
 {
-    if (found & HasAt) {
-        const qsizetype at = find_char(QStringView(src, size), u'@');
-        if (at >= 0)
-            size = at;
-    }
     qsizetype kept = 0;
     for (qsizetype k = 0; k < size; ++k) {
-        if (src[k] == u'(') {
+        if (token[k] == u'(') {
             // "\([.:0-9]+\)"
             qsizetype m = k + 1;
-            while (m < size && is_pause_character(src[m]))
+            while (m < size && is_pause_character(token[m]))
                 ++m;
-            if (m > k + 1 && m < size && src[m] == u')') {
+            if (m > k + 1 && m < size && token[m] == u')') {
                 k = m;
                 continue;
             }
         }
-        dst[kept++] = src[k];
+        token[kept++] = token[k];
     }
-    if (goes_whole(QStringView(dst, kept)))
+    if (goes_whole(QStringView(token, kept)))
         return 0;
     qsizetype size_left = 0;
     for (qsizetype k = 0; k < kept; ++k)
-        if (!removed_from_token(dst[k].unicode(), main_line))
-            dst[size_left++] = dst[k];
+        if (!removed_from_token(token[k].unicode(), main_line))
+            token[size_left++] = token[k];
     return size_left;
 }
 
@@ -1292,7 +1278,7 @@ private:
                     out[kept++] = src[i++];
                 }
                 if (ruled)
-                    kept = begin + clean_token(out + begin, kept - begin, out + begin, 0, main_line);
+                    kept = begin + clean_token(out + begin, kept - begin, main_line);
                 else if (goes_whole(QStringView(out + begin, kept - begin)))
                     kept = begin;
                 if (kept > begin) {
@@ -1603,6 +1589,16 @@ private:
     QString lemma_spare_;
 };
 
+// The count over the lines of one input, strings or views.
+template <class Range>
+Counts count_lines(const Range &lines, const Options &options)
+{
+    Counter counter(options);
+    for (const QStringView line : lines)
+        counter.line(line);
+    return counter.take();
+}
+
 } // namespace
 
 QString clean_line(const QString &line, QStringView label, bool main_line)
@@ -1656,18 +1652,12 @@ bool code_point_less(QStringView a, QStringView b)
 
 Counts count(const QStringList &lines, const Options &options)
 {
-    Counter counter(options);
-    for (const QString &line : lines)
-        counter.line(line);
-    return counter.take();
+    return count_lines(lines, options);
 }
 
 Counts count(const chat::Lines &lines, const Options &options)
 {
-    Counter counter(options);
-    for (const QStringView line : lines)
-        counter.line(line);
-    return counter.take();
+    return count_lines(lines, options);
 }
 
 } // namespace frequency

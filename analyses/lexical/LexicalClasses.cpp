@@ -187,22 +187,26 @@ private:
     bool in_tier_ = false;
 };
 
-} // namespace
-
-Counts count(const QStringList &lines, const Options &options)
-{
-    Walk walk(options);
-    for (const QString &line : lines)
-        walk.line(line);
-    return walk.counts();
-}
-
-Counts count(const chat::Lines &lines, const Options &options)
+// The count over the lines of one input, strings or views.
+template <class Range>
+Counts count_lines(const Range &lines, const Options &options)
 {
     Walk walk(options);
     for (const QStringView line : lines)
         walk.line(line);
     return walk.counts();
+}
+
+} // namespace
+
+Counts count(const QStringList &lines, const Options &options)
+{
+    return count_lines(lines, options);
+}
+
+Counts count(const chat::Lines &lines, const Options &options)
+{
+    return count_lines(lines, options);
 }
 
 } // namespace lexical
