@@ -18,6 +18,7 @@
 
 #include "Normalize.h"
 
+#include "Scan.h"
 #include "TextRules.h"
 
 #include <QRegularExpression>
@@ -78,10 +79,8 @@ unsigned non_ascii_flags(const char16_t *d, qsizetype n)
 }
 
 #if defined(__SSE2__)
-inline __m128i load8(const char16_t *p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-}
+using chat::lanes;
+using chat::load8;
 
 // Copies n < 16 characters as two pieces of fixed size that may overlap,
 // each within the text: no library call for the many short lines.
@@ -102,12 +101,6 @@ inline void copy_short(const char16_t *from, qsizetype n, char16_t *to)
         two(std::uint32_t());
     else if (n == 1)
         to[0] = from[0];
-}
-
-// One bit pair per character of `hits` (as _mm_movemask_epi8 gives them).
-inline unsigned lanes(__m128i hits)
-{
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
 }
 #endif
 
@@ -303,12 +296,8 @@ inline qsizetype find_last(const char16_t *d, qsizetype from, qsizetype to, char
     return from - 1;
 }
 
+using chat::is_terminator;
 using rules::is_space;
-
-inline bool is_terminator(char16_t c)
-{
-    return c == u'.' || c == u'?' || c == u'!';
-}
 
 // Where the first terminator in [from, n) stands; n when there is none.
 [[gnu::always_inline]] inline qsizetype find_terminator(const char16_t *d, qsizetype from, qsizetype n)

@@ -3,6 +3,7 @@
 // or tier code, the pieces of a cleaned line, the maximum, and the figures
 // line of a result block. Qt Core only.
 
+#include "Scan.h"
 #include "TextRules.h"
 
 #include <QRegularExpression>
@@ -19,24 +20,7 @@
 
 namespace length {
 
-// The text starts with `prefix`: a plain comparison, cheaper than a call
-// into the library for the few characters of a label. Most lines differ
-// from a label in their first character, so that one is compared first.
-inline bool starts_with(QStringView text, QStringView prefix)
-{
-    const qsizetype n = prefix.size();
-    if (n == 0)
-        return true;
-    const char16_t *t = text.utf16();
-    const char16_t *p = prefix.utf16();
-    if (text.size() < n || t[0] != p[0])
-        return false;
-    for (qsizetype i = 1; i < n; ++i) {
-        if (t[i] != p[i])
-            return false;
-    }
-    return true;
-}
+using chat::starts_with;
 
 // A pattern made of fixed text and a speaker or tier code, such as "\*CHI"
 // or "%mor:\s*". The code goes into the pattern as it is, so a code holding
@@ -237,7 +221,7 @@ bool for_each_piece(QStringView text, Each &&each, char16_t watched = u' ')
     const __m128i tilde = _mm_set1_epi16(static_cast<short>(u'~'));
     const __m128i watch = _mm_set1_epi16(static_cast<short>(watched));
     for (; end - c >= 8; c += 8) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        const __m128i chars = chat::load8(c);
         seen = seen || _mm_movemask_epi8(_mm_cmpeq_epi16(chars, watch)) != 0;
         auto ends = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chars, blank), _mm_cmpeq_epi16(chars, tilde))));

@@ -4,6 +4,7 @@
 #include "LengthTables.h"
 
 #include "Normalize.h"
+#include "Scan.h"
 #include "TextRules.h"
 #include "Words.h"
 
@@ -184,7 +185,7 @@ struct Lanes {
 
 Q_ALWAYS_INLINE Lanes lanes8(const char16_t *d)
 {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d));
+    const __m128i v = chat::load8(d);
     const __m128i zero = _mm_setzero_si128();
     Lanes l;
     // TAB to CR: v - 9 at most 4 (smaller characters wrap round to large)
@@ -423,7 +424,7 @@ Q_ALWAYS_INLINE bool holds(QStringView text, char16_t c)
     if (n >= 8) {
         const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
         const auto in_eight = [&wanted](const char16_t *at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i v = chat::load8(at);
             return _mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)) != 0;
         };
         qsizetype i = 0;
@@ -571,7 +572,7 @@ public:
     {
 #if defined(__SSE2__)
         if (line.size() >= 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line.utf16()));
+            const __m128i v = chat::load8(line.utf16());
             for (std::size_t r = 0; r < labels_.size(); ++r) {
                 const Label8 &l = labels_[r];
                 const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, l.chars)));

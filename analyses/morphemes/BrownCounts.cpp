@@ -8,6 +8,7 @@
 
 #include "Csv.h"
 #include "Normalize.h"
+#include "Scan.h"
 #include "TextRules.h"
 #include "Words.h"
 
@@ -21,11 +22,7 @@
 namespace {
 
 #if defined(__SSE2__)
-// Eight characters of a text as one vector.
-inline __m128i load8(const char16_t *p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-}
+using chat::load8;
 
 // Sixteen characters narrowed to a byte each, with signed saturation: every
 // character above U+007E becomes 0x7F or 0x80, so a comparison with an ASCII

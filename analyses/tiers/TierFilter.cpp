@@ -22,6 +22,7 @@
 
 #include "TierFilter.h"
 
+#include "Scan.h"
 #include "TextRules.h"
 #include "ViewMatch.h"
 #include "Words.h"
@@ -118,7 +119,7 @@ bool has_inner_line_feed(QStringView line)
     if (last >= 8) {
         const __m128i line_feed = _mm_set1_epi16(u'\n');
         const auto any_at = [&](qsizetype at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+            const __m128i v = chat::load8(text + at);
             return _mm_movemask_epi8(_mm_cmpeq_epi16(v, line_feed)) != 0;
         };
         for (; last - i >= 8; i += 8)
@@ -280,7 +281,7 @@ qsizetype LinePattern::next_candidate(const char16_t *text, qsizetype at, qsizet
         };
         const __m128i s0 = start(0), s1 = start(1), s2 = start(2), s3 = start(3);
         for (; at + 8 <= size; at += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+            const __m128i v = chat::load8(text + at);
             const __m128i folded = _mm_or_si128(v, case_bit);
             const __m128i hit = _mm_or_si128(
                 _mm_or_si128(_mm_cmpeq_epi16(v, line_feed), _mm_cmpeq_epi16(folded, s0)),
@@ -292,7 +293,7 @@ qsizetype LinePattern::next_candidate(const char16_t *text, qsizetype at, qsizet
         }
     }
     for (; at + 8 <= size; at += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        const __m128i v = chat::load8(text + at);
         const __m128i folded = _mm_or_si128(v, case_bit);
         __m128i hit = _mm_cmpeq_epi16(v, line_feed);
         for (const char16_t start : folded_starts_)
@@ -317,9 +318,8 @@ bool LinePattern::has_prefix(QStringView line) const
     if (n <= 8 && line.size() >= 8) {
         // Each letter of the line with 0x20 set where the prefix has a
         // letter equals the prefix in lower case: one test, no loop.
-        const auto load = [](const char16_t *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); };
-        const __m128i v = _mm_or_si128(load(line.utf16()), load(prefix_case_.data()));
-        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, load(prefix_lower_.data()))));
+        const __m128i v = _mm_or_si128(chat::load8(line.utf16()), chat::load8(prefix_case_.data()));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, chat::load8(prefix_lower_.data()))));
         const unsigned wanted = (1u << (2 * n)) - 1;
         return (same & wanted) == wanted;
     }

@@ -68,6 +68,26 @@ QString reference_line(QString s, bool use_postcodes, bool remove_special_forms 
     return reference_markup(s);
 }
 
+// Where the cleaning of `s` differs from the reference, or an empty string:
+// both forms of normalize_line (the second into `buffer`) with either flag,
+// the special forms kept, remove_markup and terminator_cut.
+QString disagreement(const QString &s, QString &buffer)
+{
+    for (bool flag : {false, true}) {
+        const QString want = reference_line(s, flag);
+        chat::normalize_line(QStringView(s), buffer, flag);
+        if (chat::normalize_line(s, flag) != want || buffer != want)
+            return QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag);
+    }
+    if (chat::normalize_line(s, false, false) != reference_line(s, false, false))
+        return QStringLiteral("\"%1\" (special forms kept)").arg(s);
+    if (chat::remove_markup(s) != reference_markup(s))
+        return QStringLiteral("remove_markup \"%1\"").arg(s);
+    if (chat::terminator_cut(s) != reference_terminator_steps(s).size())
+        return QStringLiteral("terminator_cut \"%1\"").arg(s);
+    return QString();
+}
+
 QString data_dir()
 {
     return QStringLiteral(TOLVI_SOURCE_DIR "/../shared/data/testchat");
@@ -345,18 +365,8 @@ void NormalizeTest::agrees_with_reference_on_random_text()
             s += alphabet.at(rng.bounded(alphabet.size()));
         if (rng.bounded(3) == 0)
             s.prepend(QStringLiteral("*CHI:\t"));
-        for (bool flag : {false, true}) {
-            const QString want = reference_line(s, flag);
-            chat::normalize_line(QStringView(s), buffer, flag);
-            if (chat::normalize_line(s, flag) != want || buffer != want)
-                QFAIL(qPrintable(QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag)));
-        }
-        if (chat::normalize_line(s, false, false) != reference_line(s, false, false))
-            QFAIL(qPrintable(QStringLiteral("\"%1\" (special forms kept)").arg(s)));
-        if (chat::remove_markup(s) != reference_markup(s))
-            QFAIL(qPrintable(QStringLiteral("remove_markup \"%1\"").arg(s)));
-        if (chat::terminator_cut(s) != reference_terminator_steps(s).size())
-            QFAIL(qPrintable(QStringLiteral("terminator_cut \"%1\"").arg(s)));
+        if (const QString wrong = disagreement(s, buffer); !wrong.isEmpty())
+            QFAIL(qPrintable(wrong));
     }
 }
 
@@ -371,6 +381,7 @@ void NormalizeTest::agrees_with_reference_on_random_items()
     };
     const QStringList gaps = {" ", " ", "\t", "\n", "", "\u00A0", "\u200B", "  "};
     QRandomGenerator rng(1313);
+    QString buffer;
     for (int i = 0; i < 100000; ++i) {
         const int n = static_cast<int>(rng.bounded(1, 9));
         QString s;
@@ -379,13 +390,8 @@ void NormalizeTest::agrees_with_reference_on_random_items()
                 s += gaps.at(rng.bounded(gaps.size()));
             s += items.at(rng.bounded(items.size()));
         }
-        for (bool flag : {false, true})
-            if (chat::normalize_line(s, flag) != reference_line(s, flag))
-                QFAIL(qPrintable(QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag)));
-        if (chat::remove_markup(s) != reference_markup(s))
-            QFAIL(qPrintable(QStringLiteral("remove_markup \"%1\"").arg(s)));
-        if (chat::terminator_cut(s) != reference_terminator_steps(s).size())
-            QFAIL(qPrintable(QStringLiteral("terminator_cut \"%1\"").arg(s)));
+        if (const QString wrong = disagreement(s, buffer); !wrong.isEmpty())
+            QFAIL(qPrintable(wrong));
     }
 }
 
@@ -415,18 +421,8 @@ void NormalizeTest::agrees_with_reference_on_long_random_lines()
                  : !rare && rng.bounded(12) == 0     ? QChar(u'\n')
                  : rng.bounded(density) == 0         ? marks.at(rng.bounded(marks.size()))
                                                      : plain.at(rng.bounded(plain.size()));
-        for (bool flag : {false, true}) {
-            const QString want = reference_line(s, flag);
-            chat::normalize_line(QStringView(s), buffer, flag);
-            if (buffer != want)
-                QFAIL(qPrintable(QStringLiteral("\"%1\" (flag %2)").arg(s).arg(flag)));
-        }
-        if (chat::normalize_line(s, false, false) != reference_line(s, false, false))
-            QFAIL(qPrintable(QStringLiteral("\"%1\" (special forms kept)").arg(s)));
-        if (chat::remove_markup(s) != reference_markup(s))
-            QFAIL(qPrintable(QStringLiteral("remove_markup \"%1\"").arg(s)));
-        if (chat::terminator_cut(s) != reference_terminator_steps(s).size())
-            QFAIL(qPrintable(QStringLiteral("terminator_cut \"%1\"").arg(s)));
+        if (const QString wrong = disagreement(s, buffer); !wrong.isEmpty())
+            QFAIL(qPrintable(wrong));
     }
 }
 
