@@ -13,6 +13,7 @@
 #include "Alignment.h"
 #include "Cutter.h"
 #include "Normalize.h"
+#include "Scan.h"
 #include "TextRules.h"
 #include "Words.h"
 
@@ -39,26 +40,10 @@ namespace frequency {
 namespace {
 
 using chat::Cutter;
+using chat::find_char;
+using chat::starts_with;
 using chat::Work;
 using rules::is_space;
-
-// The first place at or after `from` that holds the character, or -1: a
-// plain loop, which on the short texts of a line and a token beats a call.
-inline qsizetype find_char(QStringView s, char16_t c, qsizetype from = 0)
-{
-    const QChar *const data = s.data();
-    for (qsizetype i = from; i < s.size(); ++i)
-        if (data[i].unicode() == c)
-            return i;
-    return -1;
-}
-
-// Whether the text starts with the prefix: a few characters compared in
-// line, which every line of an input meets.
-inline bool starts_with(QStringView text, QStringView prefix)
-{
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
-}
 
 // Whether the text is the literal, compared in line.
 inline bool equals(QStringView text, std::u16string_view literal)

@@ -5,6 +5,7 @@
 
 #include "LexicalClasses.h"
 
+#include "Scan.h"
 #include "TextRules.h"
 #include "Words.h"
 
@@ -15,6 +16,9 @@
 namespace lexical {
 
 namespace {
+
+using chat::find_char;
+using chat::starts_with;
 
 struct CodeClass {
     QLatin1StringView code;
@@ -53,30 +57,9 @@ bool same(QStringView text, QLatin1StringView latin)
     return true;
 }
 
-// The text starts with the prefix.
-bool starts_with(QStringView text, QStringView prefix)
-{
-    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin());
-}
-
 bool starts_with(QStringView text, QLatin1StringView prefix)
 {
     return text.size() >= prefix.size() && same(text.first(prefix.size()), prefix);
-}
-
-// The first place at or after `from` that holds the character, or -1: a
-// plain loop, which on an item's few characters beats a call.
-qsizetype find_char(QStringView text, char16_t c, qsizetype from = 0)
-{
-    for (qsizetype i = from; i < text.size(); ++i)
-        if (text[i].unicode() == c)
-            return i;
-    return -1;
-}
-
-bool is_terminator(QChar ch)
-{
-    return ch == u'.' || ch == u'?' || ch == u'!';
 }
 
 // The text before the first `sep`, or all of it.
@@ -94,7 +77,7 @@ QStringView without_terminator(QStringView line)
     qsizetype k = line.size() - 1;
     while (k >= 0 && rules::is_space(line[k]))
         --k;
-    if (k < 1 || !is_terminator(line[k]) || !rules::is_space(line[k - 1]))
+    if (k < 1 || !chat::is_terminator(line[k].unicode()) || !rules::is_space(line[k - 1]))
         return line;
     qsizetype start = k - 1;
     while (start > 0 && rules::is_space(line[start - 1]))
