@@ -931,6 +931,11 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
     set_size(out, n);
 }
 
+qsizetype chat::final_terminator_cut(QStringView line)
+{
+    return without_final_terminator(line.utf16(), line.size());
+}
+
 qsizetype chat::terminator_cut(QStringView line)
 {
     const char16_t *d = line.utf16();

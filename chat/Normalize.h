@@ -37,6 +37,10 @@ QString normalize_line(const QString &line, bool use_postcodes = false, bool rem
 void normalize_line(QStringView line, QString &out, bool use_postcodes = false,
                     bool remove_special_forms = true);
 
+// The size of what the first step of normalize_line (a final terminator
+// with the white space before and after it) leaves of `line`.
+qsizetype final_terminator_cut(QStringView line);
+
 // The size of what the first two steps of normalize_line (a final
 // terminator, then a terminator with the rest of the line after it) leave
 // of `line`: both only cut off its end.

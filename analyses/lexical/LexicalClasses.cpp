@@ -5,6 +5,7 @@
 
 #include "LexicalClasses.h"
 
+#include "Normalize.h"
 #include "Scan.h"
 #include "TextRules.h"
 #include "Words.h"
@@ -69,22 +70,6 @@ QStringView before(QStringView text, char16_t sep)
     return at < 0 ? text : text.first(at);
 }
 
-// The line less a final terminator ("\s+[.?!]\s*$": the last character
-// that is not white space, with white space before it) and the white space
-// before and after it.
-QStringView without_terminator(QStringView line)
-{
-    qsizetype k = line.size() - 1;
-    while (k >= 0 && rules::is_space(line[k]))
-        --k;
-    if (k < 1 || !chat::is_terminator(line[k].unicode()) || !rules::is_space(line[k - 1]))
-        return line;
-    qsizetype start = k - 1;
-    while (start > 0 && rules::is_space(line[start - 1]))
-        --start;
-    return line.first(start);
-}
-
 // "*" and the speaker code at the start of the line.
 bool is_speaker_line(QStringView line, QStringView code)
 {
@@ -138,7 +123,7 @@ public:
         if (in_tier_ && starts_with(text, label)) {
             // The terminator needs white space before it, so the label,
             // which holds none, is never part of what goes with it.
-            text = without_terminator(text).sliced(label.size());
+            text = text.first(chat::final_terminator_cut(text)).sliced(label.size());
             qsizetype from = 0;
             while (from < text.size() && rules::is_space(text[from]))
                 ++from;

@@ -35,13 +35,15 @@ QString reference_markup(QString s)
     return s;
 }
 
-// The terminator steps, which only cut off the end of the text.
-QString reference_terminator_steps(QString s)
+// The terminator steps, which only cut off the end of the text: the first,
+// or both.
+QString reference_terminator_steps(QString s, bool both = true)
 {
     static const QRegularExpression r1 = rules::regex(QStringLiteral(R"(\s+[\.\?!]\s*$)"));
     static const QRegularExpression r2 = rules::regex(QStringLiteral(R"(\s+[\.\?!]\s*.*\s*$)"));
     s.replace(r1, QString());
-    s.replace(r2, QString());
+    if (both)
+        s.replace(r2, QString());
     return s;
 }
 
@@ -70,7 +72,8 @@ QString reference_line(QString s, bool use_postcodes, bool remove_special_forms 
 
 // Where the cleaning of `s` differs from the reference, or an empty string:
 // both forms of normalize_line (the second into `buffer`) with either flag,
-// the special forms kept, remove_markup and terminator_cut.
+// the special forms kept, remove_markup, terminator_cut and
+// final_terminator_cut.
 QString disagreement(const QString &s, QString &buffer)
 {
     for (bool flag : {false, true}) {
@@ -85,6 +88,8 @@ QString disagreement(const QString &s, QString &buffer)
         return QStringLiteral("remove_markup \"%1\"").arg(s);
     if (chat::terminator_cut(s) != reference_terminator_steps(s).size())
         return QStringLiteral("terminator_cut \"%1\"").arg(s);
+    if (chat::final_terminator_cut(s) != reference_terminator_steps(s, false).size())
+        return QStringLiteral("final_terminator_cut \"%1\"").arg(s);
     return QString();
 }
 
