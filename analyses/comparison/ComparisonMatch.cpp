@@ -4,6 +4,7 @@
 #include "ComparisonMatch.h"
 
 #include "Normalize.h"
+#include "Scan.h"
 #include "TextRules.h"
 #include "TokenSplit.h"
 #include "ViewMatch.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -491,47 +493,185 @@ bool last_token_goes(QStringView text)
     return digits_back() && (i == 0 || chat::is_white(d[i - 1]));
 }
 
+// Whether the cleaning, on a text that steps 1 and 2 (the terminators)
+// have cut already, can only take whole tokens: the text holds none of the
+// characters that the other steps look for ("[" for the codes and step 11,
+// "(" for pauses, "@" for markers, U+0015 for time marks, the angle quotes,
+// the scope marks), only those of the token steps ("+", "&", ",", "|",
+// U+2021, U+201E) or none at all. Then the cleaning keeps every token but
+// those that token_cut() names, unchanged: it cuts no part of a token, and
+// a cut token leaves the white space around it, so the tokens after it stay
+// as they were. Most %mor and %gra lines, and many main lines, are such.
+bool only_token_steps(QStringView text)
+{
+    const char16_t *d = text.utf16();
+    const qsizetype n = text.size();
+    const auto stops = [](char16_t c) {
+        if (c < 0x80)
+            return c == u'[' || c == u'(' || c == u'@' || c == u'<' || c == u'>' || c == u'^' || c == 0x15;
+        return c == 0x2039 || c == 0x203A || c == 0x201C || c == 0x201D;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight units at a time: the ASCII ones compared at once, a block with
+    // a unit from U+0080 on looked at unit by unit.
+    const auto set = [](char16_t c) { return _mm_set1_epi16(static_cast<short>(c)); };
+    const __m128i bracket = set(u'['), paren = set(u'('), at = set(u'@'), angle = set(u'>'), caret = set(u'^'),
+                  time_mark = set(0x15), two = set(2), high = set(0xFF80), zero = _mm_setzero_si128();
+    const auto block_stops = [&](const char16_t *p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF)
+            return std::any_of(p, p + 8, stops);
+        // "<" and ">" differ in the bit of 2 only
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, bracket), _mm_cmpeq_epi16(v, paren)),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, at), _mm_cmpeq_epi16(_mm_or_si128(v, two), angle))),
+            _mm_or_si128(_mm_cmpeq_epi16(v, caret), _mm_cmpeq_epi16(v, time_mark)));
+        return _mm_movemask_epi8(hits) != 0;
+    };
+    if (n >= 8) {
+        for (; n - i >= 8; i += 8)
+            if (block_stops(d + i))
+                return false;
+        // the last few with the eight that end the text
+        return i == n || !block_stops(d + n - 8);
+    }
+#endif
+    return std::none_of(d + i, d + n, stops);
+}
+
+// Whether the token steps of the cleaning (12 and 13) cut a whole token: one
+// that begins with "+" or "&=", a lone ",", U+2021 or U+201E, one of the
+// %mor items "cm|cm", "beg|beg", "end|end", or a %gra item "digits|digits|"
+// with the relation PUNCT or LP.
+bool token_cut(QStringView token)
+{
+    const char16_t *d = token.utf16();
+    const qsizetype n = token.size();
+    if (d[0] == u'+')
+        return true;
+    if (d[0] == u'&')
+        return n > 1 && d[1] == u'=';
+    if (n == 1)
+        return d[0] == u',' || d[0] == 0x2021 || d[0] == 0x201E;
+    const auto ends_with = [d, n](std::u16string_view end) {
+        return n >= static_cast<qsizetype>(end.size()) && std::equal(end.begin(), end.end(), d + n - end.size());
+    };
+    // A token that ends with "|" and a relation: digits, "|", digits before it.
+    const auto gra_item = [d](qsizetype relation) {
+        qsizetype i = 0;
+        const auto digits = [d, &i, relation] {
+            const qsizetype from = i;
+            while (i < relation && d[i] >= u'0' && d[i] <= u'9')
+                ++i;
+            return i > from;
+        };
+        if (!digits() || i >= relation || d[i] != u'|')
+            return false;
+        ++i;
+        return digits() && i == relation;
+    };
+    // The size first: many words end in one of these letters.
+    switch (d[n - 1]) {
+    case u'T': return ends_with(u"|PUNCT") && gra_item(n - 6);
+    case u'P': return ends_with(u"|LP") && gra_item(n - 3);
+    case u'm': return n == 5 && token == u"cm|cm";
+    case u'g': return n == 7 && token == u"beg|beg";
+    case u'd': return n == 7 && token == u"end|end";
+    default: return false;
+    }
+}
+
 // The words of a tier line: trimmed, its label removed, cleaned after a
 // blank (as chat::with_leading_blank has it), split at runs of white space.
 // Empty pieces are not words. The line is kept as it is given and cleaned
 // only when its words are asked for (an utterance without the other tier
-// needs neither); the words are views of the cleaned text, whose storage is
-// kept from line to line.
+// needs neither). A line that only_token_steps() finds plain up to its
+// terminator is not cleaned at all: its words are the tokens before the
+// terminator that token_cut() leaves, read in the line itself. Others are
+// cleaned into storage kept from line to line.
 class TierWords {
 public:
     void take(QStringView line, const Tier &tier)
     {
         line_ = line;
         tier_ = &tier;
+        split_up_ = false;
         cleaned_up_ = false;
     }
     void clear() { tier_ = nullptr; }
     bool has_line() const { return tier_ != nullptr; }
 
-    // At least as many as words() has: the tokens of the text before its
-    // cleaning, less the last one when the cleaning surely takes it (a
-    // lone terminator, or the %gra item of one). Only for a tier that has
-    // a line.
-    qsizetype most_words() const
+    // At least as many as words() has: the tokens that steps 1 and 2 of
+    // the cleaning leave (the later steps never make a token, they only
+    // take some or join some), less the last one when the cleaning surely
+    // takes it (the %gra item of a terminator, see last_token_goes). Only
+    // for a tier that has a line.
+    qsizetype most_words()
     {
         if (cleaned_up_)
-            return words_.size();
-        const QStringView text = tier_->text(chat::trimmed(line_));
-        return chat::token_count(text) - (last_token_goes(text) ? 1 : 0);
+            return static_cast<qsizetype>(words_.size());
+        split_text();
+        if (kept_ == 0)
+            return 0;
+        const QStringView last = split_[kept_ - 1];
+        return kept_ - (last_token_goes(QStringView(text_.data(), last.data() + last.size())) ? 1 : 0);
     }
 
     // Only for a tier that has a line.
-    const chat::TokenSplit &words()
+    const std::vector<QStringView> &words()
     {
-        if (!cleaned_up_) {
-            chat::normalize_line(after_blank(tier_->text(chat::trimmed(line_))), cleaned_);
-            words_.split(cleaned_);
-            cleaned_up_ = true;
+        if (cleaned_up_)
+            return words_;
+        cleaned_up_ = true;
+        words_.clear();
+        // A dependent tier is most often plain; a main line seldom is, and
+        // is cleaned without a look.
+        if (tier_->prefix[0] == u'%') {
+            split_text();
+            if (kept_end_ >= 0 && only_token_steps(text_.first(kept_end_))) {
+                for (qsizetype i = 0; i < kept_; ++i)
+                    if (const QStringView token = split_[i]; !token_cut(token))
+                        words_.push_back(token);
+                return words_;
+            }
+        } else {
+            text_ = after_blank(tier_->text(chat::trimmed(line_)));
         }
+        chat::normalize_line(text_, cleaned_);
+        split_.split(cleaned_);
+        for (qsizetype i = 0; i < split_.size(); ++i)
+            words_.push_back(split_[i]);
         return words_;
     }
 
 private:
+    // The text of the line after a blank, split into tokens, and how many
+    // of them steps 1 and 2 of the cleaning leave. They cut the text from
+    // the white space before its first token that begins with a terminator
+    // (the text begins with white space, so every token has some before
+    // it) when no line break follows: a final terminator is such a token
+    // too, and with no line break after it whatever follows matches step
+    // 2's ".*". With a line break there, all tokens are counted, and the
+    // words are not read from this split.
+    void split_text()
+    {
+        if (split_up_)
+            return;
+        split_up_ = true;
+        text_ = after_blank(tier_->text(chat::trimmed(line_)));
+        split_.split(text_);
+        kept_ = 0;
+        while (kept_ < split_.size() && !chat::is_terminator(split_[kept_][0].unicode()))
+            ++kept_;
+        kept_end_ = kept_ < split_.size() ? split_[kept_].data() - text_.data() : text_.size();
+        const char16_t *end = text_.utf16() + text_.size();
+        if (std::find(text_.utf16() + kept_end_, end, u'\n') != end) {
+            kept_ = split_.size();
+            kept_end_ = -1;
+        }
+    }
+
     // The text with a blank before it (so that the cleaning removes a
     // terminator right after the label as it does anywhere else). Past a
     // label the text follows white space in the line itself, and that
@@ -550,10 +690,15 @@ private:
 
     QStringView line_;
     const Tier *tier_ = nullptr;
+    bool split_up_ = false;
     bool cleaned_up_ = false;
+    QStringView text_;
+    qsizetype kept_ = 0;
+    qsizetype kept_end_ = 0; // -1 with a line break after the tokens kept
     QString spaced_;
     QString cleaned_;
-    chat::TokenSplit words_;
+    chat::TokenSplit split_;
+    std::vector<QStringView> words_;
 };
 
 char16_t code_point_key(char16_t unit)
@@ -595,15 +740,15 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
     TierWords &first_line = base_first ? base_line : comparison_line;
     TierWords &second_line = base_first ? comparison_line : base_line;
     const auto pair_words = [&] {
-        const chat::TokenSplit &first_words = first_line.words();
-        if (first_words.empty() || second_line.most_words() < first_words.size())
+        const std::vector<QStringView> &first_words = first_line.words();
+        if (first_words.empty() || second_line.most_words() < static_cast<qsizetype>(first_words.size()))
             return;
-        const chat::TokenSplit &second_words = second_line.words();
+        const std::vector<QStringView> &second_words = second_line.words();
         if (first_words.size() != second_words.size())
             return;
-        const chat::TokenSplit &base_words = base_first ? first_words : second_words;
-        const chat::TokenSplit &comparison_words = base_first ? second_words : first_words;
-        for (qsizetype i = 0; i < base_words.size(); ++i) {
+        const std::vector<QStringView> &base_words = base_first ? first_words : second_words;
+        const std::vector<QStringView> &comparison_words = base_first ? second_words : first_words;
+        for (std::size_t i = 0; i < base_words.size(); ++i) {
             const QStringView b = base_words[i];
             if (chat::is_unintelligible(b))
                 continue;
