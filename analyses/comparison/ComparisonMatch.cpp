@@ -582,6 +582,57 @@ bool token_cut(QStringView token)
     }
 }
 
+// The white-space tokens of a text, as chat::TokenSplit has them, kept as
+// the places where they start and end in storage kept from text to text;
+// the tokens can be thinned out in place.
+class Tokens {
+public:
+    // Splits `text`, which must outlive the tokens read from this split.
+    void split(QStringView text)
+    {
+        const qsizetype n = text.size();
+        if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
+            edges_.resize(static_cast<std::size_t>(n + 1));
+        qsizetype *edge = edges_.data();
+        qsizetype k = 0;
+        const bool white_at_end = chat::token_split_detail::for_each_change(text, [edge, &k](qsizetype from, unsigned bits) {
+            for (; bits; bits &= bits - 1)
+                edge[k++] = from + std::countr_zero(bits);
+        });
+        if (!white_at_end)
+            edge[k++] = n; // a token that runs to the end ends there
+        text_ = text.data();
+        count_ = k / 2;
+    }
+
+    qsizetype size() const { return count_; }
+    QStringView operator[](qsizetype i) const
+    {
+        const qsizetype from = edges_[static_cast<std::size_t>(2 * i)];
+        return QStringView(text_ + from, edges_[static_cast<std::size_t>(2 * i + 1)] - from);
+    }
+
+    // Keeps, of the first n tokens, those that `cut` does not name, in
+    // their order, and no others.
+    template <class Cut>
+    void keep_first(qsizetype n, Cut &&cut)
+    {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const bool keep = !cut((*this)[i]);
+            edges_[static_cast<std::size_t>(2 * kept)] = edges_[static_cast<std::size_t>(2 * i)];
+            edges_[static_cast<std::size_t>(2 * kept + 1)] = edges_[static_cast<std::size_t>(2 * i + 1)];
+            kept += keep ? 1 : 0;
+        }
+        count_ = kept;
+    }
+
+private:
+    const QChar *text_ = nullptr;
+    qsizetype count_ = 0;
+    std::vector<qsizetype> edges_;
+};
+
 // The words of a tier line: trimmed, its label removed, cleaned after a
 // blank (as chat::with_leading_blank has it), split at runs of white space.
 // Empty pieces are not words. The line is kept as it is given and cleaned
@@ -610,7 +661,7 @@ public:
     qsizetype most_words()
     {
         if (cleaned_up_)
-            return static_cast<qsizetype>(words_.size());
+            return split_.size();
         split_text();
         if (kept_ == 0)
             return 0;
@@ -619,30 +670,25 @@ public:
     }
 
     // Only for a tier that has a line.
-    const std::vector<QStringView> &words()
+    const Tokens &words()
     {
         if (cleaned_up_)
-            return words_;
+            return split_;
         cleaned_up_ = true;
-        words_.clear();
         // A dependent tier is most often plain; a main line seldom is, and
         // is cleaned without a look.
         if (tier_->prefix[0] == u'%') {
             split_text();
             if (kept_end_ >= 0 && only_token_steps(text_.first(kept_end_))) {
-                for (qsizetype i = 0; i < kept_; ++i)
-                    if (const QStringView token = split_[i]; !token_cut(token))
-                        words_.push_back(token);
-                return words_;
+                split_.keep_first(kept_, token_cut);
+                return split_;
             }
         } else {
             text_ = after_blank(tier_->text(chat::trimmed(line_)));
         }
         chat::normalize_line(text_, cleaned_);
         split_.split(cleaned_);
-        for (qsizetype i = 0; i < split_.size(); ++i)
-            words_.push_back(split_[i]);
-        return words_;
+        return split_;
     }
 
 private:
@@ -697,8 +743,7 @@ private:
     qsizetype kept_end_ = 0; // -1 with a line break after the tokens kept
     QString spaced_;
     QString cleaned_;
-    chat::TokenSplit split_;
-    std::vector<QStringView> words_;
+    Tokens split_; // the text's tokens, then its words
 };
 
 char16_t code_point_key(char16_t unit)
@@ -740,15 +785,15 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
     TierWords &first_line = base_first ? base_line : comparison_line;
     TierWords &second_line = base_first ? comparison_line : base_line;
     const auto pair_words = [&] {
-        const std::vector<QStringView> &first_words = first_line.words();
-        if (first_words.empty() || second_line.most_words() < static_cast<qsizetype>(first_words.size()))
+        const Tokens &first_words = first_line.words();
+        if (first_words.size() == 0 || second_line.most_words() < first_words.size())
             return;
-        const std::vector<QStringView> &second_words = second_line.words();
+        const Tokens &second_words = second_line.words();
         if (first_words.size() != second_words.size())
             return;
-        const std::vector<QStringView> &base_words = base_first ? first_words : second_words;
-        const std::vector<QStringView> &comparison_words = base_first ? second_words : first_words;
-        for (std::size_t i = 0; i < base_words.size(); ++i) {
+        const Tokens &base_words = base_first ? first_words : second_words;
+        const Tokens &comparison_words = base_first ? second_words : first_words;
+        for (qsizetype i = 0; i < base_words.size(); ++i) {
             const QStringView b = base_words[i];
             if (chat::is_unintelligible(b))
                 continue;
