@@ -33,7 +33,7 @@ namespace {
 
 // The last steps of a 64-bit hash: every bit of the input moves every bit
 // of the output, so the low bits of the result pick a slot well.
-std::uint64_t mixed(std::uint64_t h)
+inline std::uint64_t mixed(std::uint64_t h)
 {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
@@ -44,7 +44,7 @@ std::uint64_t mixed(std::uint64_t h)
 }
 
 // Four UTF-16 units from `p` on as one number.
-std::uint64_t four_units(const char16_t *p)
+inline std::uint64_t four_units(const char16_t *p)
 {
     std::uint64_t units;
     std::memcpy(&units, p, sizeof units);
@@ -54,7 +54,7 @@ std::uint64_t four_units(const char16_t *p)
 // The units of a word of one to three units as one number, read with no
 // branch on the size: a place past the last unit reads the first one
 // again, and is masked out.
-std::uint64_t few_units(const char16_t *p, qsizetype n)
+inline std::uint64_t few_units(const char16_t *p, qsizetype n)
 {
     const std::uint64_t second = p[n > 1 ? 1 : 0];
     const std::uint64_t third = p[n > 2 ? 2 : 0];
@@ -66,7 +66,7 @@ std::uint64_t few_units(const char16_t *p, qsizetype n)
 // four units or more is taken as its first four, the fours after them, and
 // its last four, which may overlap those before them: no loop runs over
 // single units, and none at all for a word of up to eight.
-std::uint64_t stirred(QStringView word)
+[[gnu::always_inline]] inline std::uint64_t stirred(QStringView word)
 {
     const char16_t *p = word.utf16();
     const qsizetype n = word.size();
@@ -98,7 +98,7 @@ std::uint64_t pair_hash(QStringView base, QStringView comparison)
 
 // Words are short: compared four units at a time (the first and last four
 // first, which may overlap), with no call.
-bool same_text(QStringView a, QStringView b)
+[[gnu::always_inline]] inline bool same_text(QStringView a, QStringView b)
 {
     const qsizetype n = a.size();
     if (n != b.size())
