@@ -548,38 +548,42 @@ bool token_cut(QStringView token)
 {
     const char16_t *d = token.utf16();
     const qsizetype n = token.size();
-    if (d[0] == u'+')
-        return true;
-    if (d[0] == u'&')
-        return n > 1 && d[1] == u'=';
-    if (n == 1)
-        return d[0] == u',' || d[0] == 0x2021 || d[0] == 0x201E;
-    const auto ends_with = [d, n](std::u16string_view end) {
-        return n >= static_cast<qsizetype>(end.size()) && std::equal(end.begin(), end.end(), d + n - end.size());
+    // Told apart by the first unit, with tests that mostly fail at once (a
+    // switch would jump through a table, often mispredicted, for every
+    // word).
+    const char16_t first = d[0];
+    const auto is = [d, n](const char16_t *text, qsizetype size) {
+        return n == size && std::equal(text, text + size, d);
     };
-    // A token that ends with "|" and a relation: digits, "|", digits before it.
-    const auto gra_item = [d](qsizetype relation) {
-        qsizetype i = 0;
-        const auto digits = [d, &i, relation] {
-            const qsizetype from = i;
-            while (i < relation && d[i] >= u'0' && d[i] <= u'9')
+    if (first >= u'0' && first <= u'9') {
+        // digits, "|", digits, "|", then PUNCT or LP to the end
+        qsizetype i = 1;
+        const auto digits = [d, n, &i] {
+            while (i < n && d[i] >= u'0' && d[i] <= u'9')
                 ++i;
-            return i > from;
         };
-        if (!digits() || i >= relation || d[i] != u'|')
+        digits();
+        if (i + 1 >= n || d[i] != u'|' || d[i + 1] < u'0' || d[i + 1] > u'9')
             return false;
-        ++i;
-        return digits() && i == relation;
-    };
-    // The size first: many words end in one of these letters.
-    switch (d[n - 1]) {
-    case u'T': return ends_with(u"|PUNCT") && gra_item(n - 6);
-    case u'P': return ends_with(u"|LP") && gra_item(n - 3);
-    case u'm': return n == 5 && token == u"cm|cm";
-    case u'g': return n == 7 && token == u"beg|beg";
-    case u'd': return n == 7 && token == u"end|end";
-    default: return false;
+        i += 2;
+        digits();
+        if (i >= n || d[i] != u'|')
+            return false;
+        const qsizetype rest = n - i - 1;
+        return (rest == 5 && std::equal(u"PUNCT", u"PUNCT" + 5, d + i + 1))
+            || (rest == 2 && d[i + 1] == u'L' && d[i + 2] == u'P');
     }
+    if (first == u'c')
+        return is(u"cm|cm", 5);
+    if (first == u'b')
+        return is(u"beg|beg", 7);
+    if (first == u'e')
+        return is(u"end|end", 7);
+    if (first == u'+')
+        return true;
+    if (first == u'&')
+        return n > 1 && d[1] == u'=';
+    return n == 1 && (first == u',' || first == 0x2021 || first == 0x201E);
 }
 
 // The white-space tokens of a text, as chat::TokenSplit has them, kept as
