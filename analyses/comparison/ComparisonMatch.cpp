@@ -116,24 +116,24 @@ std::uint64_t pair_hash(QStringView base, QStringView comparison)
 }
 
 // The slot of the entry with `hash` for which `same(entry index)` holds, or
-// the free slot where it would go.
+// the free slot where it would go. The high half of the hash, which a slot
+// keeps as its check, picks where the probe starts.
 // `Table` is a vector of slots, const for a lookup only; it must hold some.
 template <class Table, class Same>
 auto &find(Table &table, std::uint64_t hash, Same &&same)
 {
     const std::size_t mask = table.size() - 1;
     const auto check = static_cast<std::uint32_t>(hash >> 32);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = check & mask;; i = (i + 1) & mask) {
         auto &slot = table[i];
         if (slot.index == 0 || (slot.check == check && same(static_cast<qsizetype>(slot.index) - 1)))
             return slot;
     }
 }
 
-// Room for one more entry in a table that holds `count`; `hash_of` gives
-// the hash of an entry by its index.
-template <class HashOf>
-void make_room(std::vector<detail::Slot> &table, qsizetype count, HashOf &&hash_of)
+// Room for one more entry in a table that holds `count`. A slot's place
+// comes from its check alone, so the entries are not read again.
+void make_room(std::vector<detail::Slot> &table, qsizetype count)
 {
     // At most half the slots are taken, so a probe ends soon.
     if (static_cast<std::size_t>(count + 1) * 2 <= table.size())
@@ -144,7 +144,7 @@ void make_room(std::vector<detail::Slot> &table, qsizetype count, HashOf &&hash_
     for (const detail::Slot &slot : old) {
         if (slot.index == 0)
             continue;
-        std::size_t i = hash_of(static_cast<qsizetype>(slot.index) - 1) & mask;
+        std::size_t i = slot.check & mask;
         while (table[i].index != 0)
             i = (i + 1) & mask;
         table[i] = slot;
@@ -178,11 +178,11 @@ const char16_t *WordStore::keep(QStringView word)
 std::uint32_t MatchTable::row_of(QStringView base)
 {
     const std::uint64_t hash = word_hash(base);
-    make_room(base_slots_, size(), [this](qsizetype row) { return rows_[static_cast<std::size_t>(row)].hash; });
+    make_room(base_slots_, size());
     Slot &slot = find(base_slots_, hash, [&](qsizetype row) { return same_text(base_at(row), base); });
     if (slot.index == 0) {
         slot = {static_cast<std::uint32_t>(rows_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
-        rows_.push_back({hash, words_.keep(base), base.size(), 0, 0});
+        rows_.push_back({words_.keep(base), base.size(), 0, 0});
     }
     return slot.index - 1;
 }
@@ -190,8 +190,7 @@ std::uint32_t MatchTable::row_of(QStringView base)
 void MatchTable::add(QStringView base, QStringView comparison)
 {
     const std::uint64_t hash = pair_hash(base, comparison);
-    make_room(pair_slots_, static_cast<qsizetype>(entries_.size()),
-              [this](qsizetype index) { return entries_[static_cast<std::size_t>(index)].hash; });
+    make_room(pair_slots_, static_cast<qsizetype>(entries_.size()));
     Slot &slot = find(pair_slots_, hash, [&](qsizetype index) {
         const Entry &e = entries_[static_cast<std::size_t>(index)];
         return same_text(QStringView(e.comparison, e.comparison_size), comparison)
@@ -206,7 +205,7 @@ void MatchTable::add(QStringView base, QStringView comparison)
     Row &row = rows_[row_of(base)];
     const auto index = static_cast<std::uint32_t>(entries_.size() + 1);
     slot = {index, static_cast<std::uint32_t>(hash >> 32)};
-    entries_.push_back({hash, row.word, words_.keep(comparison), row.size, comparison.size(), 1, 0});
+    entries_.push_back({row.word, words_.keep(comparison), row.size, comparison.size(), 1, 0});
     if (row.last != 0)
         entries_[row.last - 1].next = index;
     else
@@ -402,8 +401,7 @@ public:
             answers_.clear();
             slots_.clear();
         }
-        make_room(slots_, static_cast<qsizetype>(answers_.size()),
-                  [this](qsizetype index) { return answers_[static_cast<std::size_t>(index)].hash; });
+        make_room(slots_, static_cast<qsizetype>(answers_.size()));
         detail::Slot &slot = find(slots_, hash, [&](qsizetype index) {
             const Answer &a = answers_[static_cast<std::size_t>(index)];
             return same_text(QStringView(a.word, a.size), word);
@@ -412,14 +410,13 @@ public:
             return answers_[slot.index - 1].passes;
         const bool passes = rules::contains_in(re_, word);
         slot = {static_cast<std::uint32_t>(answers_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
-        answers_.push_back({hash, words_.keep(word), word.size(), passes});
+        answers_.push_back({words_.keep(word), word.size(), passes});
         return passes;
     }
 
 private:
     static constexpr std::size_t most = 16 * 1024;
     struct Answer {
-        std::uint64_t hash;
         const char16_t *word;
         qsizetype size;
         bool passes;
@@ -556,22 +553,24 @@ bool token_cut(QStringView token)
         return n == size && std::equal(text, text + size, d);
     };
     if (first >= u'0' && first <= u'9') {
-        // digits, "|", digits, "|", then PUNCT or LP to the end
+        // The relation first, the end of most %gra items, then digits,
+        // "|", digits before its "|".
+        qsizetype bar = 0;
+        if (n >= 9 && d[n - 1] == u'T' && std::equal(u"|PUNCT", u"|PUNCT" + 6, d + n - 6))
+            bar = n - 6;
+        else if (n >= 6 && d[n - 1] == u'P' && d[n - 2] == u'L' && d[n - 3] == u'|')
+            bar = n - 3;
+        else
+            return false;
         qsizetype i = 1;
-        const auto digits = [d, n, &i] {
-            while (i < n && d[i] >= u'0' && d[i] <= u'9')
-                ++i;
-        };
-        digits();
-        if (i + 1 >= n || d[i] != u'|' || d[i + 1] < u'0' || d[i + 1] > u'9')
+        while (d[i] >= u'0' && d[i] <= u'9')
+            ++i;
+        if (d[i] != u'|' || i + 1 >= bar)
             return false;
-        i += 2;
-        digits();
-        if (i >= n || d[i] != u'|')
-            return false;
-        const qsizetype rest = n - i - 1;
-        return (rest == 5 && std::equal(u"PUNCT", u"PUNCT" + 5, d + i + 1))
-            || (rest == 2 && d[i + 1] == u'L' && d[i + 2] == u'P');
+        for (++i; i < bar; ++i)
+            if (d[i] < u'0' || d[i] > u'9')
+                return false;
+        return true;
     }
     if (first == u'c')
         return is(u"cm|cm", 5);
