@@ -596,16 +596,20 @@ public:
         const qsizetype n = text.size();
         if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
             edges_.resize(static_cast<std::size_t>(n + 1));
-        qsizetype *edge = edges_.data();
-        qsizetype k = 0;
-        const bool white_at_end = chat::token_split_detail::for_each_change(text, [edge, &k](qsizetype from, unsigned bits) {
+        qsizetype *end = edges_.data();
+        const bool white_at_end = chat::token_split_detail::for_each_change(text, [&end](qsizetype from, unsigned bits) {
+            // The end of the edges in a local pointer: a count kept in the
+            // caller's variable would be stored and loaded again for every
+            // edge, since an edge written might be that variable.
+            qsizetype *out = end;
             for (; bits; bits &= bits - 1)
-                edge[k++] = from + std::countr_zero(bits);
+                *out++ = from + std::countr_zero(bits);
+            end = out;
         });
         if (!white_at_end)
-            edge[k++] = n; // a token that runs to the end ends there
+            *end++ = n; // a token that runs to the end ends there
         text_ = text.data();
-        count_ = k / 2;
+        count_ = (end - edges_.data()) / 2;
     }
 
     qsizetype size() const { return count_; }
