@@ -498,7 +498,7 @@ bool last_token_goes(QStringView text)
 // U+2021, U+201E) or none at all. Then the cleaning keeps every token but
 // those that token_cut() names, unchanged: it cuts no part of a token, and
 // a cut token leaves the white space around it, so the tokens after it stay
-// as they were. Most %mor and %gra lines, and many main lines, are such.
+// as they were. Most %mor and %gra lines are such.
 bool only_token_steps(QStringView text)
 {
     const char16_t *d = text.utf16();

@@ -5,8 +5,8 @@
 
 #include "ComparisonMatch.h"
 #include "Normalize.h"
+#include "TokenSplit.h"
 
-#include <QRegularExpression>
 #include <QTest>
 
 class TestMatchTable : public QObject {
@@ -127,6 +127,7 @@ void TestMatchTable::tier_words_as_cleaned()
         "n|a\nb 1|2|PUNCT",
         "n|\u00e9 \u2021 1|2|PUNCT \u201cx\u201d",
         "n|a\t1|2|PUNCT\t.",
+        "n|a\u00a01|2|PUNCT\u3000n|b\u00a0.",
         "1234567(",
         "12345678(",
         "123456789(",
@@ -134,10 +135,13 @@ void TestMatchTable::tier_words_as_cleaned()
         "n|aaaaaaaaaaaaaaaa@ n|b",
         "n|aaaaaaaaaaaaaa n|b . [x] (y) <z>",
     };
-    const QRegularExpression white(QStringLiteral("\\s+"));
     for (const QString &text : texts) {
-        const QStringList words =
-            chat::normalize_line(QLatin1Char(' ') + text).split(white, Qt::SkipEmptyParts);
+        const QString cleaned = chat::normalize_line(QLatin1Char(' ') + text);
+        chat::TokenSplit split;
+        split.split(cleaned);
+        QStringList words;
+        for (qsizetype i = 0; i < split.size(); ++i)
+            words << split[i].toString();
         QStringList main;
         comparison::MatchTable want;
         for (qsizetype i = 0; i < words.size(); ++i) {
