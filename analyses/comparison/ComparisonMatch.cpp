@@ -555,8 +555,9 @@ bool token_cut(QStringView token)
     if (first >= u'0' && first <= u'9') {
         // The relation first, the end of most %gra items, then digits,
         // "|", digits before its "|".
+        static constexpr char16_t punct[] = u"|PUNCT";
         qsizetype bar = 0;
-        if (n >= 9 && d[n - 1] == u'T' && std::equal(u"|PUNCT", u"|PUNCT" + 6, d + n - 6))
+        if (n >= 9 && d[n - 1] == u'T' && std::equal(punct, punct + 6, d + n - 6))
             bar = n - 6;
         else if (n >= 6 && d[n - 1] == u'P' && d[n - 2] == u'L' && d[n - 3] == u'|')
             bar = n - 3;
