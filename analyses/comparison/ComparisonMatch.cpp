@@ -4,6 +4,7 @@
 #include "ComparisonMatch.h"
 
 #include "Normalize.h"
+#include "Scan.h"
 #include "TextRules.h"
 #include "TokenSplit.h"
 #include "ViewMatch.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -31,7 +33,7 @@ namespace {
 
 // The last steps of a 64-bit hash: every bit of the input moves every bit
 // of the output, so the low bits of the result pick a slot well.
-std::uint64_t mixed(std::uint64_t h)
+inline std::uint64_t mixed(std::uint64_t h)
 {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdULL;
@@ -42,7 +44,7 @@ std::uint64_t mixed(std::uint64_t h)
 }
 
 // Four UTF-16 units from `p` on as one number.
-std::uint64_t four_units(const char16_t *p)
+inline std::uint64_t four_units(const char16_t *p)
 {
     std::uint64_t units;
     std::memcpy(&units, p, sizeof units);
@@ -52,7 +54,7 @@ std::uint64_t four_units(const char16_t *p)
 // The units of a word of one to three units as one number, read with no
 // branch on the size: a place past the last unit reads the first one
 // again, and is masked out.
-std::uint64_t few_units(const char16_t *p, qsizetype n)
+inline std::uint64_t few_units(const char16_t *p, qsizetype n)
 {
     const std::uint64_t second = p[n > 1 ? 1 : 0];
     const std::uint64_t third = p[n > 2 ? 2 : 0];
@@ -64,7 +66,7 @@ std::uint64_t few_units(const char16_t *p, qsizetype n)
 // four units or more is taken as its first four, the fours after them, and
 // its last four, which may overlap those before them: no loop runs over
 // single units, and none at all for a word of up to eight.
-std::uint64_t stirred(QStringView word)
+[[gnu::always_inline]] inline std::uint64_t stirred(QStringView word)
 {
     const char16_t *p = word.utf16();
     const qsizetype n = word.size();
@@ -96,7 +98,7 @@ std::uint64_t pair_hash(QStringView base, QStringView comparison)
 
 // Words are short: compared four units at a time (the first and last four
 // first, which may overlap), with no call.
-bool same_text(QStringView a, QStringView b)
+[[gnu::always_inline]] inline bool same_text(QStringView a, QStringView b)
 {
     const qsizetype n = a.size();
     if (n != b.size())
@@ -114,24 +116,24 @@ bool same_text(QStringView a, QStringView b)
 }
 
 // The slot of the entry with `hash` for which `same(entry index)` holds, or
-// the free slot where it would go.
+// the free slot where it would go. The high half of the hash, which a slot
+// keeps as its check, picks where the probe starts.
 // `Table` is a vector of slots, const for a lookup only; it must hold some.
 template <class Table, class Same>
 auto &find(Table &table, std::uint64_t hash, Same &&same)
 {
     const std::size_t mask = table.size() - 1;
     const auto check = static_cast<std::uint32_t>(hash >> 32);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = check & mask;; i = (i + 1) & mask) {
         auto &slot = table[i];
         if (slot.index == 0 || (slot.check == check && same(static_cast<qsizetype>(slot.index) - 1)))
             return slot;
     }
 }
 
-// Room for one more entry in a table that holds `count`; `hash_of` gives
-// the hash of an entry by its index.
-template <class HashOf>
-void make_room(std::vector<detail::Slot> &table, qsizetype count, HashOf &&hash_of)
+// Room for one more entry in a table that holds `count`. A slot's place
+// comes from its check alone, so the entries are not read again.
+void make_room(std::vector<detail::Slot> &table, qsizetype count)
 {
     // At most half the slots are taken, so a probe ends soon.
     if (static_cast<std::size_t>(count + 1) * 2 <= table.size())
@@ -142,7 +144,7 @@ void make_room(std::vector<detail::Slot> &table, qsizetype count, HashOf &&hash_
     for (const detail::Slot &slot : old) {
         if (slot.index == 0)
             continue;
-        std::size_t i = hash_of(static_cast<qsizetype>(slot.index) - 1) & mask;
+        std::size_t i = slot.check & mask;
         while (table[i].index != 0)
             i = (i + 1) & mask;
         table[i] = slot;
@@ -176,11 +178,11 @@ const char16_t *WordStore::keep(QStringView word)
 std::uint32_t MatchTable::row_of(QStringView base)
 {
     const std::uint64_t hash = word_hash(base);
-    make_room(base_slots_, size(), [this](qsizetype row) { return rows_[static_cast<std::size_t>(row)].hash; });
+    make_room(base_slots_, size());
     Slot &slot = find(base_slots_, hash, [&](qsizetype row) { return same_text(base_at(row), base); });
     if (slot.index == 0) {
         slot = {static_cast<std::uint32_t>(rows_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
-        rows_.push_back({hash, words_.keep(base), base.size(), 0, 0});
+        rows_.push_back({words_.keep(base), base.size(), 0, 0});
     }
     return slot.index - 1;
 }
@@ -188,8 +190,7 @@ std::uint32_t MatchTable::row_of(QStringView base)
 void MatchTable::add(QStringView base, QStringView comparison)
 {
     const std::uint64_t hash = pair_hash(base, comparison);
-    make_room(pair_slots_, static_cast<qsizetype>(entries_.size()),
-              [this](qsizetype index) { return entries_[static_cast<std::size_t>(index)].hash; });
+    make_room(pair_slots_, static_cast<qsizetype>(entries_.size()));
     Slot &slot = find(pair_slots_, hash, [&](qsizetype index) {
         const Entry &e = entries_[static_cast<std::size_t>(index)];
         return same_text(QStringView(e.comparison, e.comparison_size), comparison)
@@ -204,7 +205,7 @@ void MatchTable::add(QStringView base, QStringView comparison)
     Row &row = rows_[row_of(base)];
     const auto index = static_cast<std::uint32_t>(entries_.size() + 1);
     slot = {index, static_cast<std::uint32_t>(hash >> 32)};
-    entries_.push_back({hash, row.word, words_.keep(comparison), row.size, comparison.size(), 1, 0});
+    entries_.push_back({row.word, words_.keep(comparison), row.size, comparison.size(), 1, 0});
     if (row.last != 0)
         entries_[row.last - 1].next = index;
     else
@@ -400,8 +401,7 @@ public:
             answers_.clear();
             slots_.clear();
         }
-        make_room(slots_, static_cast<qsizetype>(answers_.size()),
-                  [this](qsizetype index) { return answers_[static_cast<std::size_t>(index)].hash; });
+        make_room(slots_, static_cast<qsizetype>(answers_.size()));
         detail::Slot &slot = find(slots_, hash, [&](qsizetype index) {
             const Answer &a = answers_[static_cast<std::size_t>(index)];
             return same_text(QStringView(a.word, a.size), word);
@@ -410,14 +410,13 @@ public:
             return answers_[slot.index - 1].passes;
         const bool passes = rules::contains_in(re_, word);
         slot = {static_cast<std::uint32_t>(answers_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
-        answers_.push_back({hash, words_.keep(word), word.size(), passes});
+        answers_.push_back({words_.keep(word), word.size(), passes});
         return passes;
     }
 
 private:
     static constexpr std::size_t most = 16 * 1024;
     struct Answer {
-        std::uint64_t hash;
         const char16_t *word;
         qsizetype size;
         bool passes;
@@ -491,47 +490,242 @@ bool last_token_goes(QStringView text)
     return digits_back() && (i == 0 || chat::is_white(d[i - 1]));
 }
 
+// Whether the cleaning, on a text that steps 1 and 2 (the terminators)
+// have cut already, can only take whole tokens: the text holds none of the
+// characters that the other steps look for ("[" for the codes and step 11,
+// "(" for pauses, "@" for markers, U+0015 for time marks, the angle quotes,
+// the scope marks), only those of the token steps ("+", "&", ",", "|",
+// U+2021, U+201E) or none at all. Then the cleaning keeps every token but
+// those that token_cut() names, unchanged: it cuts no part of a token, and
+// a cut token leaves the white space around it, so the tokens after it stay
+// as they were. Most %mor and %gra lines are such.
+bool only_token_steps(QStringView text)
+{
+    const char16_t *d = text.utf16();
+    const qsizetype n = text.size();
+    const auto stops = [](char16_t c) {
+        if (c < 0x80)
+            return c == u'[' || c == u'(' || c == u'@' || c == u'<' || c == u'>' || c == u'^' || c == 0x15;
+        return c == 0x2039 || c == 0x203A || c == 0x201C || c == 0x201D;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight units at a time: the ASCII ones compared at once, a block with
+    // a unit from U+0080 on looked at unit by unit.
+    const auto set = [](char16_t c) { return _mm_set1_epi16(static_cast<short>(c)); };
+    const __m128i bracket = set(u'['), paren = set(u'('), at = set(u'@'), angle = set(u'>'), caret = set(u'^'),
+                  time_mark = set(0x15), two = set(2), high = set(0xFF80), zero = _mm_setzero_si128();
+    const auto block_stops = [&](const char16_t *p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), zero)) != 0xFFFF)
+            return std::any_of(p, p + 8, stops);
+        // "<" and ">" differ in the bit of 2 only
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, bracket), _mm_cmpeq_epi16(v, paren)),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, at), _mm_cmpeq_epi16(_mm_or_si128(v, two), angle))),
+            _mm_or_si128(_mm_cmpeq_epi16(v, caret), _mm_cmpeq_epi16(v, time_mark)));
+        return _mm_movemask_epi8(hits) != 0;
+    };
+    if (n >= 8) {
+        for (; n - i >= 8; i += 8)
+            if (block_stops(d + i))
+                return false;
+        // the last few with the eight that end the text
+        return i == n || !block_stops(d + n - 8);
+    }
+#endif
+    return std::none_of(d + i, d + n, stops);
+}
+
+// Whether the token steps of the cleaning (12 and 13) cut a whole token: one
+// that begins with "+" or "&=", a lone ",", U+2021 or U+201E, one of the
+// %mor items "cm|cm", "beg|beg", "end|end", or a %gra item "digits|digits|"
+// with the relation PUNCT or LP.
+bool token_cut(QStringView token)
+{
+    const char16_t *d = token.utf16();
+    const qsizetype n = token.size();
+    // Told apart by the first unit, with tests that mostly fail at once (a
+    // switch would jump through a table, often mispredicted, for every
+    // word).
+    const char16_t first = d[0];
+    const auto is = [d, n](const char16_t *text, qsizetype size) {
+        return n == size && std::equal(text, text + size, d);
+    };
+    if (first >= u'0' && first <= u'9') {
+        // The relation first, the end of most %gra items, then digits,
+        // "|", digits before its "|".
+        static constexpr char16_t punct[] = u"|PUNCT";
+        qsizetype bar = 0;
+        if (n >= 9 && d[n - 1] == u'T' && std::equal(punct, punct + 6, d + n - 6))
+            bar = n - 6;
+        else if (n >= 6 && d[n - 1] == u'P' && d[n - 2] == u'L' && d[n - 3] == u'|')
+            bar = n - 3;
+        else
+            return false;
+        qsizetype i = 1;
+        while (d[i] >= u'0' && d[i] <= u'9')
+            ++i;
+        if (d[i] != u'|' || i + 1 >= bar)
+            return false;
+        for (++i; i < bar; ++i)
+            if (d[i] < u'0' || d[i] > u'9')
+                return false;
+        return true;
+    }
+    if (first == u'c')
+        return is(u"cm|cm", 5);
+    if (first == u'b')
+        return is(u"beg|beg", 7);
+    if (first == u'e')
+        return is(u"end|end", 7);
+    if (first == u'+')
+        return true;
+    if (first == u'&')
+        return n > 1 && d[1] == u'=';
+    return n == 1 && (first == u',' || first == 0x2021 || first == 0x201E);
+}
+
+// The white-space tokens of a text, as chat::TokenSplit has them, kept as
+// the places where they start and end in storage kept from text to text;
+// the tokens can be thinned out in place.
+class Tokens {
+public:
+    // Splits `text`, which must outlive the tokens read from this split.
+    void split(QStringView text)
+    {
+        const qsizetype n = text.size();
+        if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
+            edges_.resize(static_cast<std::size_t>(n + 1));
+        qsizetype *end = edges_.data();
+        const bool white_at_end = chat::token_split_detail::for_each_change(text, [&end](qsizetype from, unsigned bits) {
+            // The end of the edges in a local pointer: a count kept in the
+            // caller's variable would be stored and loaded again for every
+            // edge, since an edge written might be that variable.
+            qsizetype *out = end;
+            for (; bits; bits &= bits - 1)
+                *out++ = from + std::countr_zero(bits);
+            end = out;
+        });
+        if (!white_at_end)
+            *end++ = n; // a token that runs to the end ends there
+        text_ = text.data();
+        count_ = (end - edges_.data()) / 2;
+    }
+
+    qsizetype size() const { return count_; }
+    QStringView operator[](qsizetype i) const
+    {
+        const qsizetype from = edges_[static_cast<std::size_t>(2 * i)];
+        return QStringView(text_ + from, edges_[static_cast<std::size_t>(2 * i + 1)] - from);
+    }
+
+    // Keeps, of the first n tokens, those that `cut` does not name, in
+    // their order, and no others.
+    template <class Cut>
+    void keep_first(qsizetype n, Cut &&cut)
+    {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const bool keep = !cut((*this)[i]);
+            edges_[static_cast<std::size_t>(2 * kept)] = edges_[static_cast<std::size_t>(2 * i)];
+            edges_[static_cast<std::size_t>(2 * kept + 1)] = edges_[static_cast<std::size_t>(2 * i + 1)];
+            kept += keep ? 1 : 0;
+        }
+        count_ = kept;
+    }
+
+private:
+    const QChar *text_ = nullptr;
+    qsizetype count_ = 0;
+    std::vector<qsizetype> edges_;
+};
+
 // The words of a tier line: trimmed, its label removed, cleaned after a
 // blank (as chat::with_leading_blank has it), split at runs of white space.
 // Empty pieces are not words. The line is kept as it is given and cleaned
 // only when its words are asked for (an utterance without the other tier
-// needs neither); the words are views of the cleaned text, whose storage is
-// kept from line to line.
+// needs neither). A line that only_token_steps() finds plain up to its
+// terminator is not cleaned at all: its words are the tokens before the
+// terminator that token_cut() leaves, read in the line itself. Others are
+// cleaned into storage kept from line to line.
 class TierWords {
 public:
     void take(QStringView line, const Tier &tier)
     {
         line_ = line;
         tier_ = &tier;
+        split_up_ = false;
         cleaned_up_ = false;
     }
     void clear() { tier_ = nullptr; }
     bool has_line() const { return tier_ != nullptr; }
 
-    // At least as many as words() has: the tokens of the text before its
-    // cleaning, less the last one when the cleaning surely takes it (a
-    // lone terminator, or the %gra item of one). Only for a tier that has
-    // a line.
-    qsizetype most_words() const
+    // At least as many as words() has: the tokens that steps 1 and 2 of
+    // the cleaning leave (the later steps never make a token, they only
+    // take some or join some), less the last one when the cleaning surely
+    // takes it (the %gra item of a terminator, see last_token_goes). Only
+    // for a tier that has a line.
+    qsizetype most_words()
     {
         if (cleaned_up_)
-            return words_.size();
-        const QStringView text = tier_->text(chat::trimmed(line_));
-        return chat::token_count(text) - (last_token_goes(text) ? 1 : 0);
+            return split_.size();
+        split_text();
+        if (kept_ == 0)
+            return 0;
+        const QStringView last = split_[kept_ - 1];
+        return kept_ - (last_token_goes(QStringView(text_.data(), last.data() + last.size())) ? 1 : 0);
     }
 
     // Only for a tier that has a line.
-    const chat::TokenSplit &words()
+    const Tokens &words()
     {
-        if (!cleaned_up_) {
-            chat::normalize_line(after_blank(tier_->text(chat::trimmed(line_))), cleaned_);
-            words_.split(cleaned_);
-            cleaned_up_ = true;
+        if (cleaned_up_)
+            return split_;
+        cleaned_up_ = true;
+        // A dependent tier is most often plain; a main line seldom is, and
+        // is cleaned without a look.
+        if (tier_->prefix[0] == u'%') {
+            split_text();
+            if (kept_end_ >= 0 && only_token_steps(text_.first(kept_end_))) {
+                split_.keep_first(kept_, token_cut);
+                return split_;
+            }
+        } else {
+            text_ = after_blank(tier_->text(chat::trimmed(line_)));
         }
-        return words_;
+        chat::normalize_line(text_, cleaned_);
+        split_.split(cleaned_);
+        return split_;
     }
 
 private:
+    // The text of the line after a blank, split into tokens, and how many
+    // of them steps 1 and 2 of the cleaning leave. They cut the text from
+    // the white space before its first token that begins with a terminator
+    // (the text begins with white space, so every token has some before
+    // it) when no line break follows: a final terminator is such a token
+    // too, and with no line break after it whatever follows matches step
+    // 2's ".*". With a line break there, all tokens are counted, and the
+    // words are not read from this split.
+    void split_text()
+    {
+        if (split_up_)
+            return;
+        split_up_ = true;
+        text_ = after_blank(tier_->text(chat::trimmed(line_)));
+        split_.split(text_);
+        kept_ = 0;
+        while (kept_ < split_.size() && !chat::is_terminator(split_[kept_][0].unicode()))
+            ++kept_;
+        kept_end_ = kept_ < split_.size() ? split_[kept_].data() - text_.data() : text_.size();
+        const char16_t *end = text_.utf16() + text_.size();
+        if (std::find(text_.utf16() + kept_end_, end, u'\n') != end) {
+            kept_ = split_.size();
+            kept_end_ = -1;
+        }
+    }
+
     // The text with a blank before it (so that the cleaning removes a
     // terminator right after the label as it does anywhere else). Past a
     // label the text follows white space in the line itself, and that
@@ -550,10 +744,14 @@ private:
 
     QStringView line_;
     const Tier *tier_ = nullptr;
+    bool split_up_ = false;
     bool cleaned_up_ = false;
+    QStringView text_;
+    qsizetype kept_ = 0;
+    qsizetype kept_end_ = 0; // -1 with a line break after the tokens kept
     QString spaced_;
     QString cleaned_;
-    chat::TokenSplit words_;
+    Tokens split_; // the text's tokens, then its words
 };
 
 char16_t code_point_key(char16_t unit)
@@ -595,14 +793,14 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
     TierWords &first_line = base_first ? base_line : comparison_line;
     TierWords &second_line = base_first ? comparison_line : base_line;
     const auto pair_words = [&] {
-        const chat::TokenSplit &first_words = first_line.words();
-        if (first_words.empty() || second_line.most_words() < first_words.size())
+        const Tokens &first_words = first_line.words();
+        if (first_words.size() == 0 || second_line.most_words() < first_words.size())
             return;
-        const chat::TokenSplit &second_words = second_line.words();
+        const Tokens &second_words = second_line.words();
         if (first_words.size() != second_words.size())
             return;
-        const chat::TokenSplit &base_words = base_first ? first_words : second_words;
-        const chat::TokenSplit &comparison_words = base_first ? second_words : first_words;
+        const Tokens &base_words = base_first ? first_words : second_words;
+        const Tokens &comparison_words = base_first ? second_words : first_words;
         for (qsizetype i = 0; i < base_words.size(); ++i) {
             const QStringView b = base_words[i];
             if (chat::is_unintelligible(b))

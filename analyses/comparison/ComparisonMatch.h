@@ -44,7 +44,8 @@ private:
 // A slot of an open-addressing table of entries: `index` is 0 for a free
 // slot, else the entry's index + 1 (32 bits: more entries than that would
 // not fit in memory); `check` holds the high half of the entry's hash, so
-// that a probe passes most other slots without reading their entries.
+// that a probe passes most other slots without reading their entries, and
+// picks the slot, so that a table grows without reading them either.
 struct Slot {
     std::uint32_t index = 0;
     std::uint32_t check = 0;
@@ -95,7 +96,6 @@ private:
     // pair seen before reads a table slot, the pair's entry and the two
     // words, and keeps nothing.
     struct Entry {
-        std::uint64_t hash;
         const char16_t *base;
         const char16_t *comparison;
         qsizetype base_size;
@@ -105,7 +105,6 @@ private:
     };
     // A base word: its pairs as a list of entries (index + 1), first and last.
     struct Row {
-        std::uint64_t hash;
         const char16_t *word;
         qsizetype size;
         std::uint32_t first;

@@ -1,8 +1,11 @@
 // The match table on its own: words of any length kept, counts as they
 // stand when read, and counts of several digits in the result lines; and
-// the filters' answers, which are kept from one match to the next.
+// the filters' answers, which are kept from one match to the next; and the
+// words of a dependent tier, as the line cleaning leaves them.
 
 #include "ComparisonMatch.h"
+#include "Normalize.h"
+#include "TokenSplit.h"
 
 #include <QTest>
 
@@ -14,6 +17,7 @@ private slots:
     void counts_of_several_digits();
     void filters_from_match_to_match();
     void filter_over_many_words();
+    void tier_words_as_cleaned();
 };
 
 void TestMatchTable::words_of_any_length_kept()
@@ -90,6 +94,69 @@ void TestMatchTable::filter_over_many_words()
         QCOMPARE(table.size(), 4000);
         QCOMPARE(table.bases().constFirst(), QStringLiteral("w7"));
         QCOMPARE(table.bases().constLast(), QStringLiteral("w39997"));
+    }
+}
+
+// A dependent tier's words are the tokens that the cleaning of its text
+// (after a blank) leaves: each text below, as %mor and as %gra, paired with
+// a main line of as many distinct words. Items that the cleaning cuts and
+// tokens that only look like them, terminators with and without a rest
+// after them, and markup the cleaning takes apart, at places around the
+// ends of eight and sixteen units.
+void TestMatchTable::tier_words_as_cleaned()
+{
+    const QString texts[] = {
+        "pro|I v|want n|cookie .",
+        "1|2|SUBJ 2|0|ROOT 3|2|PUNCT",
+        "1|3|COM 2|1|LP 3|0|ROOT 4|3|PUNCT 5|3|PUNCT",
+        "12|3|PUNCTX 1|2|LPs a1|2|PUNCT 1||PUNCT |2|LP 1|2|3|PUNCT 1|x|LP 1|2|punct 1|2PUNCT",
+        "co|no cm|cm beg|beg end|end cm|cmx xcm|cm beg|end cm| , \u2021 \u201e ,x x,",
+        "+... +/. &=laughs &-uh & &x n|a+b a&=b n|c",
+        "n|dog . 1|2|PUNCT",
+        "v|go ? n|more . \x15" "12_34\x15",
+        "a.b n|x ?x n|y",
+        ". n|x",
+        "n|x .",
+        "n|a [: b] n|c",
+        "<n|a n|b> [/] n|c",
+        "n|a (.) n|b",
+        "n|a@b n|c",
+        "n|a^b n|c",
+        "n|a \u2039x\u203a",
+        "n|a . b\nc .",
+        "n|a\nb 1|2|PUNCT",
+        "n|\u00e9 \u2021 1|2|PUNCT \u201cx\u201d",
+        "n|a\t1|2|PUNCT\t.",
+        "n|a\u00a01|2|PUNCT\u3000n|b\u00a0.",
+        "1234567(",
+        "12345678(",
+        "123456789(",
+        "n|aaaaaaaaaaaaaaa[",
+        "n|aaaaaaaaaaaaaaaa@ n|b",
+        "n|aaaaaaaaaaaaaa n|b . [x] (y) <z>",
+    };
+    for (const QString &text : texts) {
+        const QString cleaned = chat::normalize_line(QLatin1Char(' ') + text);
+        chat::TokenSplit split;
+        split.split(cleaned);
+        QStringList words;
+        for (qsizetype i = 0; i < split.size(); ++i)
+            words << split[i].toString();
+        QStringList main;
+        comparison::MatchTable want;
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            main << QStringLiteral("m%1").arg(i);
+            want.add(main.constLast(), words[i]);
+        }
+        for (const QString &tier : {QStringLiteral("mor"), QStringLiteral("gra")}) {
+            comparison::MatchOptions o;
+            o.comparison_tier = tier;
+            const QStringList lines{"*CHI:\t" + main.join(QLatin1Char(' ')) + " .", QLatin1Char('%') + tier + ":\t" + text};
+            const QStringList got = comparison::result_lines(comparison::match(lines, o));
+            if (got != comparison::result_lines(want))
+                QFAIL(qPrintable(tier + ": " + text + " gives " + got.join(u'|') + "; the cleaning has "
+                                 + words.join(u' ')));
+        }
     }
 }
 
