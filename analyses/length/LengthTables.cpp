@@ -379,16 +379,20 @@ Q_ALWAYS_INLINE WordTally tally_words(QStringView text, qsizetype room, std::int
             // white space follows white space. The empty ones are counted
             // in cells[0] and taken off the words below, so that this loop
             // has no branch but the rare long word.
+            // Places counted from the stretch's start, `start` below 0 for
+            // a word that began before it.
+            qsizetype start = from - i;
             for (; stops != 0; stops &= stops - 1) {
-                const qsizetype at = i + std::countr_zero(stops);
-                const qsizetype length = at - from;
-                from = at + 1;
+                const auto at = static_cast<qsizetype>(static_cast<unsigned>(std::countr_zero(stops)));
+                const qsizetype length = at - start;
+                start = at + 1;
                 if (static_cast<std::uint64_t>(length) < small_length) [[likely]]
                     ++cells[length];
                 else
                     large(static_cast<std::int64_t>(length));
                 ++tally.words;
             }
+            from = i + start;
             continue;
         }
         for (; stops != 0; stops &= stops - 1) {
