@@ -291,7 +291,11 @@ Q_ALWAYS_INLINE WordMarks word_marks_padded(const char16_t *d, qsizetype n, qsiz
     WordMarks marks;
     const int count = static_cast<int>(std::min<qsizetype>(64, n - i));
 #if defined(__SSE2__)
-    for (int k = 0; k < count; k += 16)
+    // The first 32 always: most utterances are that short, and a loop that
+    // ends after one or two rounds would often end other than guessed.
+    add_marks16<Controls>(marks, d + i, 0);
+    add_marks16<Controls>(marks, d + i + 16, 16);
+    for (int k = 32; k < count; k += 16)
         add_marks16<Controls>(marks, d + i + k, k);
     if (count < 64) {
         const std::uint64_t in = (std::uint64_t{1} << count) - 1;
@@ -344,7 +348,7 @@ Q_ALWAYS_INLINE WordTally tally_words(QStringView text, qsizetype room, std::int
 {
     const char16_t *const d = text.utf16();
     const qsizetype n = text.size();
-    const bool padded = ((n + 15) & ~qsizetype{15}) <= room;
+    const bool padded = std::max<qsizetype>((n + 15) & ~qsizetype{15}, 32) <= room;
     // Where the word under way began, one further on for each surrogate
     // pair in it so far (the pair is one character), so that its length is
     // where it ends less this.
