@@ -714,6 +714,15 @@ private:
 #endif
 };
 
+// The characters the storage of `s` has room for from its first character
+// on (QString::capacity counts from the start of the storage, which can
+// lie before it).
+qsizetype room_from_start(const QString &s)
+{
+    const QString::DataPointer &p = s.data_ptr();
+    return p.constAllocatedCapacity() - p.freeSpaceAtBegin();
+}
+
 // Counts the four tables; the word table splits with `word_unint`, the
 // utterance and turns-by-words tables with `utt_unint`. `lines` is any range
 // that gives QStringView-convertible lines in order.
@@ -758,10 +767,11 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
             row = rows.row(line.sliced(1, size), label.key);
         }
         const QStringView utterance = utterance_of(line, size, !word_unint, rest);
-        // Room for the word scan to read the cleaned text (never longer
-        // than what is cleaned) sixteen characters at a time.
-        if (text.capacity() < utterance.size() + 16)
-            text.reserve(2 * utterance.size() + 16);
+        // Room for the word scan to read the cleaned text (at most as long
+        // as what is cleaned, or 16) in whole sixteens, and the first 32.
+        // (The scan checks the room itself; this only makes it likely.)
+        if (text.capacity() < utterance.size() + 32)
+            text.reserve(2 * utterance.size() + 32);
         chat::normalize_line(utterance, text);
 
         std::int64_t words = 0;
@@ -777,7 +787,7 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
             std::int64_t *const cells = words_n.cells(row);
             const auto large = [&](std::int64_t length) { words_n.count(row, length); };
             if (!utt_unint) {
-                words = tally_words<false>(text, text.capacity(), cells, large).words;
+                words = tally_words<false>(text, room_from_start(text), cells, large).words;
             } else {
                 // Split at blanks and underscores alone, the pieces are the
                 // scan's words and the markers it left out as long as any
@@ -785,7 +795,7 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
                 // last character: there it only begins or ends a piece,
                 // where inside one it would split the piece for the scan.
                 // Otherwise the text is split again.
-                const WordTally found = tally_words<true>(text, text.capacity(), cells, large);
+                const WordTally found = tally_words<true>(text, room_from_start(text), cells, large);
                 words = found.plain ? found.words + found.markers : count_words(text, true);
             }
         }
