@@ -282,9 +282,9 @@ Q_ALWAYS_INLINE WordMarks word_marks(const char16_t *d, qsizetype n, qsizetype i
 }
 
 // The marks of the characters of a text of `n` characters at `d` from `i`
-// on, 64 or as many as are left, read sixteen at a time: the storage at `d`
-// must reach to the first multiple of sixteen at or past `n` (what lies
-// beyond `n` is read but its marks are dropped).
+// on, 64 or as many as are left, read sixteen at a time and at least 32:
+// the storage at `d` must reach 32 characters past `n` (what lies beyond
+// `n` is read but its marks are dropped).
 template <bool Controls>
 Q_ALWAYS_INLINE WordMarks word_marks_padded(const char16_t *d, qsizetype n, qsizetype i)
 {
@@ -337,9 +337,9 @@ constexpr std::int64_t small_length = 64;
 // (as code_points counts them), for the words that for_each_word(text,
 // false, ...) gives; a word of small_length characters or more goes to
 // `large(length)` instead. `room` is the size of the storage at
-// text.utf16(): when it reaches past the text to a multiple of sixteen
-// characters, the text is read sixteen characters at a time without a
-// separate look at its last few. One pass over the text that stops only
+// text.utf16(): when it reaches 32 characters past the text, the text is
+// read sixteen characters at a time without a separate look at its last
+// few. One pass over the text that stops only
 // at the characters word_marks picks; the stops of up to 64 characters are
 // found first, then taken in one loop, so that a branch seldom goes other
 // than the processor guessed.
@@ -348,14 +348,17 @@ Q_ALWAYS_INLINE WordTally tally_words(QStringView text, qsizetype room, std::int
 {
     const char16_t *const d = text.utf16();
     const qsizetype n = text.size();
-    const bool padded = std::max<qsizetype>((n + 15) & ~qsizetype{15}, 32) <= room;
+    // Each stretch reads at least 32 characters, and whole sixteens: at most
+    // 31 past the text's end.
+    const bool padded = n + 32 <= room;
     // Where the word under way began, one further on for each surrogate
     // pair in it so far (the pair is one character), so that its length is
     // where it ends less this.
     qsizetype from = 0;
     std::uint64_t before = 0; // the letters of the 64 characters before
     WordTally tally;
-    for (qsizetype i = 0; i <= n; i += 64) {
+    // The work on the stretch of up to 64 characters from `i`.
+    const auto stretch = [&](qsizetype i) __attribute__((always_inline)) {
         WordMarks marks = padded ? word_marks_padded<Controls>(d, n, i) : word_marks<Controls>(d, n, i);
         if constexpr (Controls) {
             std::uint64_t inner = marks.controls;
@@ -397,7 +400,7 @@ Q_ALWAYS_INLINE WordTally tally_words(QStringView text, qsizetype room, std::int
                 ++tally.words;
             }
             from = i + start;
-            continue;
+            return;
         }
         for (; stops != 0; stops &= stops - 1) {
             const int k = std::countr_zero(stops);
@@ -431,6 +434,14 @@ Q_ALWAYS_INLINE WordTally tally_words(QStringView text, qsizetype room, std::int
             tally.words += ends_word;
             from = at + 1;
         }
+    };
+    // Most utterances are one stretch: taken apart from the loop, its
+    // start and what comes before it are known.
+    if (n < 64 && padded) {
+        stretch(0);
+    } else {
+        for (qsizetype i = 0; i <= n; i += 64)
+            stretch(i);
     }
     tally.words -= cells[0];
     cells[0] = 0;
@@ -767,11 +778,11 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
             row = rows.row(line.sliced(1, size), label.key);
         }
         const QStringView utterance = utterance_of(line, size, !word_unint, rest);
-        // Room for the word scan to read the cleaned text (at most as long
-        // as what is cleaned, or 16) in whole sixteens, and the first 32.
+        // Room for the word scan to read up to 32 characters past the
+        // cleaned text, which is at most as long as what is cleaned, or 16.
         // (The scan checks the room itself; this only makes it likely.)
-        if (text.capacity() < utterance.size() + 32)
-            text.reserve(2 * utterance.size() + 32);
+        if (const qsizetype wanted = std::max<qsizetype>(utterance.size(), 16) + 32; text.capacity() < wanted)
+            text.reserve(2 * wanted);
         chat::normalize_line(utterance, text);
 
         std::int64_t words = 0;
