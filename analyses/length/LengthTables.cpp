@@ -292,7 +292,7 @@ Q_ALWAYS_INLINE WordMarks word_marks_padded(const char16_t *d, qsizetype n, qsiz
     const int count = static_cast<int>(std::min<qsizetype>(64, n - i));
 #if defined(__SSE2__)
     // The first 32 always: most utterances are that short, and a loop that
-    // ends after one or two rounds would often end other than guessed.
+    // ends after one or two passes would often end other than guessed.
     add_marks16<Controls>(marks, d + i, 0);
     add_marks16<Controls>(marks, d + i + 16, 16);
     for (int k = 32; k < count; k += 16)
