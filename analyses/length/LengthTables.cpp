@@ -156,16 +156,14 @@ void for_each_word(QStringView text, bool unint, F &&word)
 // text are plain word characters that none of these holds.
 struct WordMarks {
     std::uint64_t ends = 0;    // ASCII white space and "_": a word ends there
-    std::uint64_t spaces = 0;  // the white space among them: its token ends too
     std::uint64_t others = 0;  // beyond ASCII: white space or a half of a surrogate pair, or neither
     std::uint64_t letters = 0; // "w", "x" and "y", the letters of the unintelligible markers
     std::uint64_t controls = 0; // TAB to CR, when asked for
 
     // Adds the marks of eight characters that begin at bit `at`.
-    void add(unsigned e, unsigned s, unsigned o, unsigned l, int at)
+    void add(unsigned e, unsigned o, unsigned l, int at)
     {
         ends |= std::uint64_t{e} << at;
-        spaces |= std::uint64_t{s} << at;
         others |= std::uint64_t{o} << at;
         letters |= std::uint64_t{l} << at;
     }
@@ -180,7 +178,7 @@ inline bool is_ascii_space(char16_t c)
 // The marks of eight characters, one lane of 16 bits each, all bits set
 // for a character that is marked.
 struct Lanes {
-    __m128i ends, spaces, beyond, letters, controls;
+    __m128i ends, beyond, letters, controls;
 };
 
 Q_ALWAYS_INLINE Lanes lanes8(const char16_t *d)
@@ -190,8 +188,8 @@ Q_ALWAYS_INLINE Lanes lanes8(const char16_t *d)
     Lanes l;
     // TAB to CR: v - 9 at most 4 (smaller characters wrap round to large)
     l.controls = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(9)), _mm_set1_epi16(4)), zero);
-    l.spaces = _mm_or_si128(l.controls, _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')));
-    l.ends = _mm_or_si128(l.spaces, _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')));
+    l.ends = _mm_or_si128(_mm_or_si128(l.controls, _mm_cmpeq_epi16(v, _mm_set1_epi16(u' '))),
+                          _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')));
     l.beyond = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero), _mm_set1_epi16(-1));
     // "w" to "y": v - "w" at most 2, as for the controls
     l.letters = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(u'w')), _mm_set1_epi16(2)), zero);
@@ -210,14 +208,29 @@ Q_ALWAYS_INLINE std::uint64_t bits16(__m128i a, __m128i b)
 template <bool Controls>
 Q_ALWAYS_INLINE void add_marks16(WordMarks &marks, const char16_t *d, int at)
 {
-    const Lanes a = lanes8(d);
-    const Lanes b = lanes8(d + 8);
-    marks.ends |= bits16(a.ends, b.ends) << at;
-    marks.spaces |= bits16(a.spaces, b.spaces) << at;
-    marks.others |= bits16(a.beyond, b.beyond) << at;
-    marks.letters |= bits16(a.letters, b.letters) << at;
+    // The sixteen characters as bytes, each at most 0xFF (the smaller of it
+    // and 0xFF, so nothing beyond ASCII becomes ASCII): ASCII keeps its
+    // value and the rest have the top bit set, and one comparison covers
+    // sixteen characters.
+    const __m128i top = _mm_set1_epi16(0xFF);
+    const __m128i a = chat::load8(d);
+    const __m128i b = chat::load8(d + 8);
+    const __m128i bytes = _mm_packus_epi16(_mm_subs_epu16(a, _mm_subs_epu16(a, top)),
+                                           _mm_subs_epu16(b, _mm_subs_epu16(b, top)));
+    const __m128i zero = _mm_setzero_si128();
+    // TAB to CR and "w" to "y" as in lanes8
+    const __m128i controls =
+        _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8(9)), _mm_set1_epi8(4)), zero);
+    const __m128i ends = _mm_or_si128(_mm_or_si128(controls, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('_')));
+    const __m128i letters =
+        _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8('w')), _mm_set1_epi8(2)), zero);
+    const auto bits = [](__m128i v) { return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(v))}; };
+    marks.ends |= bits(ends) << at;
+    marks.others |= bits(bytes) << at;
+    marks.letters |= bits(letters) << at;
     if constexpr (Controls)
-        marks.controls |= bits16(a.controls, b.controls) << at;
+        marks.controls |= bits(controls) << at;
 }
 
 // Adds to `marks` at bit `at` the marks of the eight characters at `d`,
@@ -228,11 +241,11 @@ Q_ALWAYS_INLINE void add_marks8(WordMarks &marks, const char16_t *d, int at, int
     const Lanes l = lanes8(d);
     // Two kinds of mark in one go: the first in the low eight bits, the
     // second in the high eight.
-    const auto ends = static_cast<unsigned>(bits16(l.ends, l.spaces));
-    const auto rare = static_cast<unsigned>(bits16(l.beyond, l.letters));
-    marks.add((ends & 0xFFu) >> seen, (ends >> 8) >> seen, (rare & 0xFFu) >> seen, (rare >> 8) >> seen, at);
+    const auto ends = static_cast<unsigned>(bits16(l.ends, l.beyond));
+    const auto rare = static_cast<unsigned>(bits16(l.letters, l.controls));
+    marks.add((ends & 0xFFu) >> seen, (ends >> 8) >> seen, (rare & 0xFFu) >> seen, at);
     if constexpr (Controls)
-        marks.controls |= (bits16(l.controls, _mm_setzero_si128()) >> seen) << at;
+        marks.controls |= static_cast<std::uint64_t>((rare >> 8) >> seen) << at;
 }
 #endif
 
@@ -261,11 +274,40 @@ Q_ALWAYS_INLINE WordMarks word_marks(const char16_t *d, qsizetype n, qsizetype i
 #endif
     for (int k = 0; k < count; ++k) {
         const char16_t c = d[i + k];
-        marks.add(is_ascii_space(c) || c == u'_', is_ascii_space(c), c >= 0x80,
+        marks.add(is_ascii_space(c) || c == u'_', c >= 0x80,
                   c >= u'w' && c <= u'y', k);
         marks.controls |= std::uint64_t{c >= 0x09 && c <= 0x0D} << k;
     }
     return marks;
+}
+
+// The marks of the characters of a text of `n` characters at `d` from `i`
+// on, 64 or as many as are left, read sixteen at a time and at least 32:
+// the storage at `d` must reach 32 characters past `n` (what lies beyond
+// `n` is read but its marks are dropped).
+template <bool Controls>
+Q_ALWAYS_INLINE WordMarks word_marks_padded(const char16_t *d, qsizetype n, qsizetype i)
+{
+    WordMarks marks;
+    const int count = static_cast<int>(std::min<qsizetype>(64, n - i));
+#if defined(__SSE2__)
+    // The first 32 always: most utterances are that short, and a loop that
+    // ends after one or two passes would often end other than guessed.
+    add_marks16<Controls>(marks, d + i, 0);
+    add_marks16<Controls>(marks, d + i + 16, 16);
+    for (int k = 32; k < count; k += 16)
+        add_marks16<Controls>(marks, d + i + k, k);
+    if (count < 64) {
+        const std::uint64_t in = (std::uint64_t{1} << count) - 1;
+        marks.ends &= in;
+        marks.others &= in;
+        marks.letters &= in;
+        marks.controls &= in;
+    }
+    return marks;
+#else
+    return word_marks<Controls>(d, n, i);
+#endif
 }
 
 // Whether the three characters at `p` are an unintelligible marker: "xxx",
@@ -287,27 +329,37 @@ struct WordTally {
     bool plain = true;
 };
 
-// Calls `add(length, n)` at each place where a word of a cleaned utterance
-// may end: n is 1 with the length in characters (as code_points counts
-// them) of each word that for_each_word(text, false, ...) gives, and 0
-// where no word ends (two white-space characters in a row, say), so that
-// the caller counts without a branch. One pass over the text that stops
-// only at the characters word_marks picks; the stops of up to 64
-// characters are found first, then taken in one loop, so that a branch
-// seldom goes other than the processor guessed.
+// The lengths of words that are counted in an array while a text is
+// scanned; a longer word goes to a call.
+constexpr std::int64_t small_length = 64;
+
+// Counts in `cells` (small_length of them) each word's length in characters
+// (as code_points counts them), for the words that for_each_word(text,
+// false, ...) gives; a word of small_length characters or more goes to
+// `large(length)` instead. `room` is the size of the storage at
+// text.utf16(): when it reaches 32 characters past the text, the text is
+// read sixteen characters at a time without a separate look at its last
+// few. One pass over the text that stops only
+// at the characters word_marks picks; the stops of up to 64 characters are
+// found first, then taken in one loop, so that a branch seldom goes other
+// than the processor guessed.
 template <bool Controls, class F>
-Q_ALWAYS_INLINE WordTally tally_words(QStringView text, F &&add)
+Q_ALWAYS_INLINE WordTally tally_words(QStringView text, qsizetype room, std::int64_t *cells, F &&large)
 {
     const char16_t *const d = text.utf16();
     const qsizetype n = text.size();
+    // Each stretch reads at least 32 characters, and whole sixteens: at most
+    // 31 past the text's end.
+    const bool padded = n + 32 <= room;
     // Where the word under way began, one further on for each surrogate
     // pair in it so far (the pair is one character), so that its length is
     // where it ends less this.
     qsizetype from = 0;
     std::uint64_t before = 0; // the letters of the 64 characters before
     WordTally tally;
-    for (qsizetype i = 0; i <= n; i += 64) {
-        WordMarks marks = word_marks<Controls>(d, n, i);
+    // The work on the stretch of up to 64 characters from `i`.
+    const auto stretch = [&](qsizetype i) __attribute__((always_inline)) {
+        WordMarks marks = padded ? word_marks_padded<Controls>(d, n, i) : word_marks<Controls>(d, n, i);
         if constexpr (Controls) {
             std::uint64_t inner = marks.controls;
             if (i == 0)
@@ -321,7 +373,6 @@ Q_ALWAYS_INLINE WordTally tally_words(QStringView text, F &&add)
         if (n - i < 64) {
             const std::uint64_t end = std::uint64_t{1} << (n - i);
             marks.ends |= end;
-            marks.spaces |= end;
         }
         // Bit k: the three characters before the k-th are each "w", "x" or
         // "y". Only a word that ends there can be a marker, so the full
@@ -329,7 +380,29 @@ Q_ALWAYS_INLINE WordTally tally_words(QStringView text, F &&add)
         const std::uint64_t l = marks.letters;
         const std::uint64_t triples = (l << 1 | before >> 63) & (l << 2 | before >> 62) & (l << 3 | before >> 61);
         before = l;
-        for (std::uint64_t stops = marks.ends | marks.others; stops != 0; stops &= stops - 1) {
+        std::uint64_t stops = marks.ends | marks.others;
+        if ((marks.others | (triples & stops)) == 0) {
+            // Most stretches: each stop ends a word, or an empty one when
+            // white space follows white space. The empty ones are counted
+            // in cells[0] and taken off the words below, so that this loop
+            // has no branch but the rare long word.
+            // Places counted from the stretch's start, `start` below 0 for
+            // a word that began before it.
+            qsizetype start = from - i;
+            for (; stops != 0; stops &= stops - 1) {
+                const auto at = static_cast<qsizetype>(static_cast<unsigned>(std::countr_zero(stops)));
+                const qsizetype length = at - start;
+                start = at + 1;
+                if (static_cast<std::uint64_t>(length) < small_length) [[likely]]
+                    ++cells[length];
+                else
+                    large(static_cast<std::int64_t>(length));
+                ++tally.words;
+            }
+            from = i + start;
+            return;
+        }
+        for (; stops != 0; stops &= stops - 1) {
             const int k = std::countr_zero(stops);
             const qsizetype at = i + k;
             if (marks.others >> k & 1u) [[unlikely]] {
@@ -354,11 +427,24 @@ Q_ALWAYS_INLINE WordTally tally_words(QStringView text, F &&add)
                 ends_word &= !marker;
                 tally.markers += marker;
             }
-            add(static_cast<std::int64_t>(length), ends_word);
+            if (static_cast<std::uint64_t>(length) < small_length)
+                cells[length] += ends_word;
+            else
+                large(static_cast<std::int64_t>(length));
             tally.words += ends_word;
             from = at + 1;
         }
+    };
+    // Most utterances are one stretch: taken apart from the loop, its
+    // start and what comes before it are known.
+    if (n < 64 && padded) {
+        stretch(0);
+    } else {
+        for (qsizetype i = 0; i <= n; i += 64)
+            stretch(i);
     }
+    tally.words -= cells[0];
+    cells[0] = 0;
     return tally;
 }
 
@@ -414,26 +500,28 @@ Q_ALWAYS_INLINE Label read_label(QStringView line)
     return {size, size <= packed ? key : 0};
 }
 
-// Whether `c` stands anywhere in the text: eight characters at a time where
+// Whether `c` stands anywhere in the text: sixteen characters at a time where
 // the processor allows, without a call into the library for a short line.
 Q_ALWAYS_INLINE bool holds(QStringView text, char16_t c)
 {
     const char16_t *const d = text.utf16();
     const qsizetype n = text.size();
 #if defined(__SSE2__)
-    if (n >= 8) {
-        const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
-        const auto in_eight = [&wanted](const char16_t *at) {
-            const __m128i v = chat::load8(at);
-            return _mm_movemask_epi8(_mm_cmpeq_epi16(v, wanted)) != 0;
-        };
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+    const auto in_eight = [&wanted](const char16_t *at) { return _mm_cmpeq_epi16(chat::load8(at), wanted); };
+    const auto in_sixteen = [&](const char16_t *at) {
+        return _mm_movemask_epi8(_mm_or_si128(in_eight(at), in_eight(at + 8))) != 0;
+    };
+    if (n >= 16) {
         qsizetype i = 0;
-        for (; n - i >= 8; i += 8)
-            if (in_eight(d + i))
+        for (; n - i >= 16; i += 16)
+            if (in_sixteen(d + i))
                 return true;
-        // The last eight, some looked at already.
-        return i < n && in_eight(d + n - 8);
+        // The last sixteen, some looked at already.
+        return i < n && in_sixteen(d + n - 16);
     }
+    if (n >= 8)
+        return _mm_movemask_epi8(_mm_or_si128(in_eight(d), in_eight(d + n - 8))) != 0;
 #endif
     return std::find(d, d + n, c) != d + n;
 }
@@ -480,7 +568,7 @@ void strip_labels(QStringView line, QStringView code, QString &rest)
 // ones when they are added to the maps, so a count needs no comparison.
 class SmallCounts {
 public:
-    static constexpr std::int64_t limit = 64;
+    static constexpr std::int64_t limit = small_length;
 
     // `largest`: the maximum, or the largest 64-bit number for none.
     SmallCounts(CountTable &table, std::int64_t largest) : table_(table), largest_(largest) {}
@@ -637,6 +725,15 @@ private:
 #endif
 };
 
+// The characters the storage of `s` has room for from its first character
+// on (QString::capacity counts from the start of the storage, which can
+// lie before it).
+qsizetype room_from_start(const QString &s)
+{
+    const QString::DataPointer &p = s.data_ptr();
+    return p.constAllocatedCapacity() - p.freeSpaceAtBegin();
+}
+
 // Counts the four tables; the word table splits with `word_unint`, the
 // utterance and turns-by-words tables with `utt_unint`. `lines` is any range
 // that gives QStringView-convertible lines in order.
@@ -666,6 +763,7 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
     // A copy of an utterance and the cleaned text, their storage reused.
     QString rest;
     QString text;
+    text.reserve(1024);
     for (const QStringView line : lines) {
         // Most lines are not speaker lines: their first character tells.
         if (line.isEmpty() || line.front() != u'*')
@@ -679,7 +777,13 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
             size = label.size;
             row = rows.row(line.sliced(1, size), label.key);
         }
-        chat::normalize_line(utterance_of(line, size, !word_unint, rest), text);
+        const QStringView utterance = utterance_of(line, size, !word_unint, rest);
+        // Room for the word scan to read up to 32 characters past the
+        // cleaned text, which is at most as long as what is cleaned, or 16.
+        // (The scan checks the room itself; this only makes it likely.)
+        if (const qsizetype wanted = std::max<qsizetype>(utterance.size(), 16) + 32; text.capacity() < wanted)
+            text.reserve(2 * wanted);
+        chat::normalize_line(utterance, text);
 
         std::int64_t words = 0;
         if (word_unint) {
@@ -692,14 +796,9 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
                 words = count_words(text, false);
         } else {
             std::int64_t *const cells = words_n.cells(row);
-            const auto add = [&](std::int64_t length, std::int64_t n) {
-                if (static_cast<std::uint64_t>(length) < SmallCounts::limit)
-                    cells[length] += n;
-                else if (n != 0)
-                    words_n.count(row, length);
-            };
+            const auto large = [&](std::int64_t length) { words_n.count(row, length); };
             if (!utt_unint) {
-                words = tally_words<false>(text, add).words;
+                words = tally_words<false>(text, room_from_start(text), cells, large).words;
             } else {
                 // Split at blanks and underscores alone, the pieces are the
                 // scan's words and the markers it left out as long as any
@@ -707,7 +806,7 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
                 // last character: there it only begins or ends a piece,
                 // where inside one it would split the piece for the scan.
                 // Otherwise the text is split again.
-                const WordTally found = tally_words<true>(text, add);
+                const WordTally found = tally_words<true>(text, room_from_start(text), cells, large);
                 words = found.plain ? found.words + found.markers : count_words(text, true);
             }
         }

@@ -186,6 +186,14 @@ private slots:
                    + QString(62, u'f') + " ."
             << none << false << "CHI:2=1,7=1,8=1,55=1,60=1,61=1,62=1,63=1" << "CHI:1=2,2=3" << "CHI:5=1"
             << "CHI:8=1";
+        // Words of 64 characters and more, alone and beside a character
+        // beyond ASCII; a long utterance of short words and then a short
+        // one, whose count must not see what the first left past its end.
+        QTest::newRow("long words, short utterance after a long one")
+            << "*CHI:\t" + QString(64, u'a') + ' ' + QString(70, u'b') + " c .\n*CHI:\t" + QString(65, u'd')
+                   + QString::fromUtf8(" \xc3\xa9 .\n*CHI:\t") + QStringLiteral("e ").repeated(40) + ".\n*CHI:\tff ."
+            << none << false << "CHI:1=42,2=1,64=1,65=1,70=1" << "CHI:1=1,2=1,3=1,40=1" << "CHI:4=1"
+            << "CHI:46=1";
         // A marker is a whole token: beside an underscore it is a word.
         QTest::newRow("markers beside underscores and at the ends")
             << "*CHI:\txxx_a b_yyy www_ _xxx xxxx\n*CHI:\tyyy" << none << false
