@@ -682,12 +682,14 @@ private:
 
 // Where steps 12 and 13 may cut: one bit for each place of [at, at + 16)
 // (as far as n) that holds a "+" after white space (or at the start) or a
-// "=" after a "&" (with `plus`), or a "," or a "|" after a digit, "m", "g"
-// or "d" (the last character of the left half of every item) or any
-// character above U+007E (with `items`). Sixteen characters at a time, each
-// narrowed to a byte as in flags_ssse3 and paired with the one before it
-// (0x7F counts as white space, which covers every white space character
-// above U+007F); a place found may still fail the full test.
+// "=" after a "&" (with `plus`), or a "," or any character above U+007E, or
+// the "|" of an item that stands between the last letter and the first
+// letter of its half ("m|c", "g|b", "d|e") or the last "|" of a %gra item
+// that stands between a digit and the first letter of its relation ("P",
+// "L") (with `items`). Sixteen characters at a time, each narrowed to a
+// byte as in flags_ssse3 and paired with the ones before and after it (0x7F
+// counts as white space, which covers every white space character above
+// U+007F); a place found may still fail the full test.
 inline unsigned token_candidates(const char16_t *d, qsizetype n, qsizetype at, bool plus, bool items)
 {
 #if defined(__SSE2__)
@@ -700,11 +702,14 @@ inline unsigned token_candidates(const char16_t *d, qsizetype n, qsizetype at, b
     const auto bytes = [](const char16_t *p) { return _mm_packs_epi16(load8(p), load8(p + 8)); };
     __m128i here;
     __m128i before;
+    char16_t next = 0; // an ASCII letter after the sixteen, or NUL
     qsizetype from = at; // where the sixteen looked at start
     if (n - at >= 16) {
         here = bytes(d + at);
         // the start of the text counts as white space
         before = at > 0 ? bytes(d + at - 1) : _mm_or_si128(_mm_slli_si128(here, 1), _mm_cvtsi32_si128(' '));
+        if (items && at + 16 < n && d[at + 16] < 0x80)
+            next = d[at + 16];
     } else if (n >= 17) {
         // the sixteen that end the text, some looked at already
         from = n - 16;
@@ -723,9 +728,13 @@ inline unsigned token_candidates(const char16_t *d, qsizetype n, qsizetype at, b
         found |= lanes(_mm_or_si128(_mm_and_si128(is(here, '+'), space_before), _mm_and_si128(is(here, '='), is(before, '&'))));
     }
     if (items) {
-        const __m128i half_end = _mm_or_si128(_mm_or_si128(within(before, '0', 10), is(before, 'm')),
-                                              _mm_or_si128(is(before, 'g'), is(before, 'd')));
-        found |= lanes(_mm_or_si128(_mm_or_si128(is(here, ','), is(here, 0x7F)), _mm_and_si128(is(here, '|'), half_end)));
+        const __m128i after = _mm_or_si128(_mm_srli_si128(here, 1), _mm_slli_si128(_mm_cvtsi32_si128(next), 15));
+        const __m128i gra = _mm_and_si128(within(before, '0', 10), _mm_or_si128(is(after, 'P'), is(after, 'L')));
+        const __m128i half = _mm_or_si128(_mm_and_si128(is(before, 'm'), is(after, 'c')),
+                                          _mm_or_si128(_mm_and_si128(is(before, 'g'), is(after, 'b')),
+                                                       _mm_and_si128(is(before, 'd'), is(after, 'e'))));
+        found |= lanes(_mm_or_si128(_mm_or_si128(is(here, ','), is(here, 0x7F)),
+                                    _mm_and_si128(is(here, '|'), _mm_or_si128(gra, half))));
     }
     return found >> (at - from);
 #else
@@ -733,10 +742,14 @@ inline unsigned token_candidates(const char16_t *d, qsizetype n, qsizetype at, b
     for (qsizetype i = at; i < n && i < at + 16; ++i) {
         const char16_t c = d[i];
         const char16_t before = i > 0 ? d[i - 1] : u' ';
+        const char16_t after = i + 1 < n ? d[i + 1] : 0;
         const bool mark = plus ? (c == u'+' && (i == 0 || rules::is_space(before))) || (c == u'=' && before == u'&')
                                : false;
         const bool item = items ? c == u',' || c > 0x7E
-                                      || (c == u'|' && (is_digit(before) || before == u'm' || before == u'g' || before == u'd'))
+                                      || (c == u'|' && ((is_digit(before) && (after == u'P' || after == u'L'))
+                                                        || (before == u'm' && after == u'c')
+                                                        || (before == u'g' && after == u'b')
+                                                        || (before == u'd' && after == u'e')))
                                 : false;
         if (mark || item)
             found |= 1u << (i - at);
@@ -772,35 +785,28 @@ qsizetype remove_tokens(char16_t *d, qsizetype n, bool plus, bool items)
                 return false;
         return token_starts(i - k) && token_ends(i + 1 + k);
     };
-    // the %gra item "number|number|RELATION" whose first "|" is at i, when
+    // the %gra item "number|number|RELATION" whose last "|" is at i, when
     // it is a whole token: [start, end)
     const auto gra_item_at = [&](qsizetype i, qsizetype &start, qsizetype &end) -> bool {
-        start = i;
+        qsizetype k = i - 1; // the first "|"
+        while (k >= 0 && is_digit(d[k]))
+            --k;
+        if (k == i - 1 || k < 0 || d[k] != u'|')
+            return false;
+        start = k;
         while (start > 0 && is_digit(d[start - 1]))
             --start;
-        if (start == i || !token_starts(start))
+        if (start == k || !token_starts(start))
             return false;
-        qsizetype j = i + 1;
-        while (j < n && is_digit(d[j]))
-            ++j;
-        if (j == i + 1 || j >= n || d[j] != u'|')
+        // the two relations differ in their first letter
+        const QLatin1StringView name = d[i + 1] == u'P' ? QLatin1StringView("PUNCT") : QLatin1StringView("LP");
+        if (n - (i + 1) < name.size())
             return false;
-        // the relation, compared in line: a library call here is dear on
-        // %gra lines, where every item comes this far
-        const auto relation_is = [&](QLatin1StringView name) {
-            if (n - (j + 1) < name.size())
+        for (qsizetype t = 0; t < name.size(); ++t)
+            if (d[i + 1 + t] != name[t].unicode())
                 return false;
-            for (qsizetype t = 0; t < name.size(); ++t)
-                if (d[j + 1 + t] != name[t].unicode())
-                    return false;
-            return true;
-        };
-        for (const QLatin1StringView name : {QLatin1StringView("PUNCT"), QLatin1StringView("LP")}) {
-            end = j + 1 + name.size();
-            if (relation_is(name) && token_ends(end))
-                return true;
-        }
-        return false;
+        end = i + 1 + name.size();
+        return token_ends(end);
     };
     // The places where a token may start to be cut (or, for "&=", its
     // "="), left to right; `resume` is where the last cut ended, as no
@@ -830,30 +836,26 @@ qsizetype remove_tokens(char16_t *d, qsizetype n, bool plus, bool items)
                     resume = i + 1;
                 }
             } else if (c == u'|' && items) {
-                // every item has a digit or the first letter of its half
-                // after its first "|" (the one before it is tested already):
-                // most "|" of a %mor line fail here
-                const char16_t next = i + 1 < n ? d[i + 1] : 0;
-                if (!is_digit(next) && next != u'c' && next != u'b' && next != u'e')
-                    continue;
-                const char16_t before = i > 0 ? d[i - 1] : 0;
-                if (!is_digit(before) && before != u'm' && before != u'g' && before != u'd')
-                    continue;
+                // The characters around the "|" tell which item it may be (see
+                // token_candidates): a digit before it a %gra item, a letter
+                // the %mor item of that half.
                 qsizetype start = 0;
                 qsizetype end = 0;
-                if (gra_item_at(i, start, end)) {
-                    squeeze.cut(start, end);
-                    resume = end;
-                    continue;
+                if (is_digit(d[i - 1])) {
+                    if (!gra_item_at(i, start, end))
+                        continue;
+                } else {
+                    const char16_t next = d[i + 1];
+                    const QLatin1StringView half = next == u'c'   ? QLatin1StringView("cm")
+                                                   : next == u'b' ? QLatin1StringView("beg")
+                                                                  : QLatin1StringView("end");
+                    if (!item_at(i, half))
+                        continue;
+                    start = i - half.size();
+                    end = i + 1 + half.size();
                 }
-                for (const QLatin1StringView half : {QLatin1StringView("cm"), QLatin1StringView("beg"),
-                                                     QLatin1StringView("end")}) {
-                    if (item_at(i, half)) {
-                        squeeze.cut(i - half.size(), i + 1 + half.size());
-                        resume = i + 1 + half.size();
-                        break;
-                    }
-                }
+                squeeze.cut(start, end);
+                resume = end;
             }
         }
     }

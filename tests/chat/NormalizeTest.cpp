@@ -312,6 +312,11 @@ void NormalizeTest::markup_data()
         << "1|2|SUBJ 2|0|ROOT 3|2|PUNCT" << "1|2|SUBJ 2|0|ROOT ";
     QTest::newRow("%gra items among other white space (punctuation step)")
         << "4|3|LP\t5|3|OBJ\u00A06|3|PUNCT\n" << "\t5|3|OBJ\u00A0\n";
+    // The "|" that marks an item is the sixteenth character, and the
+    // letter after it the seventeenth: the cleaning looks at sixteen
+    // characters at a time.
+    QTest::newRow("%gra item across sixteen (punctuation step)") << "abcdefghijk 1|2|PUNCT x" << "abcdefghijk  x";
+    QTest::newRow("%mor item across sixteen (punctuation step)") << "abcdefghijkl cm|cm x" << "abcdefghijkl  x";
 }
 
 void NormalizeTest::markup()
