@@ -258,6 +258,24 @@ inline qsizetype find_last(const char16_t *d, qsizetype from, qsizetype to, char
     return from - 1;
 }
 
+// Whether a line break stands in [from, to).
+inline bool has_line_break(const char16_t *d, qsizetype from, qsizetype to)
+{
+#if defined(__SSE2__)
+    // eight at a time, the last eight taking some again (or, before `from`,
+    // left out: two bits each)
+    if (to >= 8) {
+        const __m128i line_feed = _mm_set1_epi16(u'\n');
+        for (; to - from > 8; from += 8)
+            if (lanes(_mm_cmpeq_epi16(load8(d + from), line_feed)))
+                return true;
+        const unsigned before = static_cast<unsigned>(2 * qMax<qsizetype>(from - (to - 8), 0));
+        return from < to && (lanes(_mm_cmpeq_epi16(load8(d + to - 8), line_feed)) >> before) != 0;
+    }
+#endif
+    return find(d, from, to, u'\n') < to;
+}
+
 using chat::is_terminator;
 using rules::is_space;
 
@@ -404,24 +422,23 @@ qsizetype without_terminators(const char16_t *d, qsizetype n)
     __m128i found = _mm_setzero_si128();
     qsizetype first = n; // the first terminator
     qsizetype cut = n;   // the first one with white space before it
-    alignas(16) char16_t padded[16] = {};
     for (qsizetype at = 0; at < n && cut == n; at += 16) {
         // the sixteen looked at start at `base`: the last sixteen of the
         // line may take some again, and a short line is looked at in a copy
         // filled up with NUL, which has no flag and is no terminator
         qsizetype base = at;
-        const char16_t *p = d + at;
-        if (n - at < 16) {
-            if (n >= 16) {
-                base = n - 16;
-                p = d + base;
-            } else {
-                copy_short(d, n, padded);
-                p = padded;
-            }
+        __m128i low;
+        __m128i high;
+        if (n - at >= 16 || n >= 16) {
+            base = qMin(at, n - 16);
+            low = load8(d + base);
+            high = load8(d + base + 8);
+        } else {
+            alignas(16) char16_t padded[16] = {};
+            copy_short(d, n, padded);
+            low = load8(padded);
+            high = load8(padded + 8);
         }
-        const __m128i low = load8(p);
-        const __m128i high = load8(p + 8);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(to + base), low);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(to + base + 8), high);
         const __m128i bytes = _mm_packs_epi16(low, high);
@@ -439,7 +456,7 @@ qsizetype without_terminators(const char16_t *d, qsizetype n)
         }
         found = _mm_or_si128(found, here);
     }
-    if (first < n && find_last(d, first + 1, n - 1, u'\n') > first) {
+    if (first < n && has_line_break(d, first + 1, n - 1)) {
         // the general way, on a copy of what it leaves
         const qsizetype kept = without_terminator_and_rest(d, without_final_terminator(d, n), first);
         flags = flags_ssse3<true>(d, kept, to);
@@ -542,6 +559,71 @@ Codes codes_of(const char16_t *d, qsizetype n)
             codes.openers |= opener_of(d[i + 1]);
     }
     return codes;
+}
+
+// Where the first "[" or "]" in [from, n) stands; n when there is none.
+inline qsizetype find_bracket(const char16_t *d, qsizetype from, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi16(u'[');
+    const __m128i close = _mm_set1_epi16(u']');
+    for (; n - from >= 8; from += 8) {
+        const __m128i v = load8(d + from);
+        if (const unsigned mask = lanes(_mm_or_si128(_mm_cmpeq_epi16(v, open), _mm_cmpeq_epi16(v, close))))
+            return from + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; from < n; ++from)
+        if (d[from] == u'[' || d[from] == u']')
+            return from;
+    return n;
+}
+
+// Steps 3 to 6 in one pass on a text in which no "[" stands between a "["
+// and the next "]": each cuts from a "[" to the next "]", none of them
+// brings a "[" next to an opener then, and the codes they cut are all
+// there is to find. With `all`, step 11 goes along (only when nothing that
+// the steps between them cut can make a difference: no time mark, marker or
+// pause), as it cuts the codes that are left the same way. Gives the size
+// of what is left, `left` saying whether a code is left for step 11; or
+// -1, the text unchanged, when a "[" stands between a "[" and a "]" after
+// it, when more codes stand in the text than one pass takes, or when
+// `keep_replacements` (step 3 with use_postcodes) meets a replacement code.
+qsizetype remove_plain_codes(char16_t *d, qsizetype n, bool all, bool keep_replacements, bool &left)
+{
+    // The codes to cut are found first, so that a text that is not plain
+    // is left as it is.
+    constexpr int most = 8;
+    qsizetype from[most];
+    qsizetype to[most];
+    int count = 0;
+    left = false;
+    for (qsizetype i = find(d, 0, n, u'['); i < n;) {
+        const qsizetype close = find_bracket(d, i + 1, n);
+        if (close == n)
+            break; // no "]" after this "[": none after any later one either
+        if (d[close] == u'[')
+            return -1;
+        const unsigned opener = opener_of(d[i + 1]);
+        if (keep_replacements && (opener & OpensReplacement))
+            return -1;
+        if (opener || all) {
+            if (count == most)
+                return -1;
+            from[count] = i;
+            to[count] = close + 1;
+            ++count;
+        } else {
+            left = true;
+        }
+        i = find(d, close + 1, n, u'[');
+    }
+    if (count == 0)
+        return n;
+    Squeeze squeeze(d);
+    for (int k = 0; k < count; ++k)
+        squeeze.cut(from[k], to[k]);
+    return squeeze.finish(n);
 }
 
 // "\[" + opener + "[^\]]*\]" (steps 3 with the flag false, 4, 5, 6), or with
@@ -1034,7 +1116,18 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
     // Steps 3 to 6 each need their opener after a "[", and step 11 a "["
     // left over.
     bool brackets = flags & HasBracket;
+    qsizetype plain = -1;
     if (brackets) {
+        // most lines: every code in one pass
+        const bool all = !(flags & (HasTimeMark | HasParen)) && !(remove_special_forms && (flags & HasAt));
+        bool left = false;
+        plain = remove_plain_codes(d, n, all, use_postcodes, left);
+        if (plain >= 0) {
+            n = plain; // 3 to 6, and 11 with `all`
+            brackets = left;
+        }
+    }
+    if (plain < 0 && brackets) {
         Codes codes = codes_of(d, n);
         if (codes.openers & OpensReplacement) {
             // 3: replacement codes
