@@ -398,6 +398,52 @@ qsizetype without_terminators(const char16_t *d, qsizetype n)
 }
 
 #if TOLVI_FLAGS_SSSE3
+// What copy_and_cut_ssse3 finds as it goes.
+class LineCut {
+public:
+    LineCut(const char16_t *d, qsizetype n, char16_t *to) : d_(d), to_(to), first(n), cut(n) {}
+
+    // Copies and looks at the sixteen characters `low`, `high` that stand at
+    // `base`, from the place `skip` of them on (those before are looked at
+    // already); true when the first terminator with white space before it
+    // is among them.
+    [[gnu::target("ssse3"), gnu::always_inline]] inline bool look(__m128i low, __m128i high, qsizetype base, int skip)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to_ + base), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to_ + base + 8), high);
+        const __m128i bytes = _mm_packs_epi16(low, high);
+        const __m128i here = halves_.flags_of(bytes);
+        const auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+        for (unsigned ends = lanes(_mm_or_si128(is('.'), _mm_or_si128(is('?'), is('!')))) >> skip << skip; ends;
+             ends &= ends - 1) {
+            const qsizetype q = base + std::countr_zero(ends);
+            first = qMin(first, q);
+            if (q > 0 && is_space(d_[q - 1])) {
+                // 0xFF for the first k of sixteen bytes, loaded from 16 - k on
+                alignas(16) static constexpr unsigned char first_bytes[32] = {
+                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+                cut = q;
+                const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first_bytes + 16 - (q - base)));
+                found = _mm_or_si128(found, _mm_and_si128(here, before));
+                return true;
+            }
+        }
+        found = _mm_or_si128(found, here);
+        return false;
+    }
+
+private:
+    const char16_t *d_;
+    char16_t *to_;
+    Halves halves_ = flag_tables();
+
+public:
+    qsizetype first; // the first terminator, n when there is none
+    qsizetype cut;   // the first one with white space before it, n when there is none
+    __m128i found = _mm_setzero_si128(); // the flags of the characters before `cut`
+};
+
 // Steps 1 and 2 on the line [d, d + n), n > 0, copied to `to` (with room for
 // n characters, and sixteen at least) with the flags of what they leave; the
 // size of that. Most lines end in a terminator with white space before it
@@ -411,51 +457,25 @@ qsizetype without_terminators(const char16_t *d, qsizetype n)
 // the general way.
 [[gnu::target("ssse3")]] qsizetype copy_and_cut_ssse3(const char16_t *d, qsizetype n, char16_t *to, unsigned &flags)
 {
-    // 0xFF for the first k of sixteen bytes, loaded from 16 - k on
-    alignas(16) static constexpr unsigned char first_bytes[32] = {
-        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
-    const Halves halves = flag_tables();
-    const __m128i dot = _mm_set1_epi8('.');
-    const __m128i question = _mm_set1_epi8('?');
-    const __m128i exclamation = _mm_set1_epi8('!');
-    __m128i found = _mm_setzero_si128();
-    qsizetype first = n; // the first terminator
-    qsizetype cut = n;   // the first one with white space before it
-    for (qsizetype at = 0; at < n && cut == n; at += 16) {
-        // the sixteen looked at start at `base`: the last sixteen of the
-        // line may take some again, and a short line is looked at in a copy
-        // filled up with NUL, which has no flag and is no terminator
-        qsizetype base = at;
-        __m128i low;
-        __m128i high;
-        if (n - at >= 16 || n >= 16) {
-            base = qMin(at, n - 16);
-            low = load8(d + base);
-            high = load8(d + base + 8);
+    LineCut line(d, n, to);
+    qsizetype at = 0;
+    for (; n - at >= 16; at += 16)
+        if (line.look(load8(d + at), load8(d + at + 8), at, 0))
+            break;
+    if (line.cut == n && at < n) {
+        if (n >= 16) {
+            // the last sixteen, some looked at already
+            line.look(load8(d + n - 16), load8(d + n - 8), n - 16, static_cast<int>(at - (n - 16)));
         } else {
+            // a short line, in a copy filled up with NUL, which has no flag
+            // and is no terminator
             alignas(16) char16_t padded[16] = {};
             copy_short(d, n, padded);
-            low = load8(padded);
-            high = load8(padded + 8);
+            line.look(load8(padded), load8(padded + 8), 0, 0);
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + base), low);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + base + 8), high);
-        const __m128i bytes = _mm_packs_epi16(low, high);
-        __m128i here = halves.flags_of(bytes);
-        unsigned ends = lanes(_mm_or_si128(_mm_cmpeq_epi8(bytes, dot), _mm_or_si128(_mm_cmpeq_epi8(bytes, question),
-                                                                                     _mm_cmpeq_epi8(bytes, exclamation))));
-        for (ends = ends >> (at - base) << (at - base); ends; ends &= ends - 1) {
-            const qsizetype q = base + std::countr_zero(ends);
-            first = qMin(first, q);
-            if (q > 0 && is_space(d[q - 1])) {
-                cut = q;
-                here = _mm_and_si128(here, _mm_loadu_si128(reinterpret_cast<const __m128i *>(first_bytes + 16 - (q - base))));
-                break;
-            }
-        }
-        found = _mm_or_si128(found, here);
     }
+    const qsizetype first = line.first;
+    qsizetype cut = line.cut;
     if (first < n && has_line_break(d, first + 1, n - 1)) {
         // the general way, on a copy of what it leaves
         const qsizetype kept = without_terminator_and_rest(d, without_final_terminator(d, n), first);
@@ -466,7 +486,7 @@ qsizetype without_terminators(const char16_t *d, qsizetype n)
         while (cut > 0 && is_space(d[cut - 1]))
             --cut;
     }
-    flags = fold_flags(found);
+    flags = fold_flags(line.found);
     if (flags & HasNonAscii)
         flags |= non_ascii_flags(to, cut);
     return cut;
