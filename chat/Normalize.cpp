@@ -10,11 +10,12 @@
 // cheap test of the characters the line holds: no step adds a character that
 // the line did not hold, so a character absent from the line stays absent.
 // Steps 1 and 2 only shorten the line, so they are worked out on the line
-// itself, from its first terminator; one scan then finds which of those
-// characters the part they keep holds, and only that part is copied. Every
-// later step cuts ranges out of the copy in place, and the copy is cut to
-// size once. Steps 3 to 6 also need their opener after a "[", which a step
-// that cuts may bring together.
+// itself: one pass copies it as far as its first terminator with white
+// space before it, which is where both cut on most lines, and finds which
+// of those characters the part they keep holds. Every later step cuts
+// ranges out of the copy in place, and the copy is cut to size once. Steps
+// 3 to 6 also need their opener after a "[", which a step that cuts may
+// bring together (on most lines it cannot, and they take one pass).
 
 #include "Normalize.h"
 
