@@ -10,11 +10,12 @@
 // cheap test of the characters the line holds: no step adds a character that
 // the line did not hold, so a character absent from the line stays absent.
 // Steps 1 and 2 only shorten the line, so they are worked out on the line
-// itself, from its first terminator; one scan then finds which of those
-// characters the part they keep holds, and only that part is copied. Every
-// later step cuts ranges out of the copy in place, and the copy is cut to
-// size once. Steps 3 to 6 also need their opener after a "[", which a step
-// that cuts may bring together.
+// itself: one pass copies it as far as its first terminator with white
+// space before it, which is where both cut on most lines, and finds which
+// of those characters the part they keep holds. Every later step cuts
+// ranges out of the copy in place, and the copy is cut to size once. Steps
+// 3 to 6 also need their opener after a "[", which a step that cuts may
+// bring together (on most lines it cannot, and they take one pass).
 
 #include "Normalize.h"
 
@@ -151,8 +152,7 @@ struct Halves {
 // With `copy`, the sixteen characters looked at each time are stored at
 // the same place in `to` as well, which then takes the text in the same
 // pass; `to` must have room for sixteen characters at least.
-template <bool copy>
-[[gnu::target("ssse3")]] unsigned flags_ssse3(const char16_t *d, qsizetype n, [[maybe_unused]] char16_t *to)
+[[gnu::always_inline]] inline Halves flag_tables()
 {
     constexpr auto b = [](unsigned flags) { return static_cast<char>(flags); };
     // by high half 0 to 7 (none above), and by low half 0 to F
@@ -162,8 +162,23 @@ template <bool copy>
     const __m128i by_low = _mm_setr_epi8(b(HasAt), 0, 0, 0, 0, b(HasTimeMark), b(HasPlusAmp), 0, b(HasParen), 0, 0,
                                          b(HasBracket | HasPlusAmp), b(HasPunctItem | HasScopeMark), 0,
                                          b(HasScopeMark), b(HasNonAscii));
-    const __m128i low_half = _mm_set1_epi8(0x0F);
-    const Halves halves{by_high, by_low, low_half};
+    return Halves{by_high, by_low, _mm_set1_epi8(0x0F)};
+}
+
+// The flags of a vector of sixteen, as one byte.
+[[gnu::always_inline]] inline unsigned fold_flags(__m128i found)
+{
+    found = _mm_or_si128(found, _mm_srli_si128(found, 8));
+    found = _mm_or_si128(found, _mm_srli_si128(found, 4));
+    found = _mm_or_si128(found, _mm_srli_si128(found, 2));
+    found = _mm_or_si128(found, _mm_srli_si128(found, 1));
+    return static_cast<unsigned>(_mm_cvtsi128_si32(found)) & 0xFFu;
+}
+
+template <bool copy>
+[[gnu::target("ssse3")]] unsigned flags_ssse3(const char16_t *d, qsizetype n, [[maybe_unused]] char16_t *to)
+{
+    const Halves halves = flag_tables();
     __m128i found = _mm_setzero_si128();
     if (n >= 16) {
         qsizetype i = 0;
@@ -184,58 +199,10 @@ template <bool copy>
         copy_short(d, n, padded);
         found = halves.flags_at<copy>(padded, to, 0);
     }
-    found = _mm_or_si128(found, _mm_srli_si128(found, 8));
-    found = _mm_or_si128(found, _mm_srli_si128(found, 4));
-    found = _mm_or_si128(found, _mm_srli_si128(found, 2));
-    found = _mm_or_si128(found, _mm_srli_si128(found, 1));
-    unsigned flags = static_cast<unsigned>(_mm_cvtsi128_si32(found)) & 0xFFu;
+    unsigned flags = fold_flags(found);
     if (flags & HasNonAscii)
         flags |= non_ascii_flags(d, n);
     return flags;
-}
-
-// Which of steps 12 and 13 may cut anything in [d, d + n): HasPlusAmp when
-// a "+" stands after white space (or at the start) or a "=" after a "&",
-// HasPunctItem when a "," stands there, or a "|" after a digit, "m", "g" or
-// "d" (the last character of the left half of every item), or a character
-// above U+007E. Sixteen characters at a time, each narrowed to a byte as
-// in flags_ssse3 and paired with the one before it (0x7F counts as white
-// space, which covers every white space character above U+007F).
-[[gnu::target("ssse3")]] unsigned token_marks_ssse3(const char16_t *d, qsizetype n)
-{
-    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    // whether each byte lies in [low, low + count)
-    const auto within = [](__m128i v, char low, char count) {
-        return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8(low)), _mm_set1_epi8(char(count - 1))),
-                              _mm_setzero_si128());
-    };
-    __m128i tokens = _mm_setzero_si128();
-    __m128i items = _mm_setzero_si128();
-    const auto look = [&](__m128i here, __m128i before) {
-        const __m128i space_before = _mm_or_si128(_mm_or_si128(is(before, ' '), within(before, 0x09, 5)), is(before, 0x7F));
-        tokens = _mm_or_si128(tokens, _mm_or_si128(_mm_and_si128(is(here, '+'), space_before),
-                                                   _mm_and_si128(is(here, '='), is(before, '&'))));
-        const __m128i half_end = _mm_or_si128(_mm_or_si128(within(before, '0', 10), is(before, 'm')),
-                                              _mm_or_si128(is(before, 'g'), is(before, 'd')));
-        items = _mm_or_si128(items, _mm_or_si128(_mm_or_si128(is(here, ','), is(here, 0x7F)),
-                                                 _mm_and_si128(is(here, '|'), half_end)));
-    };
-    const auto bytes = [](const char16_t *p) { return _mm_packs_epi16(load8(p), load8(p + 8)); };
-    if (n >= 17) {
-        // The first sixteen have the start of the text before them, which
-        // counts as white space; the last sixteen may look at some again.
-        const __m128i first = bytes(d);
-        look(first, _mm_or_si128(_mm_slli_si128(first, 1), _mm_cvtsi32_si128(' ')));
-        for (qsizetype i = 16; i < n; i += 16) {
-            const qsizetype at = qMin(i, n - 16);
-            look(bytes(d + at), bytes(d + at - 1));
-        }
-    } else {
-        alignas(16) char16_t padded[17] = {u' '};
-        copy_short(d, n, padded + 1);
-        look(bytes(padded + 1), bytes(padded));
-    }
-    return (_mm_movemask_epi8(tokens) ? HasPlusAmp : 0u) | (_mm_movemask_epi8(items) ? HasPunctItem : 0u);
 }
 
 const bool has_ssse3 = [] {
@@ -255,13 +222,9 @@ unsigned scan(const char16_t *d, qsizetype n)
 }
 
 // The same, with the characters copied to `to` on the way, which must have
-// room for n characters, and for sixteen at least.
+// room for n characters (normalize_line without SSSE3).
 unsigned copy_and_scan(const char16_t *d, qsizetype n, char16_t *to)
 {
-#if TOLVI_FLAGS_SSSE3
-    if (has_ssse3)
-        return flags_ssse3<true>(d, n, to);
-#endif
     std::copy(d, d + n, to);
     return flags_plain(d, n);
 }
@@ -294,6 +257,24 @@ inline qsizetype find_last(const char16_t *d, qsizetype from, qsizetype to, char
         if (d[to] == c)
             return to;
     return from - 1;
+}
+
+// Whether a line break stands in [from, to).
+inline bool has_line_break(const char16_t *d, qsizetype from, qsizetype to)
+{
+#if defined(__SSE2__)
+    // eight at a time, the last eight taking some again (or, before `from`,
+    // left out: two bits each)
+    if (to >= 8) {
+        const __m128i line_feed = _mm_set1_epi16(u'\n');
+        for (; to - from > 8; from += 8)
+            if (lanes(_mm_cmpeq_epi16(load8(d + from), line_feed)))
+                return true;
+        const unsigned before = static_cast<unsigned>(2 * qMax<qsizetype>(from - (to - 8), 0));
+        return from < to && (lanes(_mm_cmpeq_epi16(load8(d + to - 8), line_feed)) >> before) != 0;
+    }
+#endif
+    return find(d, from, to, u'\n') < to;
 }
 
 using chat::is_terminator;
@@ -387,6 +368,132 @@ qsizetype without_terminator_and_rest(const char16_t *d, qsizetype n, qsizetype 
     return n;
 }
 
+// Steps 1 and 2 together, given where the first terminator of [d, d + n)
+// stands (n when none does) and whether a line break stands after it but
+// for a last character; the size of what they leave. On the common line,
+// whose first terminator has white space before it and no such line break
+// after it, both steps cut from the start of that white space: when step 1
+// cuts the same terminator away, it cuts from there too, and when it cuts a
+// later one, step 2 finds the first one still in place with nothing after
+// it that holds it back.
+qsizetype terminator_steps(const char16_t *d, qsizetype n, qsizetype first, bool break_after)
+{
+    if (first == n)
+        return n;
+    if (first > 0 && is_space(d[first - 1]) && !break_after) {
+        qsizetype p = first - 1;
+        while (p > 0 && is_space(d[p - 1]))
+            --p;
+        return p;
+    }
+    return without_terminator_and_rest(d, without_final_terminator(d, n), first);
+}
+
+// The same, finding the marks on the way.
+qsizetype without_terminators(const char16_t *d, qsizetype n)
+{
+    const qsizetype first = find_terminator(d, 0, n);
+    if (first == n)
+        return n;
+    return terminator_steps(d, n, first, find_last(d, first + 1, n - 1, u'\n') > first);
+}
+
+#if TOLVI_FLAGS_SSSE3
+// What copy_and_cut_ssse3 finds as it goes.
+class LineCut {
+public:
+    LineCut(const char16_t *d, qsizetype n, char16_t *to) : d_(d), to_(to), first(n), cut(n) {}
+
+    // Copies and looks at the sixteen characters `low`, `high` that stand at
+    // `base`, from the place `skip` of them on (those before are looked at
+    // already); true when the first terminator with white space before it
+    // is among them.
+    [[gnu::target("ssse3"), gnu::always_inline]] inline bool look(__m128i low, __m128i high, qsizetype base, int skip)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to_ + base), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to_ + base + 8), high);
+        const __m128i bytes = _mm_packs_epi16(low, high);
+        const __m128i here = halves_.flags_of(bytes);
+        const auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+        for (unsigned ends = lanes(_mm_or_si128(is('.'), _mm_or_si128(is('?'), is('!')))) >> skip << skip; ends;
+             ends &= ends - 1) {
+            const qsizetype q = base + std::countr_zero(ends);
+            first = qMin(first, q);
+            if (q > 0 && is_space(d_[q - 1])) {
+                // 0xFF for the first k of sixteen bytes, loaded from 16 - k on
+                alignas(16) static constexpr unsigned char first_bytes[32] = {
+                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+                cut = q;
+                const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first_bytes + 16 - (q - base)));
+                found = _mm_or_si128(found, _mm_and_si128(here, before));
+                return true;
+            }
+        }
+        found = _mm_or_si128(found, here);
+        return false;
+    }
+
+private:
+    const char16_t *d_;
+    char16_t *to_;
+    Halves halves_ = flag_tables();
+
+public:
+    qsizetype first; // the first terminator, n when there is none
+    qsizetype cut;   // the first one with white space before it, n when there is none
+    __m128i found = _mm_setzero_si128(); // the flags of the characters before `cut`
+};
+
+// Steps 1 and 2 on the line [d, d + n), n > 0, copied to `to` (with room for
+// n characters, and sixteen at least) with the flags of what they leave; the
+// size of that. Most lines end in a terminator with white space before it
+// and perhaps a time mark and a line break after it: then no line break
+// stands after the first terminator but for the last character, and both
+// steps cut from the white space before the first terminator that has white
+// space before it (none when there is none, see terminator_steps). So one
+// pass copies the line and finds its flags and its terminators sixteen
+// characters at a time only as far as that terminator, and the rest of the
+// line is looked at for line breaks only. A line that has one there takes
+// the general way.
+[[gnu::target("ssse3")]] qsizetype copy_and_cut_ssse3(const char16_t *d, qsizetype n, char16_t *to, unsigned &flags)
+{
+    LineCut line(d, n, to);
+    qsizetype at = 0;
+    for (; n - at >= 16; at += 16)
+        if (line.look(load8(d + at), load8(d + at + 8), at, 0))
+            break;
+    if (line.cut == n && at < n) {
+        if (n >= 16) {
+            // the last sixteen, some looked at already
+            line.look(load8(d + n - 16), load8(d + n - 8), n - 16, static_cast<int>(at - (n - 16)));
+        } else {
+            // a short line, in a copy filled up with NUL, which has no flag
+            // and is no terminator
+            alignas(16) char16_t padded[16] = {};
+            copy_short(d, n, padded);
+            line.look(load8(padded), load8(padded + 8), 0, 0);
+        }
+    }
+    const qsizetype first = line.first;
+    qsizetype cut = line.cut;
+    if (first < n && has_line_break(d, first + 1, n - 1)) {
+        // the general way, on a copy of what it leaves
+        const qsizetype kept = without_terminator_and_rest(d, without_final_terminator(d, n), first);
+        flags = flags_ssse3<true>(d, kept, to);
+        return kept;
+    }
+    if (cut < n) {
+        while (cut > 0 && is_space(d[cut - 1]))
+            --cut;
+    }
+    flags = fold_flags(line.found);
+    if (flags & HasNonAscii)
+        flags |= non_ascii_flags(to, cut);
+    return cut;
+}
+#endif
+
 // Cuts ranges out of a text in place, left to right: what is kept between
 // the cuts is moved down over what was cut, only when a range is cut and
 // only as far as the start of that range. So the text from the start of the
@@ -473,6 +580,71 @@ Codes codes_of(const char16_t *d, qsizetype n)
             codes.openers |= opener_of(d[i + 1]);
     }
     return codes;
+}
+
+// Where the first "[" or "]" in [from, n) stands; n when there is none.
+inline qsizetype find_bracket(const char16_t *d, qsizetype from, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i open = _mm_set1_epi16(u'[');
+    const __m128i close = _mm_set1_epi16(u']');
+    for (; n - from >= 8; from += 8) {
+        const __m128i v = load8(d + from);
+        if (const unsigned mask = lanes(_mm_or_si128(_mm_cmpeq_epi16(v, open), _mm_cmpeq_epi16(v, close))))
+            return from + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; from < n; ++from)
+        if (d[from] == u'[' || d[from] == u']')
+            return from;
+    return n;
+}
+
+// Steps 3 to 6 in one pass on a text in which no "[" stands between a "["
+// and the next "]": each cuts from a "[" to the next "]", none of them
+// brings a "[" next to an opener then, and the codes they cut are all
+// there is to find. With `all`, step 11 goes along (only when nothing that
+// the steps between them cut can make a difference: no time mark, marker or
+// pause), as it cuts the codes that are left the same way. Gives the size
+// of what is left, `left` saying whether a code is left for step 11; or
+// -1, the text unchanged, when a "[" stands between a "[" and a "]" after
+// it, when more codes stand in the text than one pass takes, or when
+// `keep_replacements` (step 3 with use_postcodes) meets a replacement code.
+qsizetype remove_plain_codes(char16_t *d, qsizetype n, bool all, bool keep_replacements, bool &left)
+{
+    // The codes to cut are found first, so that a text that is not plain
+    // is left as it is.
+    constexpr int most = 8;
+    qsizetype from[most];
+    qsizetype to[most];
+    int count = 0;
+    left = false;
+    for (qsizetype i = find(d, 0, n, u'['); i < n;) {
+        const qsizetype close = find_bracket(d, i + 1, n);
+        if (close == n)
+            break; // no "]" after this "[": none after any later one either
+        if (d[close] == u'[')
+            return -1;
+        const unsigned opener = opener_of(d[i + 1]);
+        if (keep_replacements && (opener & OpensReplacement))
+            return -1;
+        if (opener || all) {
+            if (count == most)
+                return -1;
+            from[count] = i;
+            to[count] = close + 1;
+            ++count;
+        } else {
+            left = true;
+        }
+        i = find(d, close + 1, n, u'[');
+    }
+    if (count == 0)
+        return n;
+    Squeeze squeeze(d);
+    for (int k = 0; k < count; ++k)
+        squeeze.cut(from[k], to[k]);
+    return squeeze.finish(n);
 }
 
 // "\[" + opener + "[^\]]*\]" (steps 3 with the flag false, 4, 5, 6), or with
@@ -611,6 +783,84 @@ private:
 #endif
 };
 
+// Where steps 12 and 13 may cut: one bit for each place of [at, at + 16)
+// (as far as n) that holds a "+" after white space (or at the start) or a
+// "=" after a "&" (with `plus`), or a "," or any character above U+007E, or
+// the "|" of an item that stands between the last letter and the first
+// letter of its half ("m|c", "g|b", "d|e") or the last "|" of a %gra item
+// that stands between a digit and the first letter of its relation ("P",
+// "L") (with `items`). Sixteen characters at a time, each narrowed to a
+// byte as in flags_ssse3 and paired with the ones before and after it (0x7F
+// counts as white space, which covers every white space character above
+// U+007F); a place found may still fail the full test.
+inline unsigned token_candidates(const char16_t *d, qsizetype n, qsizetype at, bool plus, bool items)
+{
+#if defined(__SSE2__)
+    const auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    // whether each byte lies in [low, low + count)
+    const auto within = [](__m128i v, char low, char count) {
+        return _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, _mm_set1_epi8(low)), _mm_set1_epi8(char(count - 1))),
+                              _mm_setzero_si128());
+    };
+    const auto bytes = [](const char16_t *p) { return _mm_packs_epi16(load8(p), load8(p + 8)); };
+    __m128i here;
+    __m128i before;
+    char16_t next = 0; // an ASCII letter after the sixteen, or NUL
+    qsizetype from = at; // where the sixteen looked at start
+    if (n - at >= 16) {
+        here = bytes(d + at);
+        // the start of the text counts as white space
+        before = at > 0 ? bytes(d + at - 1) : _mm_or_si128(_mm_slli_si128(here, 1), _mm_cvtsi32_si128(' '));
+        if (items && at + 16 < n && d[at + 16] < 0x80)
+            next = d[at + 16];
+    } else if (n >= 17) {
+        // the sixteen that end the text, some looked at already
+        from = n - 16;
+        here = bytes(d + from);
+        before = bytes(d + from - 1);
+    } else {
+        // a short text, filled up with NUL (no mark)
+        alignas(16) char16_t padded[17] = {u' '};
+        copy_short(d, n, padded + 1);
+        here = bytes(padded + 1);
+        before = bytes(padded);
+    }
+    unsigned found = 0;
+    if (plus) {
+        const __m128i space_before = _mm_or_si128(_mm_or_si128(is(before, ' '), within(before, 0x09, 5)), is(before, 0x7F));
+        found |= lanes(_mm_or_si128(_mm_and_si128(is(here, '+'), space_before), _mm_and_si128(is(here, '='), is(before, '&'))));
+    }
+    if (items) {
+        const __m128i after = _mm_or_si128(_mm_srli_si128(here, 1), _mm_slli_si128(_mm_cvtsi32_si128(next), 15));
+        const __m128i gra = _mm_and_si128(within(before, '0', 10), _mm_or_si128(is(after, 'P'), is(after, 'L')));
+        const __m128i half = _mm_or_si128(_mm_and_si128(is(before, 'm'), is(after, 'c')),
+                                          _mm_or_si128(_mm_and_si128(is(before, 'g'), is(after, 'b')),
+                                                       _mm_and_si128(is(before, 'd'), is(after, 'e'))));
+        found |= lanes(_mm_or_si128(_mm_or_si128(is(here, ','), is(here, 0x7F)),
+                                    _mm_and_si128(is(here, '|'), _mm_or_si128(gra, half))));
+    }
+    return found >> (at - from);
+#else
+    unsigned found = 0;
+    for (qsizetype i = at; i < n && i < at + 16; ++i) {
+        const char16_t c = d[i];
+        const char16_t before = i > 0 ? d[i - 1] : u' ';
+        const char16_t after = i + 1 < n ? d[i + 1] : 0;
+        const bool mark = plus ? (c == u'+' && (i == 0 || rules::is_space(before))) || (c == u'=' && before == u'&')
+                               : false;
+        const bool item = items ? c == u',' || c > 0x7E
+                                      || (c == u'|' && ((is_digit(before) && (after == u'P' || after == u'L'))
+                                                        || (before == u'm' && after == u'c')
+                                                        || (before == u'g' && after == u'b')
+                                                        || (before == u'd' && after == u'e')))
+                                : false;
+        if (mark || item)
+            found |= 1u << (i - at);
+    }
+    return found;
+#endif
+}
+
 // 12: "(?<!\S)(?:\+|&=)\S*": a token that begins with "+" or "&=".
 // 13: "(?<!\S)(?:,|‡|„|cm\|cm|beg\|beg|end\|end|[0-9]+\|[0-9]+\|(?:PUNCT|LP))(?!\S)":
 // a token that is one of these items: the punctuation of the main line, its
@@ -638,80 +888,77 @@ qsizetype remove_tokens(char16_t *d, qsizetype n, bool plus, bool items)
                 return false;
         return token_starts(i - k) && token_ends(i + 1 + k);
     };
-    // the %gra item "number|number|RELATION" whose first "|" is at i, when
+    // the %gra item "number|number|RELATION" whose last "|" is at i, when
     // it is a whole token: [start, end)
     const auto gra_item_at = [&](qsizetype i, qsizetype &start, qsizetype &end) -> bool {
-        start = i;
+        qsizetype k = i - 1; // the first "|"
+        while (k >= 0 && is_digit(d[k]))
+            --k;
+        if (k == i - 1 || k < 0 || d[k] != u'|')
+            return false;
+        start = k;
         while (start > 0 && is_digit(d[start - 1]))
             --start;
-        if (start == i || !token_starts(start))
+        if (start == k || !token_starts(start))
             return false;
-        qsizetype j = i + 1;
-        while (j < n && is_digit(d[j]))
-            ++j;
-        if (j == i + 1 || j >= n || d[j] != u'|')
+        // the two relations differ in their first letter
+        const QLatin1StringView name = d[i + 1] == u'P' ? QLatin1StringView("PUNCT") : QLatin1StringView("LP");
+        if (n - (i + 1) < name.size())
             return false;
-        // the relation, compared in line: a library call here is dear on
-        // %gra lines, where every item comes this far
-        const auto relation_is = [&](QLatin1StringView name) {
-            if (n - (j + 1) < name.size())
+        for (qsizetype t = 0; t < name.size(); ++t)
+            if (d[i + 1 + t] != name[t].unicode())
                 return false;
-            for (qsizetype t = 0; t < name.size(); ++t)
-                if (d[j + 1 + t] != name[t].unicode())
-                    return false;
-            return true;
-        };
-        for (const QLatin1StringView name : {QLatin1StringView("PUNCT"), QLatin1StringView("LP")}) {
-            end = j + 1 + name.size();
-            if (relation_is(name) && token_ends(end))
-                return true;
-        }
-        return false;
+        end = i + 1 + name.size();
+        return token_ends(end);
     };
-    // The characters that start a look: a step that is not asked for
-    // repeats one of the other step's.
-    const SixChars marks = !items ? SixChars(u'+', u'&', u'+', u'&', u'+', u'&')
-                           : !plus ? SixChars(u',', u'|', 0x2021, 0x201E, u',', u'|')
-                                   : SixChars(u'+', u'&', u',', u'|', 0x2021, 0x201E);
+    // The places where a token may start to be cut (or, for "&=", its
+    // "="), left to right; `resume` is where the last cut ended, as no
+    // place before it counts any more. The text at and after the start of
+    // the last cut is still the step's own (see Squeeze), so the bits of
+    // sixteen places found after a cut still hold.
     Squeeze squeeze(d);
-    for (qsizetype i = marks.find(d, 0, n); i < n; i = marks.find(d, i + 1, n)) {
-        const char16_t c = d[i];
-        if (c == u'+' || c == u'&') {
-            if (!token_starts(i) || (c == u'&' && (i + 1 >= n || d[i + 1] != u'=')))
+    qsizetype resume = 0;
+    for (qsizetype at = 0; at < n; at += 16) {
+        for (unsigned marks = token_candidates(d, n, at, plus, items); marks; marks &= marks - 1) {
+            const qsizetype i = at + std::countr_zero(marks);
+            if (i < resume)
                 continue;
-            qsizetype j = i + 1;
-            while (j < n && !is_space(d[j]))
-                ++j;
-            squeeze.cut(i, j);
-            i = j;
-        } else if (c != u'|') { // , ‡ „
-            if (token_starts(i) && token_ends(i + 1))
-                squeeze.cut(i, i + 1);
-        } else {
-            // every item has a digit or the first letter of its half after
-            // its first "|"
-            // and a digit or the last letter of its half before it: most
-            // "|" of a %mor line fail here
-            const char16_t next = i + 1 < n ? d[i + 1] : 0;
-            if (!is_digit(next) && next != u'c' && next != u'b' && next != u'e')
-                continue;
-            const char16_t before = i > 0 ? d[i - 1] : 0;
-            if (!is_digit(before) && before != u'm' && before != u'g' && before != u'd')
-                continue;
-            qsizetype start = 0;
-            qsizetype end = 0;
-            if (gra_item_at(i, start, end)) {
-                squeeze.cut(start, end);
-                i = end;
-                continue;
-            }
-            for (const QLatin1StringView half : {QLatin1StringView("cm"), QLatin1StringView("beg"),
-                                                 QLatin1StringView("end")}) {
-                if (item_at(i, half)) {
-                    squeeze.cut(i - half.size(), i + 1 + half.size());
-                    i += half.size();
-                    break;
+            const char16_t c = d[i];
+            if (c == u'+' || c == u'=') {
+                const qsizetype start = c == u'+' ? i : i - 1;
+                if (!plus || start < 0 || (c == u'=' && d[start] != u'&') || !token_starts(start))
+                    continue;
+                qsizetype j = i + 1;
+                while (j < n && !is_space(d[j]))
+                    ++j;
+                squeeze.cut(start, j);
+                resume = j;
+            } else if (c == u',' || c == 0x2021 || c == 0x201E) {
+                if (items && token_starts(i) && token_ends(i + 1)) {
+                    squeeze.cut(i, i + 1);
+                    resume = i + 1;
                 }
+            } else if (c == u'|' && items) {
+                // The characters around the "|" tell which item it may be (see
+                // token_candidates): a digit before it a %gra item, a letter
+                // the %mor item of that half.
+                qsizetype start = 0;
+                qsizetype end = 0;
+                if (is_digit(d[i - 1])) {
+                    if (!gra_item_at(i, start, end))
+                        continue;
+                } else {
+                    const char16_t next = d[i + 1];
+                    const QLatin1StringView half = next == u'c'   ? QLatin1StringView("cm")
+                                                   : next == u'b' ? QLatin1StringView("beg")
+                                                                  : QLatin1StringView("end");
+                    if (!item_at(i, half))
+                        continue;
+                    start = i - half.size();
+                    end = i + 1 + half.size();
+                }
+                squeeze.cut(start, end);
+                resume = end;
             }
         }
     }
@@ -729,9 +976,8 @@ qsizetype remove_chars(char16_t *d, qsizetype n, const SixChars &marks)
 }
 
 // Steps 10 to 14 on [d, d + n), given which characters the text holds (a
-// "[" only when `brackets` says one may be left) and the size it had when
-// they were found; the size of what is left.
-qsizetype markup_steps(char16_t *d, qsizetype n, unsigned found, qsizetype scanned, bool brackets = true)
+// "[" only when `brackets` says one may be left); the size of what is left.
+qsizetype markup_steps(char16_t *d, qsizetype n, unsigned found, bool brackets = true)
 {
     if (found & HasParen)
         n = remove_pauses(d, n); // 10
@@ -739,17 +985,7 @@ qsizetype markup_steps(char16_t *d, qsizetype n, unsigned found, qsizetype scann
         Codes codes; // step 11 keeps none of it
         n = remove_codes(d, n, 0, codes); // 11
     }
-    unsigned tokens = found & (HasPlusAmp | HasPunctItem);
-#if TOLVI_FLAGS_SSSE3
-    // A "+" or "|" inside a word is common on a %mor line: where nothing
-    // was cut since the scan (a cut may put white space before a "+"), a
-    // closer look tells whether steps 12 and 13 may cut at all.
-    if (tokens && n == scanned && has_ssse3)
-        tokens &= token_marks_ssse3(d, n);
-#else
-    Q_UNUSED(scanned);
-#endif
-    if (tokens)
+    if (const unsigned tokens = found & (HasPlusAmp | HasPunctItem))
         n = remove_tokens(d, n, tokens & HasPlusAmp, tokens & HasPunctItem); // 12, 13
     if (found & HasScopeMark)
         n = remove_chars(d, n, SixChars(u'<', u'>', u'^', 0x201C, 0x201D, u'<')); // 14
@@ -874,28 +1110,45 @@ chat::Lines chat::normalize_lines(Lines lines)
 void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bool remove_special_forms)
 {
     const char16_t *in = line.utf16();
-    // Steps 1 and 2 only shorten the line: only what they leave is copied,
-    // and only the characters of that part count.
-    qsizetype n = line.size();
-    const qsizetype first_terminator = find_terminator(in, 0, n);
-    if (first_terminator < n) {
-        n = without_final_terminator(in, n);                      // 1
-        n = without_terminator_and_rest(in, n, first_terminator); // 2
-    }
-    if (n == 0) {
+    const qsizetype size = line.size();
+    if (size == 0) {
         out.truncate(0);
         return;
     }
     // The steps work in place in `out`, which is given its size once at the
     // end.
-    char16_t *d = room(out, qMax<qsizetype>(n, 16));
-    const unsigned flags = copy_and_scan(in, n, d);
-    const qsizetype scanned = n;
+    char16_t *d = room(out, qMax<qsizetype>(size, 16));
+    qsizetype n = 0;
+    unsigned flags = 0;
+#if TOLVI_FLAGS_SSSE3
+    if (has_ssse3) {
+        n = copy_and_cut_ssse3(in, size, d, flags); // 1, 2
+    } else
+#endif
+    {
+        n = without_terminators(in, size); // 1, 2
+        flags = copy_and_scan(in, n, d);
+    }
+    if (n == 0) {
+        set_size(out, 0);
+        return;
+    }
 
     // Steps 3 to 6 each need their opener after a "[", and step 11 a "["
     // left over.
     bool brackets = flags & HasBracket;
+    qsizetype plain = -1;
     if (brackets) {
+        // most lines: every code in one pass
+        const bool all = !(flags & (HasTimeMark | HasParen)) && !(remove_special_forms && (flags & HasAt));
+        bool left = false;
+        plain = remove_plain_codes(d, n, all, use_postcodes, left);
+        if (plain >= 0) {
+            n = plain; // 3 to 6, and 11 with `all`
+            brackets = left;
+        }
+    }
+    if (plain < 0 && brackets) {
         Codes codes = codes_of(d, n);
         if (codes.openers & OpensReplacement) {
             // 3: replacement codes
@@ -927,7 +1180,7 @@ void chat::normalize_line(QStringView line, QString &out, bool use_postcodes, bo
     if (remove_special_forms && (flags & HasAt))
         n = remove_markers(d, n); // 9
     if (brackets || (flags & (HasParen | HasPlusAmp | HasPunctItem | HasScopeMark)))
-        n = markup_steps(d, n, flags, scanned, brackets);
+        n = markup_steps(d, n, flags, brackets);
     set_size(out, n);
 }
 
@@ -938,14 +1191,7 @@ qsizetype chat::final_terminator_cut(QStringView line)
 
 qsizetype chat::terminator_cut(QStringView line)
 {
-    const char16_t *d = line.utf16();
-    qsizetype n = line.size();
-    const qsizetype first_terminator = find_terminator(d, 0, n);
-    if (first_terminator < n) {
-        n = without_final_terminator(d, n);
-        n = without_terminator_and_rest(d, n, first_terminator);
-    }
-    return n;
+    return without_terminators(line.utf16(), line.size());
 }
 
 QString chat::normalize_line(const QString &line, bool use_postcodes, bool remove_special_forms)
@@ -967,7 +1213,7 @@ void chat::remove_markup_in_place(QString &text)
     const unsigned found = scan(QStringView(text).utf16(), text.size());
     if (!(found & (HasParen | HasBracket | HasPlusAmp | HasPunctItem | HasScopeMark)))
         return;
-    text.truncate(markup_steps(chars(text), text.size(), found, text.size()));
+    text.truncate(markup_steps(chars(text), text.size(), found));
 }
 
 namespace {

@@ -241,6 +241,18 @@ void NormalizeTest::line_data()
         QTest::newRow("%gra items that only look alike stay (punctuation step)" + f)
             << "%gra:\t1|2|PUNCTX 1|2|punct a1|2|LP 1|2|3|LP 1||LP |2|LP 1|2|LP, 1|2|LP| \u0661|2|LP"
             << flag << "%gra:\t1|2|PUNCTX 1|2|punct a1|2|LP 1|2|3|LP 1||LP |2|LP 1|2|LP, 1|2|LP| \u0661|2|LP";
+        // Codes and the steps between the code steps: most lines take
+        // every code in one pass, which must not change what a code that
+        // holds a "[", or one that a time mark, a marker or a pause step
+        // reaches, leaves.
+        QTest::newRow("code inside a code" + f) << "*CHI:\ta [b [= c] d] e ." << flag << "*CHI:\ta  e";
+        QTest::newRow("code cut short by a time mark" + f)
+            << "*CHI:\ta [+ b \u00151_2\u0015] c" << flag << "*CHI:\ta [+ b ";
+        QTest::newRow("code cut short by a marker" + f) << "*CHI:\ta [x@y] z" << flag << "*CHI:\ta [x z";
+        QTest::newRow("code inside a pause" + f) << "*CHI:\t(1[x].5) a (2[= y].5) b" << flag << "*CHI:\t(1.5) a  b";
+        QTest::newRow("many codes" + f)
+            << "*CHI:\ta [/] b [//] c [?] d [!] e [= x] f [/] g [*] h [/] i [>] j [<] k ." << flag
+            << "*CHI:\ta  b  c  d  e  f  g  h  i  j  k";
         QTest::newRow("quotation marks and pause in a word" + f)
             << "*CHI:\t\u201Cba^nana\u201D ." << flag << "*CHI:\tbanana";
     }
@@ -312,6 +324,11 @@ void NormalizeTest::markup_data()
         << "1|2|SUBJ 2|0|ROOT 3|2|PUNCT" << "1|2|SUBJ 2|0|ROOT ";
     QTest::newRow("%gra items among other white space (punctuation step)")
         << "4|3|LP\t5|3|OBJ\u00A06|3|PUNCT\n" << "\t5|3|OBJ\u00A0\n";
+    // The "|" that marks an item is the sixteenth character, and the
+    // letter after it the seventeenth: the cleaning looks at sixteen
+    // characters at a time.
+    QTest::newRow("%gra item across sixteen (punctuation step)") << "abcdefghijk 1|2|PUNCT x" << "abcdefghijk  x";
+    QTest::newRow("%mor item across sixteen (punctuation step)") << "abcdefghijkl cm|cm x" << "abcdefghijkl  x";
 }
 
 void NormalizeTest::markup()
