@@ -122,7 +122,8 @@ inline qsizetype token_count(QStringView text)
 
 // The white-space tokens of a text, as chat::for_each_token has them (runs
 // of characters other than "\s"), kept as the places where they start and
-// end, in storage kept from text to text.
+// end, in storage kept from text to text; the tokens can be thinned out in
+// place.
 class TokenSplit {
 public:
     // Splits `text`, which must outlive the tokens read from this split.
@@ -131,16 +132,20 @@ public:
         const qsizetype n = text.size();
         if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
             edges_.resize(static_cast<std::size_t>(n + 1));
-        qsizetype *edge = edges_.data();
-        qsizetype k = 0;
-        const bool white_at_end = token_split_detail::for_each_change(text, [edge, &k](qsizetype from, unsigned bits) {
+        qsizetype *end = edges_.data();
+        const bool white_at_end = token_split_detail::for_each_change(text, [&end](qsizetype from, unsigned bits) {
+            // The end of the edges in a local pointer: a count kept in the
+            // caller's variable would be stored and loaded again for every
+            // edge, since an edge written might be that variable.
+            qsizetype *out = end;
             for (; bits; bits &= bits - 1)
-                edge[k++] = from + std::countr_zero(bits);
+                *out++ = from + std::countr_zero(bits);
+            end = out;
         });
         if (!white_at_end)
-            edge[k++] = n; // a token that runs to the end ends there
+            *end++ = n; // a token that runs to the end ends there
         text_ = text.data();
-        count_ = k / 2;
+        count_ = (end - edges_.data()) / 2;
     }
 
     qsizetype size() const { return count_; }
@@ -149,6 +154,21 @@ public:
     {
         const qsizetype from = edges_[static_cast<std::size_t>(2 * i)];
         return QStringView(text_ + from, edges_[static_cast<std::size_t>(2 * i + 1)] - from);
+    }
+
+    // Keeps, of the first n tokens, those that `cut` does not name, in
+    // their order, and no others.
+    template <class Cut>
+    void keep_first(qsizetype n, Cut &&cut)
+    {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const bool keep = !cut((*this)[i]);
+            edges_[static_cast<std::size_t>(2 * kept)] = edges_[static_cast<std::size_t>(2 * i)];
+            edges_[static_cast<std::size_t>(2 * kept + 1)] = edges_[static_cast<std::size_t>(2 * i + 1)];
+            kept += keep ? 1 : 0;
+        }
+        count_ = kept;
     }
 
 private:

@@ -586,61 +586,6 @@ bool token_cut(QStringView token)
     return n == 1 && (first == u',' || first == 0x2021 || first == 0x201E);
 }
 
-// The white-space tokens of a text, as chat::TokenSplit has them, kept as
-// the places where they start and end in storage kept from text to text;
-// the tokens can be thinned out in place.
-class Tokens {
-public:
-    // Splits `text`, which must outlive the tokens read from this split.
-    void split(QStringView text)
-    {
-        const qsizetype n = text.size();
-        if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
-            edges_.resize(static_cast<std::size_t>(n + 1));
-        qsizetype *end = edges_.data();
-        const bool white_at_end = chat::token_split_detail::for_each_change(text, [&end](qsizetype from, unsigned bits) {
-            // The end of the edges in a local pointer: a count kept in the
-            // caller's variable would be stored and loaded again for every
-            // edge, since an edge written might be that variable.
-            qsizetype *out = end;
-            for (; bits; bits &= bits - 1)
-                *out++ = from + std::countr_zero(bits);
-            end = out;
-        });
-        if (!white_at_end)
-            *end++ = n; // a token that runs to the end ends there
-        text_ = text.data();
-        count_ = (end - edges_.data()) / 2;
-    }
-
-    qsizetype size() const { return count_; }
-    QStringView operator[](qsizetype i) const
-    {
-        const qsizetype from = edges_[static_cast<std::size_t>(2 * i)];
-        return QStringView(text_ + from, edges_[static_cast<std::size_t>(2 * i + 1)] - from);
-    }
-
-    // Keeps, of the first n tokens, those that `cut` does not name, in
-    // their order, and no others.
-    template <class Cut>
-    void keep_first(qsizetype n, Cut &&cut)
-    {
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            const bool keep = !cut((*this)[i]);
-            edges_[static_cast<std::size_t>(2 * kept)] = edges_[static_cast<std::size_t>(2 * i)];
-            edges_[static_cast<std::size_t>(2 * kept + 1)] = edges_[static_cast<std::size_t>(2 * i + 1)];
-            kept += keep ? 1 : 0;
-        }
-        count_ = kept;
-    }
-
-private:
-    const QChar *text_ = nullptr;
-    qsizetype count_ = 0;
-    std::vector<qsizetype> edges_;
-};
-
 // The words of a tier line: trimmed, its label removed, cleaned after a
 // blank (as chat::with_leading_blank has it), split at runs of white space.
 // Empty pieces are not words. The line is kept as it is given and cleaned
@@ -678,7 +623,7 @@ public:
     }
 
     // Only for a tier that has a line.
-    const Tokens &words()
+    const chat::TokenSplit &words()
     {
         if (cleaned_up_)
             return split_;
@@ -751,7 +696,7 @@ private:
     qsizetype kept_end_ = 0; // -1 with a line break after the tokens kept
     QString spaced_;
     QString cleaned_;
-    Tokens split_; // the text's tokens, then its words
+    chat::TokenSplit split_; // the text's tokens, then its words
 };
 
 char16_t code_point_key(char16_t unit)
@@ -793,14 +738,14 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
     TierWords &first_line = base_first ? base_line : comparison_line;
     TierWords &second_line = base_first ? comparison_line : base_line;
     const auto pair_words = [&] {
-        const Tokens &first_words = first_line.words();
+        const chat::TokenSplit &first_words = first_line.words();
         if (first_words.size() == 0 || second_line.most_words() < first_words.size())
             return;
-        const Tokens &second_words = second_line.words();
+        const chat::TokenSplit &second_words = second_line.words();
         if (first_words.size() != second_words.size())
             return;
-        const Tokens &base_words = base_first ? first_words : second_words;
-        const Tokens &comparison_words = base_first ? second_words : first_words;
+        const chat::TokenSplit &base_words = base_first ? first_words : second_words;
+        const chat::TokenSplit &comparison_words = base_first ? second_words : first_words;
         for (qsizetype i = 0; i < base_words.size(); ++i) {
             const QStringView b = base_words[i];
             if (chat::is_unintelligible(b))

@@ -14,6 +14,7 @@ private slots:
     void same_as_for_each_token_data();
     void same_as_for_each_token();
     void reused_for_a_shorter_text();
+    void thinned_out_in_place();
 };
 
 namespace {
@@ -92,6 +93,21 @@ void TestTokenSplit::reused_for_a_shorter_text()
     QCOMPARE(tokens_of(split), QStringList{"hello"});
     split.split(QString());
     QVERIFY(split.empty());
+}
+
+void TestTokenSplit::thinned_out_in_place()
+{
+    // Of the first four tokens, those not cut, in order; the tokens after
+    // the fourth are gone, and the split can be read again as it was.
+    const QString text = QStringLiteral("+a b ,  c +d e f");
+    chat::TokenSplit split;
+    split.split(text);
+    split.keep_first(5, [](QStringView t) { return t.startsWith(u'+') || t == u","; });
+    QCOMPARE(tokens_of(split), (QStringList{"b", "c"}));
+    split.keep_first(2, [](QStringView t) { return t == u"b"; });
+    QCOMPARE(tokens_of(split), QStringList{"c"});
+    split.split(text);
+    QCOMPARE(split.size(), 7);
 }
 
 QTEST_APPLESS_MAIN(TestTokenSplit)
