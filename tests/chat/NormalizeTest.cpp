@@ -4,6 +4,8 @@
 #include "Normalize.h"
 
 #include "TextRules.h"
+#include "TokenSteps.h"
+#include "Words.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -73,7 +75,8 @@ QString reference_line(QString s, bool use_postcodes, bool remove_special_forms 
 // Where the cleaning of `s` differs from the reference, or an empty string:
 // both forms of normalize_line (the second into `buffer`) with either flag,
 // the special forms kept, remove_markup, terminator_cut and
-// final_terminator_cut.
+// final_terminator_cut; and on a text that only_token_steps passes once
+// the terminators are cut, the tokens that token_cut leaves.
 QString disagreement(const QString &s, QString &buffer)
 {
     for (bool flag : {false, true}) {
@@ -90,6 +93,16 @@ QString disagreement(const QString &s, QString &buffer)
         return QStringLiteral("terminator_cut \"%1\"").arg(s);
     if (chat::final_terminator_cut(s) != reference_terminator_steps(s, false).size())
         return QStringLiteral("final_terminator_cut \"%1\"").arg(s);
+    if (const QStringView kept = QStringView(s).first(chat::terminator_cut(s)); chat::only_token_steps(kept)) {
+        QStringList left, want;
+        chat::for_each_token(kept, [&left](QStringView t) {
+            if (!chat::token_cut(t))
+                left.append(t.toString());
+        });
+        chat::for_each_token(reference_line(s, false), [&want](QStringView t) { want.append(t.toString()); });
+        if (left != want)
+            return QStringLiteral("token steps alone \"%1\"").arg(s);
+    }
     return QString();
 }
 
