@@ -420,30 +420,26 @@ private:
     std::unordered_set<QString, ViewHash, ViewEqual> list_;
 };
 
-// The hash of the count map, four UTF-16 units (64 bits) at a time, the
-// last group filled with zeros, and the size; the high half folded into the
-// low. A text of up to eight units, which most words are, is hashed as two
-// groups, so that `hash_with_room` takes it without a loop or a branch: it
-// reads the groups whole, so up to seven units after the text must be
-// readable. The pass over a line hashes its tokens in its buffer, which has
-// that room.
-inline std::uint64_t mix(std::uint64_t h, std::uint64_t group)
-{
-    h = (h ^ group) * 0x9E3779B97F4A7C15u;
-    return h ^ (h >> 32);
-}
-
-inline std::uint32_t finish(std::uint64_t h)
-{
-    return static_cast<std::uint32_t>(h ^ (h >> 29));
-}
+// The key of a token in the count map: its first eight UTF-16 units as two
+// groups of four (64 bits each, the units past its end zero), its size and
+// a hash of all its units. Most words have no more than eight units, so
+// their key holds the whole text and they are compared without a look at
+// the characters kept; `key_with_room` reads the groups whole, so up to
+// seven units after the text must be readable. The pass over a line keys
+// its tokens in its buffer, which has that room.
+struct Key {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::int32_t size = 0;
+    std::uint32_t hash = 0;
+};
 
 inline std::uint64_t group_at(const QChar *p)
 {
     return qFromLittleEndian<quint64>(p);
 }
 
-// The units read after a text by hash_with_room and CountMap::same.
+// The units read after a text by key_with_room.
 constexpr qsizetype room = 7;
 
 // The bits of the first `units` (0 to 4) units of a group.
@@ -474,77 +470,113 @@ inline const std::uint64_t *first_group_masks(qsizetype size)
     return table.masks[std::min<qsizetype>(size, 8)];
 }
 
-inline std::uint32_t hash_with_room(const QChar *p, qsizetype size)
+constexpr std::uint64_t hash_factor = 0x9E3779B97F4A7C15u;
+constexpr std::uint64_t second_factor = 0xC2B2AE3D27D4EB4Fu;
+
+// The two first groups and the size, as two products that do not wait for
+// each other; a group after them is mixed in after a turn of the bits.
+inline std::uint64_t start_hash(std::uint64_t first, std::uint64_t second, qsizetype size)
 {
-    std::uint64_t h = 0xcbf29ce484222325u ^ static_cast<std::uint64_t>(size);
-    const std::uint64_t *const masks = first_group_masks(size);
-    h = mix(h, group_at(p) & masks[0]);
-    h = mix(h, group_at(p + 4) & masks[1]);
-    for (qsizetype k = 8; k < size; k += 4)
-        h = mix(h, group_at(p + k) & group_mask(size, k));
-    return finish(h);
+    return (first ^ static_cast<std::uint64_t>(size)) * hash_factor + second * second_factor;
 }
 
-inline std::uint32_t hash_of(QStringView token)
+inline std::uint64_t mix(std::uint64_t h, std::uint64_t group)
 {
-    const QChar *const p = token.data();
-    const qsizetype size = token.size();
-    std::uint64_t h = 0xcbf29ce484222325u ^ static_cast<std::uint64_t>(size);
-    for (qsizetype k = 0; k < 8 || k < size; k += 4) {
-        std::uint64_t group = 0;
-        for (qsizetype j = k; j < k + 4 && j < size; ++j)
-            group |= std::uint64_t{p[j].unicode()} << (16 * (j - k));
-        h = mix(h, group);
-    }
-    return finish(h);
+    return (std::rotl(h, 29) ^ group) * hash_factor;
+}
+
+// The high half, which every unit reaches.
+inline std::uint32_t finish(std::uint64_t h)
+{
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+inline Key key_with_room(const QChar *p, qsizetype size)
+{
+    const std::uint64_t *const masks = first_group_masks(size);
+    Key key;
+    key.first = group_at(p) & masks[0];
+    key.second = group_at(p + 4) & masks[1];
+    key.size = static_cast<std::int32_t>(size);
+    std::uint64_t h = start_hash(key.first, key.second, size);
+    for (qsizetype k = 8; k < size; k += 4)
+        h = mix(h, group_at(p + k) & group_mask(size, k));
+    key.hash = finish(h);
+    return key;
+}
+
+// The group of four units of the text from unit k, zeros past its end.
+inline std::uint64_t group_of(QStringView text, qsizetype k)
+{
+    std::uint64_t group = 0;
+    for (qsizetype j = k; j < k + 4 && j < text.size(); ++j)
+        group |= std::uint64_t{text[j].unicode()} << (16 * (j - k));
+    return group;
+}
+
+// The same key for a text that may have nothing readable after it.
+inline Key key_of(QStringView text)
+{
+    const qsizetype size = text.size();
+    Key key;
+    key.first = group_of(text, 0);
+    key.second = group_of(text, 4);
+    key.size = static_cast<std::int32_t>(size);
+    std::uint64_t h = start_hash(key.first, key.second, size);
+    for (qsizetype k = 8; k < size; k += 4)
+        h = mix(h, group_of(text, k));
+    key.hash = finish(h);
+    return key;
 }
 
 // The count map: words in first-counted order. The filters depend on the
 // token's text only, so each distinct token meets them once, when it is
 // first seen; a token they refuse is kept as refused. The distinct tokens
-// are found by an open-addressing table of their hashes, sizes and places
-// in one buffer of their characters, so a token that was seen before costs
-// one hash of its few characters and one comparison, with no string to
-// follow.
+// are found by an open-addressing table of their keys and places in one
+// buffer of their characters, so a token that was seen before costs one
+// hash of its few characters and one comparison of its key (and of the
+// characters past its eighth), with no string to follow.
 class CountMap {
 public:
     explicit CountMap(const Options &options)
-        : filters_(options), slots_(initial_slots), mask_(initial_slots - 1), chars_(room, QChar(0))
+        : filters_(options), slots_(initial_slots), mask_(initial_slots - 1)
     {
     }
 
-    void add(QStringView token) { add(token, hash_of(token), false); }
+    void add(QStringView token) { add(token, key_of(token)); }
 
-    // The same with the token's hash (hash_of its characters) already
-    // worked out, as the pass that finds the token does; `with_room`: the
-    // `room` units after the token are readable (see hash_with_room), so it
-    // is compared four units at a time.
-    Q_ALWAYS_INLINE void add(QStringView token, std::uint32_t hash, bool with_room)
+    // The same with the token's key already worked out, as the pass that
+    // finds the token does.
+    Q_ALWAYS_INLINE void add(QStringView token, const Key &key)
     {
-        const std::size_t mask = mask_;
-        const Slot *const table = slots_.data();
-        std::size_t i = hash & mask;
-        for (;; i = (i + 1) & mask) {
-            const Slot &slot = table[i];
-            if (slot.value == empty)
-                break;
-            if (slot.hash == hash && slot.size == token.size() && same(token, slot.from, with_room)) {
-                count(slot.value);
-                return;
-            }
-        }
-        insert(token, hash, i);
+        std::size_t i = 0;
+        const std::int32_t value = find(token, key, i);
+        if (value == absent)
+            insert(token, key, i);
+        else
+            count(value);
     }
 
-    // Starts fetching the slot where a token of this hash is looked for
-    // first: a line's tokens are found before they are counted.
-    void prefetch(std::uint32_t hash) const
+    // Counts a token that was seen before, as add does, and returns its
+    // value (its index in the words, or `refused`); returns `absent`,
+    // counting nothing, for a token not seen yet.
+    static constexpr std::int32_t absent = -2;
+    Q_ALWAYS_INLINE std::int32_t count_if_seen(QStringView token, const Key &key)
     {
-#if defined(__SSE2__)
-        _mm_prefetch(reinterpret_cast<const char *>(slots_.data() + (hash & mask_)), _MM_HINT_T0);
-#else
-        Q_UNUSED(hash);
-#endif
+        std::size_t i = 0;
+        const std::int32_t value = find(token, key, i);
+        if (value != absent)
+            count(value);
+        return value;
+    }
+
+    // Takes back one count of a value that count_if_seen returned.
+    void uncount(std::int32_t value)
+    {
+        if (value == refused)
+            return;
+        --counts_[static_cast<std::size_t>(value)];
+        --tokens_;
     }
 
     Counts take()
@@ -557,9 +589,47 @@ public:
     }
 
 private:
+    static constexpr std::int32_t refused = -1;
+    static constexpr std::int32_t empty = absent;
+    static constexpr std::size_t initial_slots = 256;
+
+    struct Slot {
+        std::uint64_t first = 0;    // the key's groups
+        std::uint64_t second = 0;
+        std::uint32_t hash = 0;
+        std::int32_t value = empty; // the token's index in the words, refused, or empty
+        std::int32_t size = 0;
+        std::int32_t from = 0;      // the token's units past its eighth in tail_
+    };
+
+    // The value of the token, or `absent` with `i` at the empty slot where
+    // it goes.
+    Q_ALWAYS_INLINE std::int32_t find(QStringView token, const Key &key, std::size_t &i) const
+    {
+        const std::size_t mask = mask_;
+        const Slot *const table = slots_.data();
+        for (i = key.hash & mask;; i = (i + 1) & mask) {
+            const Slot &slot = table[i];
+            if (slot.value == empty)
+                return absent;
+            // One branch for the key; the hash tells almost every other
+            // token apart already.
+            const std::uint64_t differ = (slot.first ^ key.first) | (slot.second ^ key.second)
+                | (slot.hash ^ key.hash) | static_cast<std::uint32_t>(slot.size ^ key.size);
+            if (differ == 0 && (key.size <= 8 || same_tail(token, slot.from)))
+                return slot.value;
+        }
+    }
+
+    // Whether the token's units past its eighth are those kept at `from`.
+    bool same_tail(QStringView token, std::int32_t from) const
+    {
+        return std::equal(token.begin() + 8, token.end(), tail_.begin() + from);
+    }
+
     // A new token, into the empty slot i: filtered once, kept either way.
     // Apart from add, which every token meets and which stays small.
-    Q_NEVER_INLINE void insert(QStringView token, std::uint32_t hash, std::size_t i)
+    Q_NEVER_INLINE void insert(QStringView token, const Key &key, std::size_t i)
     {
         const bool passed = filters_.pass(token);
         const std::int32_t value = passed ? static_cast<std::int32_t>(words_.size()) : refused;
@@ -567,44 +637,14 @@ private:
             words_.append(token.toString());
             counts_.push_back(0);
         }
-        // The characters go after those kept, and `room` zeros after them
-        // give the comparison its room.
-        const qsizetype from = chars_.size() - room;
-        chars_.resize(from);
-        chars_.append(token);
-        chars_.append(QStringView(u"\0\0\0\0\0\0\0", room));
-        slots_[i] = Slot{hash, value, static_cast<std::int32_t>(token.size()), from};
+        const auto from = static_cast<std::int32_t>(tail_.size());
+        if (token.size() > 8)
+            tail_.insert(tail_.end(), token.utf16() + 8, token.utf16() + token.size());
+        slots_[i] = Slot{key.first, key.second, key.hash, value, key.size, from};
         count(value);
         if (++distinct_ * 2 > slots_.size())
             grow();
     }
-
-    static constexpr std::int32_t refused = -1;
-    static constexpr std::int32_t empty = -2;
-    static constexpr std::size_t initial_slots = 256;
-
-    // Whether the token's characters are those kept at `from`.
-    bool same(QStringView token, qsizetype from, bool with_room) const
-    {
-        const QChar *const kept = chars_.constData() + from;
-        if (!with_room)
-            return std::equal(token.begin(), token.end(), kept);
-        const QChar *const p = token.data();
-        const qsizetype size = token.size();
-        const std::uint64_t *const masks = first_group_masks(size);
-        std::uint64_t differ = ((group_at(p) ^ group_at(kept)) & masks[0])
-            | ((group_at(p + 4) ^ group_at(kept + 4)) & masks[1]);
-        for (qsizetype k = 8; k < size; k += 4)
-            differ |= (group_at(p + k) ^ group_at(kept + k)) & group_mask(size, k);
-        return differ == 0;
-    }
-
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::int32_t value = empty; // the token's index in the words, refused, or empty
-        std::int32_t size = 0;
-        qsizetype from = 0;         // the token's characters in chars_
-    };
 
     void count(std::int32_t value)
     {
@@ -634,7 +674,7 @@ private:
     std::vector<Slot> slots_;
     std::size_t mask_;                  // slots_.size() - 1 (a power of two less one)
     std::size_t distinct_ = 0;          // the distinct tokens met, counted or refused
-    QString chars_;                     // the characters of every distinct token, one after another
+    std::vector<char16_t> tail_;        // the units past the eighth of every distinct token, one after another
     QStringList words_;                 // the counted words in first-counted order
     std::vector<std::int64_t> counts_;  // counts_[i] belongs to words_[i]
     std::int64_t tokens_ = 0;
@@ -1066,18 +1106,24 @@ private:
     // text. When every step after the label stays inside the tokens of
     // the text, one pass over it cleans and counts, token by token;
     // otherwise the steps run one after another and the pieces are counted
-    // after them.
+    // after them. Counting words, the pass counts a word seen before as
+    // soon as it has it, and takes those counts back when it gives up.
     QStringView count_line(QStringView line)
     {
         index_ = 0;
         if (label_plain_) {
             qsizetype end = 0;
-            if (clean_in_one_pass(line, end)) {
+            seen_count_ = 0;
+            const bool passed = clean_in_one_pass(line, end);
+            if (!passed)
+                for (qsizetype k = 0; k < seen_count_; ++k)
+                    map_.uncount(seen_[static_cast<std::size_t>(k)]);
+            if (passed) {
                 for (qsizetype k = 0; k < pending_count_; ++k) {
                     const Pending &p = pending_[static_cast<std::size_t>(k)];
                     const QStringView text = QStringView(cleaned_).sliced(p.begin, p.end - p.begin);
                     switch (p.kind) {
-                    case Pending::Word: map_.add(text, p.hash, true); break;
+                    case Pending::Word: map_.add(text, p.key); break;
                     case Pending::Item: count_item(text); break;
                     case Pending::Piece: count_piece(text); break;
                     }
@@ -1093,14 +1139,15 @@ private:
     }
 
     // What the one pass leaves to count once it has gone through the line:
-    // a word (the one token of its piece, hashed already), a %mor item (the
-    // one token of its piece, at the end of its physical line's part of
-    // it), or a piece.
+    // a word not seen before (the one token of its piece, keyed already;
+    // new words go into the map in the line's order), a %mor item (the one
+    // token of its piece, at the end of its physical line's part of it), or
+    // a piece.
     struct Pending {
         enum Kind { Word, Item, Piece };
         qsizetype begin = 0;
         qsizetype end = 0;
-        std::uint32_t hash = 0;
+        Key key = {};
         Kind kind = Piece;
     };
 
@@ -1112,7 +1159,7 @@ private:
     // removal would join); every later step stays inside a token (a run of
     // characters other than white space) and cleans it by itself
     // (clean_token), and a token of plain characters is only copied. The
-    // words, hashed as they are found, and the pieces go into pending_, and
+    // words, keyed as they are found, and the pieces go into pending_, and
     // `end` is the end of the text left. Returns false, having counted
     // nothing, at what may make the steps' order matter across white
     // space: a "_", a second label, a cut that reaches into another.
@@ -1122,7 +1169,7 @@ private:
         const qsizetype n = line.size();
         const qsizetype head = label_.size();
         // The pass only takes characters away; `room` more after the line
-        // let the hash of the last token read its groups whole. The text
+        // let the key of the last token read its groups whole. The text
         // only grows, filled with zeros, so every unit is set.
         if (cleaned_.size() < n + room)
             cleaned_.resize(n + room, QChar(0));
@@ -1137,8 +1184,10 @@ private:
         const __m128i colon = _mm_set1_epi16(main_line ? '=' : ':');
 #endif
         // Room for every piece the line may hold, kept from line to line.
-        if (pending_.size() < static_cast<std::size_t>(n / 2 + 1))
+        if (pending_.size() < static_cast<std::size_t>(n / 2 + 1)) {
             pending_.resize(static_cast<std::size_t>(n / 2 + 1));
+            seen_.resize(static_cast<std::size_t>(n / 2 + 1));
+        }
         pending_count_ = 0;
 
         qsizetype kept = head;
@@ -1180,7 +1229,7 @@ private:
             // A token begins; a blank before it ends the piece before it.
             if (blank >= 0) {
                 end_piece(piece, blank);
-                piece = Piece{after_blank};
+                piece.start(after_blank);
             }
             started = true;
             gap = -1;
@@ -1270,13 +1319,13 @@ private:
                     ++piece.tokens;
                     piece.token_begin = begin;
                     piece.token_end = kept;
-                    piece.hash = hash_with_room(out + begin, kept - begin);
+                    piece.key = key_with_room(out + begin, kept - begin);
                 }
                 if (i + 1 < n && src[i] == u' ' && !(class_of(src[i + 1].unicode()) & (Space | Terminator))) {
                     end_piece(piece, kept);
                     out[kept++] = QChar(u' ');
                     ++i;
-                    piece = Piece{kept};
+                    piece.start(kept);
                     continue;
                 }
                 break;
@@ -1353,33 +1402,54 @@ private:
     }
 
     // A piece of the cleaned text, as the pass finds it: where it begins,
-    // how many tokens it holds, and the last of them with its hash.
+    // how many tokens it holds, and the last of them with its key.
     struct Piece {
         qsizetype begin = 0;
         int tokens = 0;
         qsizetype token_begin = 0;
         qsizetype token_end = 0;
-        std::uint32_t hash = 0;
+        Key key = {};
+
+        // A new piece from `at`; its last token is set when it has one.
+        void start(qsizetype at)
+        {
+            begin = at;
+            tokens = 0;
+        }
     };
 
-    void end_piece(const Piece &p, qsizetype end)
+    // Counts a word seen before at once, in line: that is what most pieces
+    // are; anything else waits in pending_.
+    Q_ALWAYS_INLINE void end_piece(const Piece &p, qsizetype end)
     {
         // The piece trimmed is its one token, when it holds one; a piece
         // whose tokens all went holds nothing to count.
         if (p.tokens == 0)
             return;
+        if (p.tokens == 1 && !on_mor_) {
+            const QStringView word(cleaned_.constData() + p.token_begin, p.token_end - p.token_begin);
+            const std::int32_t value = map_.count_if_seen(word, p.key);
+            if (value != CountMap::absent) {
+                seen_[static_cast<std::size_t>(seen_count_++)] = value;
+                return;
+            }
+        }
+        defer_piece(p, end);
+    }
+
+    Q_NEVER_INLINE void defer_piece(const Piece &p, qsizetype end)
+    {
         Pending &next = pending_[static_cast<std::size_t>(pending_count_++)];
         if (p.tokens > 1) {
-            next = Pending{p.begin, end, 0, Pending::Piece};
+            next = Pending{p.begin, end, {}, Pending::Piece};
         } else if (!on_mor_) {
-            next = Pending{p.token_begin, p.token_end, p.hash, Pending::Word};
-            map_.prefetch(p.hash);
+            next = Pending{p.token_begin, p.token_end, p.key, Pending::Word};
         } else if (p.begin == p.token_begin && (p.token_end == end || cleaned_.at(p.token_end) == u'\n')) {
             // The clitic split looks at the piece's first physical line:
             // here that is the token.
-            next = Pending{p.token_begin, p.token_end, 0, Pending::Item};
+            next = Pending{p.token_begin, p.token_end, {}, Pending::Item};
         } else {
-            next = Pending{p.begin, end, 0, Pending::Piece};
+            next = Pending{p.begin, end, {}, Pending::Piece};
         }
     }
 
@@ -1409,7 +1479,7 @@ private:
         if (lemmas_)
             count_lemma(token, index_, true);
         else
-            map_.add(token, hash_with_room(token.data(), token.size()), true);
+            map_.add(token, key_with_room(token.data(), token.size()));
     }
 
     void count_pieces(QStringView text)
@@ -1526,7 +1596,7 @@ private:
                 if (lemma_text.isEmpty())
                     return;
                 if (with_room)
-                    map_.add(lemma_text, hash_with_room(lemma_text.data(), lemma_text.size()), true);
+                    map_.add(lemma_text, key_with_room(lemma_text.data(), lemma_text.size()));
                 else
                     map_.add(lemma_text);
                 return;
@@ -1569,6 +1639,8 @@ private:
     QString cleaned_;
     std::vector<Pending> pending_; // what the one pass over a line leaves to count
     qsizetype pending_count_ = 0;
+    std::vector<std::int32_t> seen_; // what the pass counted of the line as it went
+    qsizetype seen_count_ = 0;
     QString spare_;
     QString form_;
     QString lemma_spare_;
