@@ -114,6 +114,9 @@ void FrequencyCountTest::counts_a_transcript_data()
         << "*CHI:\tword \x15" " more\n" << Mode::Words << chi << QStringList{"word=1", "more=1"};
     QTest::newRow("a time mark without its marks cuts its line")
         << "*CHI:\tup 100_200 down\n" << Mode::Words << chi << QStringList{"up=1"};
+    QTest::newRow("words seen before, then a time mark without its marks: each counted once")
+        << "*CHI:\tup xxx down .\n*CHI:\tnew up xxx down 100_200 more\n" << Mode::Words << chi
+        << QStringList{"up=2", "down=2", "new=1"};
     QTest::newRow("the terminator cuts what follows it")
         << "*CHI:\tgo ! now\n" << Mode::Words << chi << QStringList{"go=1"};
     QTest::newRow("a pause inside a word joins it, one before a plus makes a plus token")
