@@ -1154,15 +1154,15 @@ private:
     // The cleaning of a counted line (which starts with the label) in one
     // pass over it into cleaned_, each step at its place as the pass meets
     // what it cuts: the first step's runs; a special-form marker up to
-    // white space; a time mark; a code in brackets, when no "(" stands in
-    // the line (a pause comes before the codes and may hold what a code's
-    // removal would join); every later step stays inside a token (a run of
+    // white space; a time mark; a code in brackets, unless its removal may
+    // join a pause (which goes before the codes) from what stands on both
+    // sides of it; every later step stays inside a token (a run of
     // characters other than white space) and cleans it by itself
     // (clean_token), and a token of plain characters is only copied. The
     // words, keyed as they are found, and the pieces go into pending_, and
-    // `end` is the end of the text left. Returns false, having counted
-    // nothing, at what may make the steps' order matter across white
-    // space: a "_", a second label, a cut that reaches into another.
+    // `end` is the end of the text left. Returns false (the caller takes
+    // back what it counted) at what may make the steps' order matter across
+    // white space: a "_", a second label, a cut that reaches into another.
     bool clean_in_one_pass(QStringView line, qsizetype &end)
     {
         const QChar *const src = line.data();
@@ -1196,8 +1196,6 @@ private:
         qsizetype blank = -1;         // the first blank of that white space; -1: none
         qsizetype after_blank = head; // where its last blank ends
         Piece piece{head};
-        bool paren = false;           // a "(" was met
-        bool bracket_cut = false;     // a code in brackets was cut out
         bool no_close = false;        // no "]" follows: no code in brackets is left
         qsizetype i = head;
         while (i < n) {
@@ -1294,19 +1292,13 @@ private:
                     }
                     if ((tcls & HasBracket) && !no_close) {
                         const qsizetype close = bracket_close(line, i);
-                        if (close == across || (close >= 0 && paren))
+                        if (close == across || (close >= 0 && may_join_pause(line, close, kept > head ? out[kept - 1] : QChar())))
                             return false;
                         if (close >= 0) {
-                            bracket_cut = true;
                             i = close + 1;
                             continue;
                         }
                         no_close = true;
-                    }
-                    if (tcls & HasParen) {
-                        if (bracket_cut)
-                            return false;
-                        paren = true;
                     }
                     ruled = ruled || (tcls & stops);
                     out[kept++] = src[i++];
@@ -1337,6 +1329,22 @@ private:
     }
 
     static constexpr qsizetype across = -2;
+
+    // Whether cutting out the code in brackets that `close` closes may put
+    // together a pause "([.:0-9]+)" that the text did not hold, `before`
+    // being what the cleaned text holds before the code: it would hold that
+    // unit and the one after the code, so one must be "(" or a pause
+    // character and the other a pause character or ")". After the code, a
+    // unit that a step before the pauses takes away (with what follows it,
+    // perhaps) counts as one that may.
+    static bool may_join_pause(QStringView line, qsizetype close, QChar before)
+    {
+        if (!(before == u'(' || is_pause_character(before)) || close + 1 >= line.size())
+            return false;
+        const QChar after = line[close + 1];
+        return is_pause_character(after) || after == u')' || after == QChar(0x15) || after == u'@'
+            || after == u'*' || after == u'%' || after == u'_';
+    }
 
     // The end of the special-form marker whose "@" is at `at`: the white
     // space after it or the end of the line; `across` when the label stands
