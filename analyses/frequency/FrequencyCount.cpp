@@ -27,11 +27,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 
@@ -81,11 +83,11 @@ inline qsizetype line_end(QStringView s, qsizetype i)
     return found < 0 ? n : found;
 }
 
-// Copies eight units from `src` to `dst` and returns how many of them, from
-// the first, are letters, digits or & ' + , - = | (and ":" when `colon` is
-// set to it): characters that no step of the cleaning looks at inside a
-// token, which make up most of one. The caller has eight units to read and
-// room for eight to write.
+// The plain runs of the pass over a line: `copy` copies eight units from
+// `src` to `dst` and returns how many of them, from the first, are letters,
+// digits or & ' + , - = | (and ":" on %mor lines): characters that no step
+// of the cleaning looks at inside a token, which make up most of one. The
+// caller has eight units to read and room for eight to write.
 #if defined(__SSE2__)
 // The units of `units` in [low, low + span), as signed comparisons of
 // x - low + 0x8000 with span - 0x8000.
@@ -95,20 +97,71 @@ inline __m128i in_range(__m128i units, short low, short span)
                            _mm_set1_epi16(static_cast<short>(span - 0x8000)));
 }
 
-inline unsigned copy_plain_run(const QChar *src, QChar *dst, __m128i colon)
-{
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), units);
-    const __m128i letter = in_range(_mm_or_si128(units, _mm_set1_epi16(0x20)), 'a', 26);
-    const __m128i digit = in_range(units, '0', 10);
-    const __m128i marks = _mm_or_si128(_mm_or_si128(in_range(units, '&', 2), in_range(units, '+', 3)),
-                                       _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('=')),
-                                                    _mm_cmpeq_epi16(units, _mm_set1_epi16('|'))));
-    const __m128i plain
-        = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(marks, _mm_cmpeq_epi16(units, colon)));
-    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
-    return other ? qCountTrailingZeroBits(other) / 2 : 8;
-}
+// By ranges and single characters.
+class PlainRuns {
+public:
+    // ":" is plain on %mor lines only; on main lines "=" stands in for it.
+    explicit PlainRuns(bool main_line) : colon_(_mm_set1_epi16(main_line ? '=' : ':')) {}
+
+    unsigned copy(const QChar *src, QChar *dst) const
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), units);
+        const __m128i letter = in_range(_mm_or_si128(units, _mm_set1_epi16(0x20)), 'a', 26);
+        const __m128i digit = in_range(units, '0', 10);
+        const __m128i marks = _mm_or_si128(_mm_or_si128(in_range(units, '&', 2), in_range(units, '+', 3)),
+                                           _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('=')),
+                                                        _mm_cmpeq_epi16(units, _mm_set1_epi16('|'))));
+        const __m128i plain
+            = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(marks, _mm_cmpeq_epi16(units, colon_)));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+        return other ? qCountTrailingZeroBits(other) / 2 : 8;
+    }
+
+private:
+    __m128i colon_;
+};
+#endif
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#define TOLVI_FREQ_SSSE3 1
+
+const bool has_ssse3 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+
+// By a table look-up on the two halves of each unit narrowed to a byte
+// (with unsigned saturation: a unit above U+00FF becomes 0xFF, which is
+// not plain): a byte is plain when the tables of both its halves share a
+// bit. The bits stand for the plain bytes of one high half (2, 3, 4 and 6,
+// 5 and 7, and "|" of 7).
+class PlainRunsByTable {
+public:
+    explicit PlainRunsByTable(bool main_line)
+        : by_low_(_mm_setr_epi8(0x0A, 0x0E, 0x0E, 0x0E, 0x0E, 0x0E, 0x0F, 0x0F, 0x0E, 0x0E,
+                                static_cast<char>(main_line ? 0x0C : 0x0E), 0x05, 0x15, 0x07, 0x04, 0x04)),
+          by_high_(_mm_setr_epi8(0, 0, 0x01, 0x02, 0x04, 0x08, 0x04, 0x18, 0, 0, 0, 0, 0, 0, 0, 0))
+    {
+    }
+
+    [[gnu::target("ssse3")]] unsigned copy(const QChar *src, QChar *dst) const
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), units);
+        const __m128i bytes = _mm_packus_epi16(units, units);
+        const __m128i low_half = _mm_set1_epi8(0x0F);
+        const __m128i plain = _mm_and_si128(_mm_shuffle_epi8(by_low_, _mm_and_si128(bytes, low_half)),
+                                            _mm_shuffle_epi8(by_high_, _mm_and_si128(_mm_srli_epi16(bytes, 4), low_half)));
+        // A bit for each of the eight units that is not plain, and one past them.
+        const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(plain, _mm_setzero_si128())));
+        return qCountTrailingZeroBits((other & 0xFFu) | 0x100u);
+    }
+
+private:
+    __m128i by_low_;
+    __m128i by_high_;
+};
 #endif
 
 // The label (never empty) and the white space after it, wherever the label
@@ -1165,6 +1218,30 @@ private:
     // white space: a "_", a second label, a cut that reaches into another.
     bool clean_in_one_pass(QStringView line, qsizetype &end)
     {
+#if defined(TOLVI_FREQ_SSSE3)
+        if (has_ssse3)
+            return clean_in_one_pass_ssse3(line, end);
+#endif
+#if defined(__SSE2__)
+        return clean_in_one_pass_with(line, end, PlainRuns(main_line_));
+#else
+        return clean_in_one_pass_with(line, end, nullptr);
+#endif
+    }
+
+#if defined(TOLVI_FREQ_SSSE3)
+    [[gnu::target("ssse3")]] bool clean_in_one_pass_ssse3(QStringView line, qsizetype &end)
+    {
+        return clean_in_one_pass_with(line, end, PlainRunsByTable(main_line_));
+    }
+#endif
+
+    // The pass, with the plain runs it copies eight units at a time (or
+    // none); inlined into each kind of runs' caller, whose instructions it
+    // may then use.
+    template <class Runs>
+    [[gnu::always_inline]] bool clean_in_one_pass_with(QStringView line, qsizetype &end, const Runs &runs)
+    {
         const QChar *const src = line.data();
         const qsizetype n = line.size();
         const qsizetype head = label_.size();
@@ -1179,10 +1256,6 @@ private:
         // whole.
         const unsigned stops = TakenOut | (main_line ? HasColon : 0u);
         const unsigned rare = HasTimeMark | HasUnderscore | HasLabelStart | HasBracket | HasAt | HasParen;
-#if defined(__SSE2__)
-        // ":" is plain on %mor lines only; on main lines "=" stands in for it.
-        const __m128i colon = _mm_set1_epi16(main_line ? '=' : ':');
-#endif
         // Room for every piece the line may hold, kept from line to line.
         if (pending_.size() < static_cast<std::size_t>(n / 2 + 1)) {
             pending_.resize(static_cast<std::size_t>(n / 2 + 1));
@@ -1243,15 +1316,15 @@ private:
                     // look at, are copied.
                     unsigned tcls = 0;
                     while (i < n) {
-#if defined(__SSE2__)
-                        if (n - i >= 8) {
-                            const unsigned run = copy_plain_run(src + i, out + kept, colon);
-                            i += run;
-                            kept += run;
-                            if (run == 8)
-                                continue;
+                        if constexpr (!std::is_null_pointer_v<Runs>) {
+                            if (n - i >= 8) {
+                                const unsigned run = runs.copy(src + i, out + kept);
+                                i += run;
+                                kept += run;
+                                if (run == 8)
+                                    continue;
+                            }
                         }
-#endif
                         const char16_t t = src[i].unicode();
                         tcls = class_of(t);
                         if (tcls & (Space | rare | stops))
