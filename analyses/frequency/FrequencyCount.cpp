@@ -544,7 +544,7 @@ inline std::uint32_t finish(std::uint64_t h)
     return static_cast<std::uint32_t>(h >> 32);
 }
 
-inline Key key_with_room(const QChar *p, qsizetype size)
+Q_ALWAYS_INLINE Key key_with_room(const QChar *p, qsizetype size)
 {
     const std::uint64_t *const masks = first_group_masks(size);
     Key key;
@@ -1310,6 +1310,26 @@ private:
             // have it begin in the loop above.
             for (;;) {
                 const qsizetype begin = kept;
+                if constexpr (!std::is_null_pointer_v<Runs>) {
+                    // Most words: up to seven plain characters, then a blank
+                    // and the next token, and seen before. Such a word is
+                    // its piece (none of its characters is white space or
+                    // one that a step looks at), so it is counted here and
+                    // the pass goes on with the next token; any other token
+                    // is copied again below.
+                    if (!on_mor_ && piece.tokens == 0 && n - i >= 8) {
+                        const qsizetype run = runs.copy(src + i, out + kept);
+                        if (run > 0 && run < 8 && i + run + 1 < n && src[i + run] == u' '
+                            && !(class_of(src[i + run + 1].unicode()) & (Space | Terminator))
+                            && count_seen_word(out + kept, run)) {
+                            out[kept + run] = QChar(u' ');
+                            kept += run + 1;
+                            i += run + 1;
+                            piece.start(kept);
+                            continue;
+                        }
+                    }
+                }
                 bool ruled = false; // the token holds a character that the token rules take out
                 for (;;) {
                     // Plain characters, and those that only the token rules
@@ -1498,6 +1518,20 @@ private:
             tokens = 0;
         }
     };
+
+    // Counts the word of `size` plain characters at `word` in the pass's
+    // buffer when it is one seen before and not one that goes whole.
+    Q_ALWAYS_INLINE bool count_seen_word(const QChar *word, qsizetype size)
+    {
+        const QStringView text(word, size);
+        if (goes_whole(text))
+            return false;
+        const std::int32_t value = map_.count_if_seen(text, key_with_room(word, size));
+        if (value == CountMap::absent)
+            return false;
+        seen_[static_cast<std::size_t>(seen_count_++)] = value;
+        return true;
+    }
 
     // Counts a word seen before at once, in line: that is what most pieces
     // are; anything else waits in pending_.
