@@ -969,7 +969,7 @@ inline bool goes_whole(QStringView token)
     // either would be mispredicted often. The middle unit is read even when
     // the size does not fit: the token is not empty.
     const bool odd_first = first < 64 ? ((odd_firsts >> first) & 1) != 0 : (first == 0x2021) | (first == 0x201E);
-    const bool item_shape = ((size | 2) == 7) & (token[(size - 1) / 2] == u'|');
+    const bool item_shape = ((size | 2) == 7) & (token[static_cast<std::size_t>(size - 1) / 2] == u'|');
     if (!(odd_first | item_shape))
         return false;
     switch (first) {
@@ -1245,6 +1245,7 @@ private:
         const QChar *const src = line.data();
         const qsizetype n = line.size();
         const qsizetype head = label_.size();
+        const bool words = !on_mor_;
         // The pass only takes characters away; `room` more after the line
         // let the key of the last token read its groups whole. The text
         // only grows, filled with zeros, so every unit is set.
@@ -1317,7 +1318,7 @@ private:
                     // one that a step looks at), so it is counted here and
                     // the pass goes on with the next token; any other token
                     // is copied again below.
-                    if (!on_mor_ && piece.tokens == 0 && n - i >= 8) {
+                    if (words && piece.tokens == 0 && n - i >= 8) {
                         const qsizetype run = runs.copy(src + i, out + kept);
                         if (run > 0 && run < 8 && i + run + 1 < n && src[i + run] == u' '
                             && !(class_of(src[i + run + 1].unicode()) & (Space | Terminator))
