@@ -58,11 +58,14 @@ QList<qsizetype> sorted_positions(std::vector<Entry> &entries, Before before)
     return positions;
 }
 
-// The decimal digits of a count, as QString::number writes them.
-void append_number(QString &out, std::int64_t n)
+// Appends "<word><separator><count><end>" to `out` in one step, the count
+// in decimal digits as QString::number writes them (`end` 0: none).
+void append_word_line(QString &out, QStringView word, char16_t separator, std::int64_t n, char16_t end)
 {
     if (n < 0) {
-        out.append(QString::number(n));
+        out.append(word).append(separator).append(u' ').append(QString::number(n));
+        if (end)
+            out.append(QChar(end));
         return;
     }
     char16_t digits[20];
@@ -71,7 +74,16 @@ void append_number(QString &out, std::int64_t n)
         *--first = static_cast<char16_t>(u'0' + n % 10);
         n /= 10;
     } while (n != 0);
-    out.append(QStringView(first, std::end(digits)));
+    const qsizetype count_size = std::end(digits) - first;
+    const qsizetype at = out.size();
+    out.resize(at + word.size() + 2 + count_size + (end ? 1 : 0));
+    char16_t *d = reinterpret_cast<char16_t *>(out.data()) + at;
+    d = std::copy(word.utf16(), word.utf16() + word.size(), d);
+    *d++ = separator;
+    *d++ = u' ';
+    d = std::copy(first, std::end(digits), d);
+    if (end)
+        *d = end;
 }
 
 } // namespace
@@ -183,15 +195,11 @@ Block report(const QString &input, const Counts &counts, const Options &options,
         if (console) {
             QString line;
             line.reserve(word.size() + 2 + 20);
-            line.append(word).append(QLatin1StringView(": "));
-            append_number(line, counts.counts[i]);
+            append_word_line(line, word, u':', counts.counts[i], 0);
             block.console.append(std::move(line));
         }
-        if (file) {
-            block.file.append(word).append(QLatin1StringView(", "));
-            append_number(block.file, counts.counts[i]);
-            block.file.append(u'\n');
-        }
+        if (file)
+            append_word_line(block.file, word, u',', counts.counts[i], u'\n');
         ++written;
         if (top != 0 && written == top) {
             if (file)
