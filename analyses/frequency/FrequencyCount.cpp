@@ -151,8 +151,9 @@ public:
         _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), units);
         const __m128i bytes = _mm_packus_epi16(units, units);
         const __m128i low_half = _mm_set1_epi8(0x0F);
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), low_half);
         const __m128i plain = _mm_and_si128(_mm_shuffle_epi8(by_low_, _mm_and_si128(bytes, low_half)),
-                                            _mm_shuffle_epi8(by_high_, _mm_and_si128(_mm_srli_epi16(bytes, 4), low_half)));
+                                            _mm_shuffle_epi8(by_high_, high));
         // A bit for each of the eight units that is not plain, and one past them.
         const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(plain, _mm_setzero_si128())));
         return qCountTrailingZeroBits((other & 0xFFu) | 0x100u);
@@ -1240,7 +1241,8 @@ private:
     // none); inlined into each kind of runs' caller, whose instructions it
     // may then use.
     template <class Runs>
-    [[gnu::always_inline]] bool clean_in_one_pass_with(QStringView line, qsizetype &end, const Runs &runs)
+    [[gnu::always_inline]] bool clean_in_one_pass_with(QStringView line, qsizetype &end,
+                                                       [[maybe_unused]] const Runs &runs)
     {
         const QChar *const src = line.data();
         const qsizetype n = line.size();
@@ -1386,7 +1388,8 @@ private:
                     }
                     if ((tcls & HasBracket) && !no_close) {
                         const qsizetype close = bracket_close(line, i);
-                        if (close == across || (close >= 0 && may_join_pause(line, close, kept > head ? out[kept - 1] : QChar())))
+                        const QChar before = kept > head ? out[kept - 1] : QChar();
+                        if (close == across || (close >= 0 && may_join_pause(line, close, before)))
                             return false;
                         if (close >= 0) {
                             i = close + 1;
