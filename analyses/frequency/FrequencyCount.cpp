@@ -612,8 +612,8 @@ public:
     }
 
     // Counts a token that was seen before, as add does, and returns its
-    // value (its index in the words, or `refused`); returns `absent`,
-    // counting nothing, for a token not seen yet.
+    // value (its place in counts_, `refused` for a refused one); returns
+    // `absent`, counting nothing, for a token not seen yet.
     static constexpr std::int32_t absent = -2;
     Q_ALWAYS_INLINE std::int32_t count_if_seen(QStringView token, const Key &key)
     {
@@ -625,25 +625,23 @@ public:
     }
 
     // Takes back one count of a value that count_if_seen returned.
-    void uncount(std::int32_t value)
-    {
-        if (value == refused)
-            return;
-        --counts_[static_cast<std::size_t>(value)];
-        --tokens_;
-    }
+    void uncount(std::int32_t value) { --counts_[static_cast<std::size_t>(value)]; }
 
     Counts take()
     {
         Counts result;
         result.words = std::move(words_);
-        result.counts = QList<std::int64_t>(counts_.begin(), counts_.end());
-        result.tokens = tokens_;
+        result.counts = QList<std::int64_t>(counts_.begin() + 1, counts_.end());
+        for (const std::int64_t n : result.counts)
+            result.tokens += n;
         return result;
     }
 
 private:
-    static constexpr std::int32_t refused = -1;
+    // The place in counts_ of the tokens that the filters refuse, which
+    // are counted there as well (and left out of the counts taken), so
+    // that counting never asks which kind a token is.
+    static constexpr std::int32_t refused = 0;
     static constexpr std::int32_t empty = absent;
     static constexpr std::size_t initial_slots = 256;
 
@@ -651,7 +649,7 @@ private:
         std::uint64_t first = 0;    // the key's groups
         std::uint64_t second = 0;
         std::uint32_t hash = 0;
-        std::int32_t value = empty; // the token's index in the words, refused, or empty
+        std::int32_t value = empty; // the token's place in counts_ (refused or a word's), or empty
         std::int32_t size = 0;
         std::int32_t from = 0;      // the token's units past its eighth in tail_
     };
@@ -686,7 +684,7 @@ private:
     Q_NEVER_INLINE void insert(QStringView token, const Key &key, std::size_t i)
     {
         const bool passed = filters_.pass(token);
-        const std::int32_t value = passed ? static_cast<std::int32_t>(words_.size()) : refused;
+        const std::int32_t value = passed ? static_cast<std::int32_t>(counts_.size()) : refused;
         if (passed) {
             words_.append(token.toString());
             counts_.push_back(0);
@@ -700,13 +698,7 @@ private:
             grow();
     }
 
-    void count(std::int32_t value)
-    {
-        if (value == refused)
-            return;
-        ++counts_[static_cast<std::size_t>(value)];
-        ++tokens_;
-    }
+    void count(std::int32_t value) { ++counts_[static_cast<std::size_t>(value)]; }
 
     void grow()
     {
@@ -730,8 +722,7 @@ private:
     std::size_t distinct_ = 0;          // the distinct tokens met, counted or refused
     std::vector<char16_t> tail_;        // the units past the eighth of every distinct token, one after another
     QStringList words_;                 // the counted words in first-counted order
-    std::vector<std::int64_t> counts_;  // counts_[i] belongs to words_[i]
-    std::int64_t tokens_ = 0;
+    std::vector<std::int64_t> counts_ = {0}; // the refused tokens', then counts_[i + 1] belongs to words_[i]
 };
 
 // The words of the speaker's most recent main line, for derived "-Y"
