@@ -1309,18 +1309,21 @@ private:
                     // and the next token, and seen before. Such a word is
                     // its piece (none of its characters is white space or
                     // one that a step looks at), so it is counted here and
-                    // the pass goes on with the next token; any other token
-                    // is copied again below.
+                    // the pass goes on with the next token; so is such a
+                    // token that goes whole (a comma, an event). Any other
+                    // token is copied again below.
                     if (words && piece.tokens == 0 && n - i >= 8) {
                         const qsizetype run = runs.copy(src + i, out + kept);
                         if (run > 0 && run < 8 && i + run + 1 < n && src[i + run] == u' '
-                            && !(class_of(src[i + run + 1].unicode()) & (Space | Terminator))
-                            && count_seen_word(out + kept, run)) {
-                            out[kept + run] = QChar(u' ');
-                            kept += run + 1;
-                            i += run + 1;
-                            piece.start(kept);
-                            continue;
+                            && !(class_of(src[i + run + 1].unicode()) & (Space | Terminator))) {
+                            const qsizetype left = take_plain_word(out + kept, run);
+                            if (left >= 0) {
+                                out[kept + left] = QChar(u' ');
+                                kept += left + 1;
+                                i += run + 1;
+                                piece.start(kept);
+                                continue;
+                            }
                         }
                     }
                 }
@@ -1514,18 +1517,20 @@ private:
         }
     };
 
-    // Counts the word of `size` plain characters at `word` in the pass's
-    // buffer when it is one seen before and not one that goes whole.
-    Q_ALWAYS_INLINE bool count_seen_word(const QChar *word, qsizetype size)
+    // The token of `size` plain characters at `word` in the pass's buffer,
+    // when it is its piece: 0 when it goes whole, `size` when it is a word
+    // seen before (which is counted), -1 for a new word, which the pass
+    // leaves for the end of the line.
+    Q_ALWAYS_INLINE qsizetype take_plain_word(const QChar *word, qsizetype size)
     {
         const QStringView text(word, size);
         if (goes_whole(text))
-            return false;
+            return 0;
         const std::int32_t value = map_.count_if_seen(text, key_with_room(word, size));
         if (value == CountMap::absent)
-            return false;
+            return -1;
         seen_[static_cast<std::size_t>(seen_count_++)] = value;
-        return true;
+        return size;
     }
 
     // Counts a word seen before at once, in line: that is what most pieces
