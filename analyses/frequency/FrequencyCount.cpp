@@ -27,11 +27,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 
@@ -81,11 +83,11 @@ inline qsizetype line_end(QStringView s, qsizetype i)
     return found < 0 ? n : found;
 }
 
-// Copies eight units from `src` to `dst` and returns how many of them, from
-// the first, are letters, digits or & ' + , - = | (and ":" when `colon` is
-// set to it): characters that no step of the cleaning looks at inside a
-// token, which make up most of one. The caller has eight units to read and
-// room for eight to write.
+// The plain runs of the pass over a line: `copy` copies eight units from
+// `src` to `dst` and returns how many of them, from the first, are letters,
+// digits or & ' + , - = | (and ":" on %mor lines): characters that no step
+// of the cleaning looks at inside a token, which make up most of one. The
+// caller has eight units to read and room for eight to write.
 #if defined(__SSE2__)
 // The units of `units` in [low, low + span), as signed comparisons of
 // x - low + 0x8000 with span - 0x8000.
@@ -95,20 +97,72 @@ inline __m128i in_range(__m128i units, short low, short span)
                            _mm_set1_epi16(static_cast<short>(span - 0x8000)));
 }
 
-inline unsigned copy_plain_run(const QChar *src, QChar *dst, __m128i colon)
-{
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), units);
-    const __m128i letter = in_range(_mm_or_si128(units, _mm_set1_epi16(0x20)), 'a', 26);
-    const __m128i digit = in_range(units, '0', 10);
-    const __m128i marks = _mm_or_si128(_mm_or_si128(in_range(units, '&', 2), in_range(units, '+', 3)),
-                                       _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('=')),
-                                                    _mm_cmpeq_epi16(units, _mm_set1_epi16('|'))));
-    const __m128i plain
-        = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(marks, _mm_cmpeq_epi16(units, colon)));
-    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
-    return other ? qCountTrailingZeroBits(other) / 2 : 8;
-}
+// By ranges and single characters.
+class PlainRuns {
+public:
+    // ":" is plain on %mor lines only; on main lines "=" stands in for it.
+    explicit PlainRuns(bool main_line) : colon_(_mm_set1_epi16(main_line ? '=' : ':')) {}
+
+    unsigned copy(const QChar *src, QChar *dst) const
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), units);
+        const __m128i letter = in_range(_mm_or_si128(units, _mm_set1_epi16(0x20)), 'a', 26);
+        const __m128i digit = in_range(units, '0', 10);
+        const __m128i marks = _mm_or_si128(_mm_or_si128(in_range(units, '&', 2), in_range(units, '+', 3)),
+                                           _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('=')),
+                                                        _mm_cmpeq_epi16(units, _mm_set1_epi16('|'))));
+        const __m128i plain
+            = _mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(marks, _mm_cmpeq_epi16(units, colon_)));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(plain)) & 0xFFFFu;
+        return other ? qCountTrailingZeroBits(other) / 2 : 8;
+    }
+
+private:
+    __m128i colon_;
+};
+#endif
+
+#if defined(__SSE2__) && defined(__GNUC__)
+#define TOLVI_FREQ_SSSE3 1
+
+const bool has_ssse3 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+
+// By a table look-up on the two halves of each unit narrowed to a byte
+// (with unsigned saturation: a unit above U+00FF becomes 0xFF, which is
+// not plain): a byte is plain when the tables of both its halves share a
+// bit. The bits stand for the plain bytes of one high half (2, 3, 4 and 6,
+// 5 and 7, and "|" of 7).
+class PlainRunsByTable {
+public:
+    explicit PlainRunsByTable(bool main_line)
+        : by_low_(_mm_setr_epi8(0x0A, 0x0E, 0x0E, 0x0E, 0x0E, 0x0E, 0x0F, 0x0F, 0x0E, 0x0E,
+                                static_cast<char>(main_line ? 0x0C : 0x0E), 0x05, 0x15, 0x07, 0x04, 0x04)),
+          by_high_(_mm_setr_epi8(0, 0, 0x01, 0x02, 0x04, 0x08, 0x04, 0x18, 0, 0, 0, 0, 0, 0, 0, 0))
+    {
+    }
+
+    [[gnu::target("ssse3")]] unsigned copy(const QChar *src, QChar *dst) const
+    {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), units);
+        const __m128i bytes = _mm_packus_epi16(units, units);
+        const __m128i low_half = _mm_set1_epi8(0x0F);
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(bytes, 4), low_half);
+        const __m128i plain = _mm_and_si128(_mm_shuffle_epi8(by_low_, _mm_and_si128(bytes, low_half)),
+                                            _mm_shuffle_epi8(by_high_, high));
+        // A bit for each of the eight units that is not plain, and one past them.
+        const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(plain, _mm_setzero_si128())));
+        return qCountTrailingZeroBits((other & 0xFFu) | 0x100u);
+    }
+
+private:
+    __m128i by_low_;
+    __m128i by_high_;
+};
 #endif
 
 // The label (never empty) and the white space after it, wherever the label
@@ -420,30 +474,26 @@ private:
     std::unordered_set<QString, ViewHash, ViewEqual> list_;
 };
 
-// The hash of the count map, four UTF-16 units (64 bits) at a time, the
-// last group filled with zeros, and the size; the high half folded into the
-// low. A text of up to eight units, which most words are, is hashed as two
-// groups, so that `hash_with_room` takes it without a loop or a branch: it
-// reads the groups whole, so up to seven units after the text must be
-// readable. The pass over a line hashes its tokens in its buffer, which has
-// that room.
-inline std::uint64_t mix(std::uint64_t h, std::uint64_t group)
-{
-    h = (h ^ group) * 0x9E3779B97F4A7C15u;
-    return h ^ (h >> 32);
-}
-
-inline std::uint32_t finish(std::uint64_t h)
-{
-    return static_cast<std::uint32_t>(h ^ (h >> 29));
-}
+// The key of a token in the count map: its first eight UTF-16 units as two
+// groups of four (64 bits each, the units past its end zero), its size and
+// a hash of all its units. Most words have no more than eight units, so
+// their key holds the whole text and they are compared without a look at
+// the characters kept; `key_with_room` reads the groups whole, so up to
+// seven units after the text must be readable. The pass over a line keys
+// its tokens in its buffer, which has that room.
+struct Key {
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::int32_t size = 0;
+    std::uint32_t hash = 0;
+};
 
 inline std::uint64_t group_at(const QChar *p)
 {
     return qFromLittleEndian<quint64>(p);
 }
 
-// The units read after a text by hash_with_room and CountMap::same.
+// The units read after a text by key_with_room.
 constexpr qsizetype room = 7;
 
 // The bits of the first `units` (0 to 4) units of a group.
@@ -474,145 +524,181 @@ inline const std::uint64_t *first_group_masks(qsizetype size)
     return table.masks[std::min<qsizetype>(size, 8)];
 }
 
-inline std::uint32_t hash_with_room(const QChar *p, qsizetype size)
+constexpr std::uint64_t hash_factor = 0x9E3779B97F4A7C15u;
+constexpr std::uint64_t second_factor = 0xC2B2AE3D27D4EB4Fu;
+
+// The two first groups and the size, as two products that do not wait for
+// each other; a group after them is mixed in after a turn of the bits.
+inline std::uint64_t start_hash(std::uint64_t first, std::uint64_t second, qsizetype size)
 {
-    std::uint64_t h = 0xcbf29ce484222325u ^ static_cast<std::uint64_t>(size);
-    const std::uint64_t *const masks = first_group_masks(size);
-    h = mix(h, group_at(p) & masks[0]);
-    h = mix(h, group_at(p + 4) & masks[1]);
-    for (qsizetype k = 8; k < size; k += 4)
-        h = mix(h, group_at(p + k) & group_mask(size, k));
-    return finish(h);
+    return (first ^ static_cast<std::uint64_t>(size)) * hash_factor + second * second_factor;
 }
 
-inline std::uint32_t hash_of(QStringView token)
+inline std::uint64_t mix(std::uint64_t h, std::uint64_t group)
 {
-    const QChar *const p = token.data();
-    const qsizetype size = token.size();
-    std::uint64_t h = 0xcbf29ce484222325u ^ static_cast<std::uint64_t>(size);
-    for (qsizetype k = 0; k < 8 || k < size; k += 4) {
-        std::uint64_t group = 0;
-        for (qsizetype j = k; j < k + 4 && j < size; ++j)
-            group |= std::uint64_t{p[j].unicode()} << (16 * (j - k));
-        h = mix(h, group);
-    }
-    return finish(h);
+    return (std::rotl(h, 29) ^ group) * hash_factor;
+}
+
+// The high half, which every unit reaches.
+inline std::uint32_t finish(std::uint64_t h)
+{
+    return static_cast<std::uint32_t>(h >> 32);
+}
+
+Q_ALWAYS_INLINE Key key_with_room(const QChar *p, qsizetype size)
+{
+    const std::uint64_t *const masks = first_group_masks(size);
+    Key key;
+    key.first = group_at(p) & masks[0];
+    key.second = group_at(p + 4) & masks[1];
+    key.size = static_cast<std::int32_t>(size);
+    std::uint64_t h = start_hash(key.first, key.second, size);
+    for (qsizetype k = 8; k < size; k += 4)
+        h = mix(h, group_at(p + k) & group_mask(size, k));
+    key.hash = finish(h);
+    return key;
+}
+
+// The group of four units of the text from unit k, zeros past its end.
+inline std::uint64_t group_of(QStringView text, qsizetype k)
+{
+    std::uint64_t group = 0;
+    for (qsizetype j = k; j < k + 4 && j < text.size(); ++j)
+        group |= std::uint64_t{text[j].unicode()} << (16 * (j - k));
+    return group;
+}
+
+// The same key for a text that may have nothing readable after it.
+inline Key key_of(QStringView text)
+{
+    const qsizetype size = text.size();
+    Key key;
+    key.first = group_of(text, 0);
+    key.second = group_of(text, 4);
+    key.size = static_cast<std::int32_t>(size);
+    std::uint64_t h = start_hash(key.first, key.second, size);
+    for (qsizetype k = 8; k < size; k += 4)
+        h = mix(h, group_of(text, k));
+    key.hash = finish(h);
+    return key;
 }
 
 // The count map: words in first-counted order. The filters depend on the
 // token's text only, so each distinct token meets them once, when it is
 // first seen; a token they refuse is kept as refused. The distinct tokens
-// are found by an open-addressing table of their hashes, sizes and places
-// in one buffer of their characters, so a token that was seen before costs
-// one hash of its few characters and one comparison, with no string to
-// follow.
+// are found by an open-addressing table of their keys and places in one
+// buffer of their characters, so a token that was seen before costs one
+// hash of its few characters and one comparison of its key (and of the
+// characters past its eighth), with no string to follow.
 class CountMap {
 public:
     explicit CountMap(const Options &options)
-        : filters_(options), slots_(initial_slots), mask_(initial_slots - 1), chars_(room, QChar(0))
+        : filters_(options), slots_(initial_slots), mask_(initial_slots - 1)
     {
     }
 
-    void add(QStringView token) { add(token, hash_of(token), false); }
+    void add(QStringView token) { add(token, key_of(token)); }
 
-    // The same with the token's hash (hash_of its characters) already
-    // worked out, as the pass that finds the token does; `with_room`: the
-    // `room` units after the token are readable (see hash_with_room), so it
-    // is compared four units at a time.
-    Q_ALWAYS_INLINE void add(QStringView token, std::uint32_t hash, bool with_room)
+    // The same with the token's key already worked out, as the pass that
+    // finds the token does.
+    Q_ALWAYS_INLINE void add(QStringView token, const Key &key)
     {
-        const std::size_t mask = mask_;
-        const Slot *const table = slots_.data();
-        std::size_t i = hash & mask;
-        for (;; i = (i + 1) & mask) {
-            const Slot &slot = table[i];
-            if (slot.value == empty)
-                break;
-            if (slot.hash == hash && slot.size == token.size() && same(token, slot.from, with_room)) {
-                count(slot.value);
-                return;
-            }
-        }
-        insert(token, hash, i);
+        std::size_t i = 0;
+        const std::int32_t value = find(token, key, i);
+        if (value == absent)
+            insert(token, key, i);
+        else
+            count(value);
     }
 
-    // Starts fetching the slot where a token of this hash is looked for
-    // first: a line's tokens are found before they are counted.
-    void prefetch(std::uint32_t hash) const
+    // Counts a token that was seen before, as add does, and returns its
+    // value (its place in counts_, `refused` for a refused one); returns
+    // `absent`, counting nothing, for a token not seen yet.
+    static constexpr std::int32_t absent = -2;
+    Q_ALWAYS_INLINE std::int32_t count_if_seen(QStringView token, const Key &key)
     {
-#if defined(__SSE2__)
-        _mm_prefetch(reinterpret_cast<const char *>(slots_.data() + (hash & mask_)), _MM_HINT_T0);
-#else
-        Q_UNUSED(hash);
-#endif
+        std::size_t i = 0;
+        const std::int32_t value = find(token, key, i);
+        if (value != absent)
+            count(value);
+        return value;
     }
+
+    // Takes back one count of a value that count_if_seen returned.
+    void uncount(std::int32_t value) { --counts_[static_cast<std::size_t>(value)]; }
 
     Counts take()
     {
         Counts result;
         result.words = std::move(words_);
-        result.counts = QList<std::int64_t>(counts_.begin(), counts_.end());
-        result.tokens = tokens_;
+        result.counts = QList<std::int64_t>(counts_.begin() + 1, counts_.end());
+        for (const std::int64_t n : result.counts)
+            result.tokens += n;
         return result;
     }
 
 private:
+    // The place in counts_ of the tokens that the filters refuse, which
+    // are counted there as well (and left out of the counts taken), so
+    // that counting never asks which kind a token is.
+    static constexpr std::int32_t refused = 0;
+    static constexpr std::int32_t empty = absent;
+    static constexpr std::size_t initial_slots = 256;
+
+    struct Slot {
+        std::uint64_t first = 0;    // the key's groups
+        std::uint64_t second = 0;
+        std::uint32_t hash = 0;
+        std::int32_t value = empty; // the token's place in counts_ (refused or a word's), or empty
+        std::int32_t size = 0;
+        std::int32_t from = 0;      // the token's units past its eighth in tail_
+    };
+
+    // The value of the token, or `absent` with `i` at the empty slot where
+    // it goes.
+    Q_ALWAYS_INLINE std::int32_t find(QStringView token, const Key &key, std::size_t &i) const
+    {
+        const std::size_t mask = mask_;
+        const Slot *const table = slots_.data();
+        for (i = key.hash & mask;; i = (i + 1) & mask) {
+            const Slot &slot = table[i];
+            if (slot.value == empty)
+                return absent;
+            // One branch for the key; the hash tells almost every other
+            // token apart already.
+            const std::uint64_t differ = (slot.first ^ key.first) | (slot.second ^ key.second)
+                | (slot.hash ^ key.hash) | static_cast<std::uint32_t>(slot.size ^ key.size);
+            if (differ == 0 && (key.size <= 8 || same_tail(token, slot.from)))
+                return slot.value;
+        }
+    }
+
+    // Whether the token's units past its eighth are those kept at `from`.
+    bool same_tail(QStringView token, std::int32_t from) const
+    {
+        return std::equal(token.begin() + 8, token.end(), tail_.begin() + from);
+    }
+
     // A new token, into the empty slot i: filtered once, kept either way.
     // Apart from add, which every token meets and which stays small.
-    Q_NEVER_INLINE void insert(QStringView token, std::uint32_t hash, std::size_t i)
+    Q_NEVER_INLINE void insert(QStringView token, const Key &key, std::size_t i)
     {
         const bool passed = filters_.pass(token);
-        const std::int32_t value = passed ? static_cast<std::int32_t>(words_.size()) : refused;
+        const std::int32_t value = passed ? static_cast<std::int32_t>(counts_.size()) : refused;
         if (passed) {
             words_.append(token.toString());
             counts_.push_back(0);
         }
-        // The characters go after those kept, and `room` zeros after them
-        // give the comparison its room.
-        const qsizetype from = chars_.size() - room;
-        chars_.resize(from);
-        chars_.append(token);
-        chars_.append(QStringView(u"\0\0\0\0\0\0\0", room));
-        slots_[i] = Slot{hash, value, static_cast<std::int32_t>(token.size()), from};
+        const auto from = static_cast<std::int32_t>(tail_.size());
+        if (token.size() > 8)
+            tail_.insert(tail_.end(), token.utf16() + 8, token.utf16() + token.size());
+        slots_[i] = Slot{key.first, key.second, key.hash, value, key.size, from};
         count(value);
         if (++distinct_ * 2 > slots_.size())
             grow();
     }
 
-    static constexpr std::int32_t refused = -1;
-    static constexpr std::int32_t empty = -2;
-    static constexpr std::size_t initial_slots = 256;
-
-    // Whether the token's characters are those kept at `from`.
-    bool same(QStringView token, qsizetype from, bool with_room) const
-    {
-        const QChar *const kept = chars_.constData() + from;
-        if (!with_room)
-            return std::equal(token.begin(), token.end(), kept);
-        const QChar *const p = token.data();
-        const qsizetype size = token.size();
-        const std::uint64_t *const masks = first_group_masks(size);
-        std::uint64_t differ = ((group_at(p) ^ group_at(kept)) & masks[0])
-            | ((group_at(p + 4) ^ group_at(kept + 4)) & masks[1]);
-        for (qsizetype k = 8; k < size; k += 4)
-            differ |= (group_at(p + k) ^ group_at(kept + k)) & group_mask(size, k);
-        return differ == 0;
-    }
-
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::int32_t value = empty; // the token's index in the words, refused, or empty
-        std::int32_t size = 0;
-        qsizetype from = 0;         // the token's characters in chars_
-    };
-
-    void count(std::int32_t value)
-    {
-        if (value == refused)
-            return;
-        ++counts_[static_cast<std::size_t>(value)];
-        ++tokens_;
-    }
+    void count(std::int32_t value) { ++counts_[static_cast<std::size_t>(value)]; }
 
     void grow()
     {
@@ -634,10 +720,9 @@ private:
     std::vector<Slot> slots_;
     std::size_t mask_;                  // slots_.size() - 1 (a power of two less one)
     std::size_t distinct_ = 0;          // the distinct tokens met, counted or refused
-    QString chars_;                     // the characters of every distinct token, one after another
+    std::vector<char16_t> tail_;        // the units past the eighth of every distinct token, one after another
     QStringList words_;                 // the counted words in first-counted order
-    std::vector<std::int64_t> counts_;  // counts_[i] belongs to words_[i]
-    std::int64_t tokens_ = 0;
+    std::vector<std::int64_t> counts_ = {0}; // the refused tokens', then counts_[i + 1] belongs to words_[i]
 };
 
 // The words of the speaker's most recent main line, for derived "-Y"
@@ -876,7 +961,7 @@ inline bool goes_whole(QStringView token)
     // either would be mispredicted often. The middle unit is read even when
     // the size does not fit: the token is not empty.
     const bool odd_first = first < 64 ? ((odd_firsts >> first) & 1) != 0 : (first == 0x2021) | (first == 0x201E);
-    const bool item_shape = ((size | 2) == 7) & (token[(size - 1) / 2] == u'|');
+    const bool item_shape = ((size | 2) == 7) & (token[static_cast<std::size_t>(size - 1) / 2] == u'|');
     if (!(odd_first | item_shape))
         return false;
     switch (first) {
@@ -1066,18 +1151,24 @@ private:
     // text. When every step after the label stays inside the tokens of
     // the text, one pass over it cleans and counts, token by token;
     // otherwise the steps run one after another and the pieces are counted
-    // after them.
+    // after them. Counting words, the pass counts a word seen before as
+    // soon as it has it, and takes those counts back when it gives up.
     QStringView count_line(QStringView line)
     {
         index_ = 0;
         if (label_plain_) {
             qsizetype end = 0;
-            if (clean_in_one_pass(line, end)) {
+            seen_count_ = 0;
+            const bool passed = clean_in_one_pass(line, end);
+            if (!passed)
+                for (qsizetype k = 0; k < seen_count_; ++k)
+                    map_.uncount(seen_[static_cast<std::size_t>(k)]);
+            if (passed) {
                 for (qsizetype k = 0; k < pending_count_; ++k) {
                     const Pending &p = pending_[static_cast<std::size_t>(k)];
                     const QStringView text = QStringView(cleaned_).sliced(p.begin, p.end - p.begin);
                     switch (p.kind) {
-                    case Pending::Word: map_.add(text, p.hash, true); break;
+                    case Pending::Word: map_.add(text, p.key); break;
                     case Pending::Item: count_item(text); break;
                     case Pending::Piece: count_piece(text); break;
                     }
@@ -1093,36 +1184,63 @@ private:
     }
 
     // What the one pass leaves to count once it has gone through the line:
-    // a word (the one token of its piece, hashed already), a %mor item (the
-    // one token of its piece, at the end of its physical line's part of
-    // it), or a piece.
+    // a word not seen before (the one token of its piece, keyed already;
+    // new words go into the map in the line's order), a %mor item (the one
+    // token of its piece, at the end of its physical line's part of it), or
+    // a piece.
     struct Pending {
         enum Kind { Word, Item, Piece };
         qsizetype begin = 0;
         qsizetype end = 0;
-        std::uint32_t hash = 0;
+        Key key = {};
         Kind kind = Piece;
     };
 
     // The cleaning of a counted line (which starts with the label) in one
     // pass over it into cleaned_, each step at its place as the pass meets
     // what it cuts: the first step's runs; a special-form marker up to
-    // white space; a time mark; a code in brackets, when no "(" stands in
-    // the line (a pause comes before the codes and may hold what a code's
-    // removal would join); every later step stays inside a token (a run of
+    // white space; a time mark; a code in brackets, unless its removal may
+    // join a pause (which goes before the codes) from what stands on both
+    // sides of it; every later step stays inside a token (a run of
     // characters other than white space) and cleans it by itself
     // (clean_token), and a token of plain characters is only copied. The
-    // words, hashed as they are found, and the pieces go into pending_, and
-    // `end` is the end of the text left. Returns false, having counted
-    // nothing, at what may make the steps' order matter across white
-    // space: a "_", a second label, a cut that reaches into another.
+    // words, keyed as they are found, and the pieces go into pending_, and
+    // `end` is the end of the text left. Returns false (the caller takes
+    // back what it counted) at what may make the steps' order matter across
+    // white space: a "_", a second label, a cut that reaches into another.
     bool clean_in_one_pass(QStringView line, qsizetype &end)
+    {
+#if defined(TOLVI_FREQ_SSSE3)
+        if (has_ssse3)
+            return clean_in_one_pass_ssse3(line, end);
+#endif
+#if defined(__SSE2__)
+        return clean_in_one_pass_with(line, end, PlainRuns(main_line_));
+#else
+        return clean_in_one_pass_with(line, end, nullptr);
+#endif
+    }
+
+#if defined(TOLVI_FREQ_SSSE3)
+    [[gnu::target("ssse3")]] bool clean_in_one_pass_ssse3(QStringView line, qsizetype &end)
+    {
+        return clean_in_one_pass_with(line, end, PlainRunsByTable(main_line_));
+    }
+#endif
+
+    // The pass, with the plain runs it copies eight units at a time (or
+    // none); inlined into each kind of runs' caller, whose instructions it
+    // may then use.
+    template <class Runs>
+    [[gnu::always_inline]] bool clean_in_one_pass_with(QStringView line, qsizetype &end,
+                                                       [[maybe_unused]] const Runs &runs)
     {
         const QChar *const src = line.data();
         const qsizetype n = line.size();
         const qsizetype head = label_.size();
+        const bool words = !on_mor_;
         // The pass only takes characters away; `room` more after the line
-        // let the hash of the last token read its groups whole. The text
+        // let the key of the last token read its groups whole. The text
         // only grows, filled with zeros, so every unit is set.
         if (cleaned_.size() < n + room)
             cleaned_.resize(n + room, QChar(0));
@@ -1132,13 +1250,11 @@ private:
         // whole.
         const unsigned stops = TakenOut | (main_line ? HasColon : 0u);
         const unsigned rare = HasTimeMark | HasUnderscore | HasLabelStart | HasBracket | HasAt | HasParen;
-#if defined(__SSE2__)
-        // ":" is plain on %mor lines only; on main lines "=" stands in for it.
-        const __m128i colon = _mm_set1_epi16(main_line ? '=' : ':');
-#endif
         // Room for every piece the line may hold, kept from line to line.
-        if (pending_.size() < static_cast<std::size_t>(n / 2 + 1))
+        if (pending_.size() < static_cast<std::size_t>(n / 2 + 1)) {
             pending_.resize(static_cast<std::size_t>(n / 2 + 1));
+            seen_.resize(static_cast<std::size_t>(n / 2 + 1));
+        }
         pending_count_ = 0;
 
         qsizetype kept = head;
@@ -1147,8 +1263,6 @@ private:
         qsizetype blank = -1;         // the first blank of that white space; -1: none
         qsizetype after_blank = head; // where its last blank ends
         Piece piece{head};
-        bool paren = false;           // a "(" was met
-        bool bracket_cut = false;     // a code in brackets was cut out
         bool no_close = false;        // no "]" follows: no code in brackets is left
         qsizetype i = head;
         while (i < n) {
@@ -1180,7 +1294,7 @@ private:
             // A token begins; a blank before it ends the piece before it.
             if (blank >= 0) {
                 end_piece(piece, blank);
-                piece = Piece{after_blank};
+                piece.start(after_blank);
             }
             started = true;
             gap = -1;
@@ -1190,21 +1304,44 @@ private:
             // have it begin in the loop above.
             for (;;) {
                 const qsizetype begin = kept;
+                if constexpr (!std::is_null_pointer_v<Runs>) {
+                    // Most words: up to seven plain characters, then a blank
+                    // and the next token, and seen before. Such a word is
+                    // its piece (none of its characters is white space or
+                    // one that a step looks at), so it is counted here and
+                    // the pass goes on with the next token; so is such a
+                    // token that goes whole (a comma, an event). Any other
+                    // token is copied again below.
+                    if (words && piece.tokens == 0 && n - i >= 8) {
+                        const qsizetype run = runs.copy(src + i, out + kept);
+                        if (run > 0 && run < 8 && i + run + 1 < n && src[i + run] == u' '
+                            && !(class_of(src[i + run + 1].unicode()) & (Space | Terminator))) {
+                            const qsizetype left = take_plain_word(out + kept, run);
+                            if (left >= 0) {
+                                out[kept + left] = QChar(u' ');
+                                kept += left + 1;
+                                i += run + 1;
+                                piece.start(kept);
+                                continue;
+                            }
+                        }
+                    }
+                }
                 bool ruled = false; // the token holds a character that the token rules take out
                 for (;;) {
                     // Plain characters, and those that only the token rules
                     // look at, are copied.
                     unsigned tcls = 0;
                     while (i < n) {
-#if defined(__SSE2__)
-                        if (n - i >= 8) {
-                            const unsigned run = copy_plain_run(src + i, out + kept, colon);
-                            i += run;
-                            kept += run;
-                            if (run == 8)
-                                continue;
+                        if constexpr (!std::is_null_pointer_v<Runs>) {
+                            if (n - i >= 8) {
+                                const unsigned run = runs.copy(src + i, out + kept);
+                                i += run;
+                                kept += run;
+                                if (run == 8)
+                                    continue;
+                            }
                         }
-#endif
                         const char16_t t = src[i].unicode();
                         tcls = class_of(t);
                         if (tcls & (Space | rare | stops))
@@ -1245,19 +1382,14 @@ private:
                     }
                     if ((tcls & HasBracket) && !no_close) {
                         const qsizetype close = bracket_close(line, i);
-                        if (close == across || (close >= 0 && paren))
+                        const QChar before = kept > head ? out[kept - 1] : QChar();
+                        if (close == across || (close >= 0 && may_join_pause(line, close, before)))
                             return false;
                         if (close >= 0) {
-                            bracket_cut = true;
                             i = close + 1;
                             continue;
                         }
                         no_close = true;
-                    }
-                    if (tcls & HasParen) {
-                        if (bracket_cut)
-                            return false;
-                        paren = true;
                     }
                     ruled = ruled || (tcls & stops);
                     out[kept++] = src[i++];
@@ -1270,13 +1402,13 @@ private:
                     ++piece.tokens;
                     piece.token_begin = begin;
                     piece.token_end = kept;
-                    piece.hash = hash_with_room(out + begin, kept - begin);
+                    piece.key = key_with_room(out + begin, kept - begin);
                 }
                 if (i + 1 < n && src[i] == u' ' && !(class_of(src[i + 1].unicode()) & (Space | Terminator))) {
                     end_piece(piece, kept);
                     out[kept++] = QChar(u' ');
                     ++i;
-                    piece = Piece{kept};
+                    piece.start(kept);
                     continue;
                 }
                 break;
@@ -1288,6 +1420,22 @@ private:
     }
 
     static constexpr qsizetype across = -2;
+
+    // Whether cutting out the code in brackets that `close` closes may put
+    // together a pause "([.:0-9]+)" that the text did not hold, `before`
+    // being what the cleaned text holds before the code: it would hold that
+    // unit and the one after the code, so one must be "(" or a pause
+    // character and the other a pause character or ")". After the code, a
+    // unit that a step before the pauses takes away (with what follows it,
+    // perhaps) counts as one that may.
+    static bool may_join_pause(QStringView line, qsizetype close, QChar before)
+    {
+        if (!(before == u'(' || is_pause_character(before)) || close + 1 >= line.size())
+            return false;
+        const QChar after = line[close + 1];
+        return is_pause_character(after) || after == u')' || after == QChar(0x15) || after == u'@'
+            || after == u'*' || after == u'%' || after == u'_';
+    }
 
     // The end of the special-form marker whose "@" is at `at`: the white
     // space after it or the end of the line; `across` when the label stands
@@ -1353,33 +1501,70 @@ private:
     }
 
     // A piece of the cleaned text, as the pass finds it: where it begins,
-    // how many tokens it holds, and the last of them with its hash.
+    // how many tokens it holds, and the last of them with its key.
     struct Piece {
         qsizetype begin = 0;
         int tokens = 0;
         qsizetype token_begin = 0;
         qsizetype token_end = 0;
-        std::uint32_t hash = 0;
+        Key key = {};
+
+        // A new piece from `at`; its last token is set when it has one.
+        void start(qsizetype at)
+        {
+            begin = at;
+            tokens = 0;
+        }
     };
 
-    void end_piece(const Piece &p, qsizetype end)
+    // The token of `size` plain characters at `word` in the pass's buffer,
+    // when it is its piece: 0 when it goes whole, `size` when it is a word
+    // seen before (which is counted), -1 for a new word, which the pass
+    // leaves for the end of the line.
+    Q_ALWAYS_INLINE qsizetype take_plain_word(const QChar *word, qsizetype size)
+    {
+        const QStringView text(word, size);
+        if (goes_whole(text))
+            return 0;
+        const std::int32_t value = map_.count_if_seen(text, key_with_room(word, size));
+        if (value == CountMap::absent)
+            return -1;
+        seen_[static_cast<std::size_t>(seen_count_++)] = value;
+        return size;
+    }
+
+    // Counts a word seen before at once, in line: that is what most pieces
+    // are; anything else waits in pending_.
+    Q_ALWAYS_INLINE void end_piece(const Piece &p, qsizetype end)
     {
         // The piece trimmed is its one token, when it holds one; a piece
         // whose tokens all went holds nothing to count.
         if (p.tokens == 0)
             return;
+        if (p.tokens == 1 && !on_mor_) {
+            const QStringView word(cleaned_.constData() + p.token_begin, p.token_end - p.token_begin);
+            const std::int32_t value = map_.count_if_seen(word, p.key);
+            if (value != CountMap::absent) {
+                seen_[static_cast<std::size_t>(seen_count_++)] = value;
+                return;
+            }
+        }
+        defer_piece(p, end);
+    }
+
+    Q_NEVER_INLINE void defer_piece(const Piece &p, qsizetype end)
+    {
         Pending &next = pending_[static_cast<std::size_t>(pending_count_++)];
         if (p.tokens > 1) {
-            next = Pending{p.begin, end, 0, Pending::Piece};
+            next = Pending{p.begin, end, {}, Pending::Piece};
         } else if (!on_mor_) {
-            next = Pending{p.token_begin, p.token_end, p.hash, Pending::Word};
-            map_.prefetch(p.hash);
+            next = Pending{p.token_begin, p.token_end, p.key, Pending::Word};
         } else if (p.begin == p.token_begin && (p.token_end == end || cleaned_.at(p.token_end) == u'\n')) {
             // The clitic split looks at the piece's first physical line:
             // here that is the token.
-            next = Pending{p.token_begin, p.token_end, 0, Pending::Item};
+            next = Pending{p.token_begin, p.token_end, {}, Pending::Item};
         } else {
-            next = Pending{p.begin, end, 0, Pending::Piece};
+            next = Pending{p.begin, end, {}, Pending::Piece};
         }
     }
 
@@ -1409,7 +1594,7 @@ private:
         if (lemmas_)
             count_lemma(token, index_, true);
         else
-            map_.add(token, hash_with_room(token.data(), token.size()), true);
+            map_.add(token, key_with_room(token.data(), token.size()));
     }
 
     void count_pieces(QStringView text)
@@ -1526,7 +1711,7 @@ private:
                 if (lemma_text.isEmpty())
                     return;
                 if (with_room)
-                    map_.add(lemma_text, hash_with_room(lemma_text.data(), lemma_text.size()), true);
+                    map_.add(lemma_text, key_with_room(lemma_text.data(), lemma_text.size()));
                 else
                     map_.add(lemma_text);
                 return;
@@ -1569,6 +1754,8 @@ private:
     QString cleaned_;
     std::vector<Pending> pending_; // what the one pass over a line leaves to count
     qsizetype pending_count_ = 0;
+    std::vector<std::int32_t> seen_; // what the pass counted of the line as it went
+    qsizetype seen_count_ = 0;
     QString spare_;
     QString form_;
     QString lemma_spare_;

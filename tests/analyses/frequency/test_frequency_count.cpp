@@ -114,6 +114,9 @@ void FrequencyCountTest::counts_a_transcript_data()
         << "*CHI:\tword \x15" " more\n" << Mode::Words << chi << QStringList{"word=1", "more=1"};
     QTest::newRow("a time mark without its marks cuts its line")
         << "*CHI:\tup 100_200 down\n" << Mode::Words << chi << QStringList{"up=1"};
+    QTest::newRow("words seen before, then a time mark without its marks: each counted once")
+        << "*CHI:\tup xxx down .\n*CHI:\tnew up xxx down 100_200 more\n" << Mode::Words << chi
+        << QStringList{"up=2", "down=2", "new=1"};
     QTest::newRow("the terminator cuts what follows it")
         << "*CHI:\tgo ! now\n" << Mode::Words << chi << QStringList{"go=1"};
     QTest::newRow("a pause inside a word joins it, one before a plus makes a plus token")
@@ -127,6 +130,12 @@ void FrequencyCountTest::counts_a_transcript_data()
         << QStringList{"dog=1", "cat\tbird=1"};
     QTest::newRow("pauses go before codes in brackets")
         << "*CHI:\t(1[x]2) go .\n" << Mode::Words << chi << QStringList{"12=1", "go=1"};
+    QTest::newRow("codes in brackets beside pauses and pause characters")
+        << "*CHI:\tab1[x]c (2) (.)[x]d 4[x](5) .\n" << Mode::Words << chi << QStringList{"ab1c=1", "d=1", "4=1"};
+    QTest::newRow("codes in brackets between the parts of a pause")
+        << "*CHI:\t(1[x][y].) go .\n" << Mode::Words << chi << QStringList{"1=1", "go=1"};
+    QTest::newRow("a time mark between a code in brackets and the rest of a pause")
+        << "*CHI:\t(3[x]\x15" "t\x15" ".) go .\n" << Mode::Words << chi << QStringList{"3=1", "go=1"};
     QTest::newRow("a terminator inside a code in brackets cuts it open")
         << "*CHI:\tgo [= a . b] now\n" << Mode::Words << chi << QStringList{"go=1", "==1", "a=1"};
     QTest::newRow("a marker takes what follows it up to white space, brackets too")

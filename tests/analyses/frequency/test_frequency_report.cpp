@@ -162,6 +162,15 @@ void FrequencyReportTest::orders_data()
     QTest::newRow("code points above U+FFFF after U+FFFD")
         << QStringList{"\U0001F600", "\uFFFD"} << QList<std::int64_t>{1, 1} << Order::ByFrequency
         << QStringList{"\uFFFD: 1", "\U0001F600: 1"};
+    QTest::newRow("by frequency: the same after the fourth unit")
+        << QStringList{"aaaa\U0001F600", "aaaa\uFFFD", "aaaa", "aaaa\uE000"} << QList<std::int64_t>{1, 1, 1, 1}
+        << Order::ByFrequency << QStringList{"aaaa: 1", "aaaa\uE000: 1", "aaaa\uFFFD: 1", "aaaa\U0001F600: 1"};
+    QTest::newRow("alphabetically: forms alike in their first four units")
+        << QStringList{"abcdz", "ABCDe", "abcd", "abCDe", "abc"} << QList<std::int64_t>{1, 1, 1, 1, 1}
+        << Order::Alphabetically << QStringList{"abc: 1", "abcd: 1", "ABCDe: 1", "abCDe: 1", "abcdz: 1"};
+    QTest::newRow("by frequency: counts of many digits in full")
+        << QStringList{"x", "y", "z"} << QList<std::int64_t>{10, 1234567890123, 9} << Order::ByFrequency
+        << QStringList{"y: 1234567890123", "x: 10", "z: 9"};
 }
 
 void FrequencyReportTest::orders()
@@ -174,8 +183,13 @@ void FrequencyReportTest::orders()
     frequency::Options o;
     o.order = order;
     o.top = 0;
-    QStringList console = frequency::report(QStringLiteral("in"), counts(words, n), o).console;
-    QCOMPARE(console.mid(1, lines.size()), lines);
+    const frequency::Block block = frequency::report(QStringLiteral("in"), counts(words, n), o);
+    QCOMPARE(block.console.mid(1, lines.size()), lines);
+    // The file has the same lines with ", " in place of ": ".
+    QStringList file_lines = block.file.split(u'\n').mid(1, lines.size());
+    QStringList expected = lines;
+    expected.replaceInStrings(QStringLiteral(": "), QStringLiteral(", "));
+    QCOMPARE(file_lines, expected);
 }
 
 QTEST_APPLESS_MAIN(FrequencyReportTest)
