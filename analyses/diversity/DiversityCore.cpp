@@ -964,28 +964,38 @@ Sampler::Sampler(const QStringList &tokens)
 {
     QHash<QString, int> numbers;
     numbers.reserve(tokens.size());
-    positions_.reserve(static_cast<std::size_t>(tokens.size()));
+    slots_.reserve(static_cast<std::size_t>(tokens.size()));
     for (const QString &t : tokens) {
         const auto it = numbers.constFind(t);
         const int type = it != numbers.cend() ? it.value() : static_cast<int>(numbers.size());
         if (it == numbers.cend())
             numbers.insert(t, type);
-        positions_.push_back({type, 0});
+        slots_.push_back({static_cast<std::uint32_t>(type), 0});
     }
-    seen_.assign(static_cast<std::size_t>(numbers.size()), 0);
+    number_types(numbers.size());
 }
 
 Sampler::Sampler(const std::vector<int> &types, qsizetype type_count)
 {
-    positions_.reserve(types.size());
+    slots_.reserve(types.size() + static_cast<std::size_t>(type_count));
     for (const int type : types)
-        positions_.push_back({type, 0});
-    seen_.assign(static_cast<std::size_t>(type_count), 0);
+        slots_.push_back({static_cast<std::uint32_t>(type), 0});
+    number_types(type_count);
+}
+
+// The positions' type numbers made slot numbers, and the types' slots
+// added after the positions.
+void Sampler::number_types(qsizetype type_count)
+{
+    size_ = static_cast<qsizetype>(slots_.size());
+    for (Slot &slot : slots_)
+        slot.type += static_cast<std::uint32_t>(size_);
+    slots_.resize(slots_.size() + static_cast<std::size_t>(type_count), Slot{0, 0});
 }
 
 QList<double> Sampler::calc_t(int num, RandomSource &random)
 {
-    if (num < 1 || static_cast<std::uint64_t>(num) > positions_.size())
+    if (num < 1 || num > size_)
         throw std::invalid_argument("Cannot generate more unique numbers than available in the range.");
     // The application's own source is called directly, not through the
     // interface: a run draws some 200,000 numbers per input.
@@ -1016,7 +1026,7 @@ void floyd_draws(GeneratorSource &random, std::uint64_t first, std::uint64_t end
 template <class Source>
 QList<double> Sampler::draw(int num, Source &random)
 {
-    const std::uint64_t n = positions_.size();
+    const auto n = static_cast<std::uint64_t>(size_);
     const auto k = static_cast<std::size_t>(num);
     QList<double> ratios(samples_per_size);
     double *const ratio = ratios.data(); // written in place: no append's checks
@@ -1030,28 +1040,28 @@ QList<double> Sampler::draw(int num, Source &random)
     // Each step's slot holds the draw of the sample under way until it is
     // looked up, then the draw of the next. Plain pointers and a local
     // stamp: the stores of the lookups are then known not to touch them.
-    Position *const positions = positions_.data();
-    unsigned *const seen = seen_.data();
+    Slot *const positions = slots_.data();
     std::uint64_t *const pending = drawn_.data();
     const std::uint64_t first = n - static_cast<std::uint64_t>(num);
     floyd_draws(random, first, n, [pending, first](std::uint64_t j, std::uint64_t t) { pending[j - first] = t; });
     for (int s = 0; s < samples_per_size; ++s) {
         if (++sample_ == 0) { // the stamps wrapped: start them afresh
-            std::fill(seen_.begin(), seen_.end(), 0u);
-            for (Position &p : positions_)
-                p.drawn = 0;
+            for (Slot &slot : slots_)
+                slot.drawn = 0;
             sample_ = 1;
         }
         const unsigned stamp = sample_;
         int distinct = 0;
         // Position t drawn at step j: t, or j when t is taken already (no
         // branch, so that several lookups can be under way at once).
-        auto take = [positions, seen, stamp, &distinct](std::uint64_t j, std::uint64_t t) {
-            Position *p = &positions[t];
+        auto take = [positions, stamp, &distinct](std::uint64_t j, std::uint64_t t) {
+            Slot *p = &positions[t];
             p = p->drawn == stamp ? &positions[j] : p;
             p->drawn = stamp;
-            unsigned &type_seen = seen[static_cast<std::size_t>(p->type)];
-            distinct += static_cast<int>(type_seen != stamp);
+            unsigned &type_seen = positions[p->type].drawn;
+            // No stamp is ever above the sample's: below it means not yet
+            // counted (a compare and an add with carry).
+            distinct += static_cast<int>(type_seen < stamp);
             type_seen = stamp;
         };
         if (s + 1 < samples_per_size) {

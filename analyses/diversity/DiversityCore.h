@@ -138,8 +138,8 @@ public:
     // Tokens already numbered: each a type number below `type_count`.
     Sampler(const std::vector<int> &types, qsizetype type_count);
 
-    qsizetype size() const { return static_cast<qsizetype>(positions_.size()); }
-    qsizetype type_count() const { return static_cast<qsizetype>(seen_.size()); }
+    qsizetype size() const { return size_; }
+    qsizetype type_count() const { return static_cast<qsizetype>(slots_.size()) - size_; }
 
     // Ratios of 100 samples of `num` positions each (1 <= num <= size()):
     // distinct texts (exactly equal code point by code point) over num.
@@ -149,12 +149,17 @@ private:
     template <class Source>
     QList<double> draw(int num, Source &random);
 
-    struct Position {
-        int type;
-        unsigned drawn; // the sample that last drew it
+    // A position (the first size() slots): the slot of its type and the
+    // sample that last drew it. A type (the slots after them): the sample
+    // that last counted it, in `drawn`. One array, so that both lookups of
+    // a draw work from one base.
+    struct Slot {
+        std::uint32_t type;
+        unsigned drawn;
     };
-    std::vector<Position> positions_;
-    std::vector<unsigned> seen_; // per type: the sample that last counted it
+    void number_types(qsizetype type_count);
+    std::vector<Slot> slots_;
+    qsizetype size_ = 0;
     std::vector<std::uint64_t> drawn_; // per step: the position drawn for one sample, then for the next
     unsigned sample_ = 0;
 };
