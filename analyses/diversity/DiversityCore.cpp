@@ -905,9 +905,10 @@ GeneratorSource::GeneratorSource(quint32 seed)
     }
 }
 
-GeneratorSource::State GeneratorSource::State::settle(State state, uint128 product, std::uint64_t n,
+GeneratorSource::State GeneratorSource::State::settle(const State &now, uint128 product, std::uint64_t n,
                                                       std::uint64_t &value)
 {
+    State state = now;
     const std::uint64_t threshold = (0 - n) % n;
     while (static_cast<std::uint64_t>(product) < threshold)
         product = uint128(state.next()) * n;

@@ -105,7 +105,8 @@ private:
             const uint128 product = uint128(next()) * n;
             if (static_cast<std::uint64_t>(product) < n) [[unlikely]] {
                 std::uint64_t value;
-                *this = settle(*this, product, n, value);
+                const State now = *this;
+                *this = settle(now, product, n, value);
                 return value;
             }
             return static_cast<std::uint64_t>(product >> 64);
@@ -117,8 +118,10 @@ private:
         // The rare end of below: the product's low half may favour some
         // results; draws again while it does, into `value`, and returns
         // the state after. Out of line and on copies, so that the common
-        // path keeps the state in registers.
-        [[gnu::noinline]] static State settle(State state, uint128 product, std::uint64_t n, std::uint64_t &value);
+        // path keeps the state in registers (and, the copy passed by
+        // reference, its caller's stack pointer fixed).
+        [[gnu::noinline]] static State settle(const State &now, uint128 product, std::uint64_t n,
+                                              std::uint64_t &value);
     };
 
     State state_;
