@@ -326,48 +326,71 @@ QString remove_label(QStringView text, QStringView label)
     return out;
 }
 
-// Where the first `a` or `b` at or after `from` stands, the size of the
-// text when none does: eight characters at a time where the processor
-// allows.
-qsizetype find_either(QStringView text, qsizetype from, char16_t a, char16_t b)
+// Calls each(i) for every i, left to right, where the text holds `a`, `b`
+// or `c`: eight characters at a time where the processor allows, the last
+// few among zeros (which are none of the three) so that no loop runs over
+// them one by one.
+template <class Each>
+void for_each_of(QStringView text, char16_t a, char16_t b, char16_t c, Each &&each)
 {
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
-    qsizetype i = from;
+    qsizetype i = 0;
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi16(static_cast<short>(a));
     const __m128i vb = _mm_set1_epi16(static_cast<short>(b));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
-        if (mask != 0)
-            return i + std::countr_zero(static_cast<unsigned>(mask)) / 2;
+    const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
+    // Two bits per character; each hit is the lower of its pair.
+    auto hits = [&](const char16_t *q, qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)), _mm_cmpeq_epi16(v, vc))));
+        mask &= 0x5555u;
+        while (mask != 0) {
+            each(at + std::countr_zero(mask) / 2);
+            mask &= mask - 1;
+        }
+    };
+    for (; i + 8 <= n; i += 8)
+        hits(p + i, i);
+    if (i < n) {
+        char16_t rest[8] = {};
+        std::memcpy(rest, p + i, static_cast<std::size_t>(n - i) * sizeof(char16_t));
+        hits(rest, i);
     }
-#endif
+#else
     for (; i < n; ++i)
-        if (p[i] == a || p[i] == b)
-            return i;
-    return n;
+        if (p[i] == a || p[i] == b || p[i] == c)
+            each(i);
+#endif
 }
 
-// `text` holds `first` or `second`.
-bool holds_either(QStringView text, const Prefix &first, const Prefix &second)
+// Which of a retracing ("[/") and a replacement ("[:") stand in a text, one
+// bit each.
+enum : unsigned { HoldsRetracing = 1, HoldsReplacement = 2 };
+
+// The code that the "[" at `at` opens, as a bit of the above.
+inline unsigned code_at(QStringView text, qsizetype at)
 {
-    const char16_t a = first.text().front().unicode();
-    const char16_t b = second.text().front().unicode();
-    for (qsizetype at = find_either(text, 0, a, b); at < text.size(); at = find_either(text, at + 1, a, b)) {
-        const QStringView rest = text.sliced(at);
-        if (first.starts(rest) || second.starts(rest))
-            return true;
-    }
-    return false;
+    if (at + 1 >= text.size())
+        return 0;
+    return text[at + 1] == u'/' ? HoldsRetracing : text[at + 1] == u':' ? HoldsReplacement : 0u;
 }
 
-// A line without every match of "FIRST\s*" and then of "SECOND\s*". Most
-// lines start with one of the labels and hold neither again, which one
-// search for their first characters shows: their rest is a view into the
-// line. Any other line is copied into `hold`, and the view is of that.
-QStringView remove_labels(QStringView line, const Prefix &first, const Prefix &second, QString &hold)
+unsigned codes_in(QStringView text)
+{
+    unsigned codes = 0;
+    for_each_of(text, u'[', u'[', u'[', [&](qsizetype at) { codes |= code_at(text, at); });
+    return codes;
+}
+
+// A line without every match of "FIRST\s*" and then of "SECOND\s*", and
+// the codes of that text (codes_in). Most lines start with one of the
+// labels and hold neither again, which one pass over their rest shows,
+// the same pass that finds their codes: their rest is a view into the line.
+// Any other line is copied into `hold`, and the view is of that.
+QStringView remove_labels(QStringView line, const Prefix &first, const Prefix &second, QString &hold,
+                          unsigned &codes)
 {
     const Prefix *label = first.starts(line) ? &first : second.starts(line) ? &second : nullptr;
     if (label) {
@@ -375,10 +398,23 @@ QStringView remove_labels(QStringView line, const Prefix &first, const Prefix &s
         while (end < line.size() && rules::is_space(line[end]))
             ++end;
         const QStringView rest = line.sliced(end);
-        if (!holds_either(rest, first, second))
+        const char16_t a = first.text().front().unicode();
+        const char16_t b = second.text().front().unicode();
+        bool labelled = false;
+        codes = 0;
+        for_each_of(rest, a, b, u'[', [&](qsizetype at) {
+            if (rest[at] == u'[') {
+                codes |= code_at(rest, at);
+            } else {
+                const QStringView from = rest.sliced(at);
+                labelled = labelled || first.starts(from) || second.starts(from);
+            }
+        });
+        if (!labelled)
             return rest;
     }
     hold = remove_label(remove_label(line, first.text()), second.text());
+    codes = codes_in(hold);
     return hold;
 }
 
@@ -464,19 +500,6 @@ void split_items(QStringView text, std::vector<Item> &items)
 // and its replacement step finds no "[:", so that only the steps after it
 // act. A text where either is not so goes the plain way.
 
-// Which of a retracing ("[/") and a replacement ("[:") stand in the text,
-// one bit each: the "["s found eight characters at a time.
-enum : unsigned { HoldsRetracing = 1, HoldsReplacement = 2 };
-
-unsigned codes_in(QStringView text)
-{
-    unsigned codes = 0;
-    for (qsizetype at = find_either(text, 0, u'[', u'['); at + 1 < text.size();
-         at = find_either(text, at + 1, u'[', u'['))
-        codes |= text[at + 1] == u'/' ? HoldsRetracing : text[at + 1] == u':' ? HoldsReplacement : 0u;
-    return codes;
-}
-
 // Every match of "[^\s]+\s+\[:([^\]]*)\]", left to right, replaced by its
 // group, into `out`. A match starts where a run of characters other than
 // white space starts (from within the run it would be the same, shorter
@@ -527,11 +550,11 @@ void clean_keeping_replacements(QStringView line, unsigned codes, QString &out, 
     chat::normalize_line(line, out, true);
 }
 
-// chat::aligned_main_words, the same words into the same buffers, with
-// the search for codes one quicker pass.
-void align_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words, QString &scratch)
+// chat::aligned_main_words, the same words into the same buffers; `codes`
+// are those of the text (codes_in).
+void align_main_words(QStringView main_text, unsigned codes, QString &buffer, std::vector<QStringView> &words,
+                      QString &scratch)
 {
-    const unsigned codes = codes_in(main_text);
     if (codes & HoldsRetracing) {
         const QString kept = chat::without_retracings(main_text);
         clean_keeping_replacements(kept, codes_in(kept), buffer, scratch);
@@ -770,11 +793,12 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
         }
         const bool counted = in_tier && (words_mode ? main_line : sub_label.starts(line));
         if (counted) {
-            const QStringView text = remove_labels(line, tier_label, sub_label, hold);
+            unsigned codes;
+            const QStringView text = remove_labels(line, tier_label, sub_label, hold, codes);
             if (words_mode)
                 chat::normalize_line(text, cleaned);
             else
-                clean_keeping_replacements(text, codes_in(text), cleaned, scratch);
+                clean_keeping_replacements(text, codes, cleaned, scratch);
             line_types.clear();
             auto take = [&table, &line_types](QStringView w) { line_types.push_back(table.add(w)); };
             if (words_mode) {
@@ -787,8 +811,9 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
             } else {
                 split_items(cleaned, items);
                 if (main_line_pending) {
-                    align_main_words(remove_labels(main_line_text, tier_label, sub_label, hold), main_cleaned,
-                                     main_words, scratch);
+                    unsigned main_codes;
+                    const QStringView main_text = remove_labels(main_line_text, tier_label, sub_label, hold, main_codes);
+                    align_main_words(main_text, main_codes, main_cleaned, main_words, scratch);
                     main_line_pending = false;
                 }
                 const auto count = static_cast<qsizetype>(items.size());

@@ -184,6 +184,12 @@ void TestDiversityCore::words_data()
         << "*CHI:\tgo .\n*MOT:\tno .\n%mor:\tco|no ." << S << QStringList{};
     QTest::newRow("each mor line against the block's main line")
         << "*CHI:\tgo now .\n%mor:\tv|go .\n%mor:\tv|run adv|now ." << S << QStringList{"go ", "run now "};
+    QTest::newRow("words: the label again inside the line") << "*CHI:\tno *CHI: more ." << W
+                                                            << QStringList{"no more "};
+    QTest::newRow("mor label again inside the line, a code at the end of a long main line")
+        << "*CHI:\tgo now and then and then and then [/] and then goed [: went]\n"
+           "%mor:\tv|go adv|now %mor: coord|and adv|then coord|and adv|then v|go&PAST ."
+        << S << QStringList{"go now and then and then go "};
     QTest::newRow("no mor lines") << "*CHI:\tI want it ." << S << QStringList{};
     QTest::newRow("empty input") << "" << W << QStringList{};
 }
