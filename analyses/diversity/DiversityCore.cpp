@@ -466,12 +466,111 @@ inline qsizetype scan_item(const QChar *d, qsizetype from, qsizetype n, Item &it
     return i;
 }
 
+// The classes of a short line's characters as bit masks, bit i for
+// character i: white space (as rules::is_space has it), marks and "|"s.
+struct ShortMasks {
+    std::uint64_t space = 0;
+    std::uint64_t mark = 0;
+    std::uint64_t bar = 0;
+};
+
+// The masks of `text`, eight characters at a time: whole blocks, then the
+// last eight characters (or, in a text of four to seven, the first and the
+// last four) with the ones already done left out, so that no character is
+// looked at alone. False for a text of fewer than 4 or more than 64
+// characters, or one beyond ASCII, which the plain scans take. Splitting a
+// line is then a search for the next set bit, without the branch per
+// character whose outcome (where a piece ends) a processor cannot foresee.
+inline bool short_masks(QStringView text, ShortMasks &masks)
+{
+#if defined(__SSE2__)
+    const qsizetype n = text.size();
+    if (n < 4 || n > 64)
+        return false;
+    const char16_t *const p = text.utf16();
+    const __m128i zero = _mm_setzero_si128();
+    // One bit per character of the eight in v.
+    auto bits = [zero](__m128i v) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(v, zero)));
+    };
+    // The characters of v, which start at `at`, from `from` on.
+    auto add = [&](__m128i v, qsizetype at, qsizetype from) {
+        const unsigned keep = (0xffu << (from - at)) & 0xffu;
+        const __m128i wide = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xff80)));
+        if (~bits(_mm_cmpeq_epi16(wide, zero)) & keep)
+            return false;
+        // " ", or "\t" to "\r" (9 to 13): signed compares, exact on ASCII.
+        const __m128i space = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(8)),
+                                                         _mm_cmplt_epi16(v, _mm_set1_epi16(14))),
+                                           _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')));
+        const __m128i mark = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'-')),
+                                                       _mm_cmpeq_epi16(v, _mm_set1_epi16(u'&'))),
+                                          _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'~')),
+                                                       _mm_cmpeq_epi16(v, _mm_set1_epi16(u'+'))));
+        const __m128i bar = _mm_cmpeq_epi16(v, _mm_set1_epi16(u'|'));
+        const auto shift = static_cast<unsigned>(at);
+        masks.space |= std::uint64_t(bits(space) & keep) << shift;
+        masks.mark |= std::uint64_t(bits(mark) & keep) << shift;
+        masks.bar |= std::uint64_t(bits(bar) & keep) << shift;
+        return true;
+    };
+    auto eight = [p](qsizetype at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at)); };
+    auto four = [p](qsizetype at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + at)); };
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (!add(eight(i), i, i))
+            return false;
+    if (i == n)
+        return true;
+    if (n >= 8)
+        return add(eight(n - 8), n - 8, i);
+    return add(four(0), 0, 0) && add(four(n - 4), n - 4, 4);
+#else
+    Q_UNUSED(text);
+    Q_UNUSED(masks);
+    return false;
+#endif
+}
+
+// Calls each(start, end) for every white-space piece of a text of `n`
+// characters (1 to 64) whose white space is `space`, left to right.
+template <class Each>
+inline void for_each_piece(qsizetype n, std::uint64_t space, Each &&each)
+{
+    const std::uint64_t inside = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+    std::uint64_t left = ~space & inside; // the characters of the pieces still to come
+    while (left != 0) {
+        const int start = std::countr_zero(left);
+        const std::uint64_t after = space & (~std::uint64_t(0) << start);
+        const int end = after != 0 ? std::countr_zero(after) : static_cast<int>(n);
+        left &= after != 0 ? ~(after - 1) : 0;
+        each(start, end);
+    }
+}
+
 // The items of a cleaned %mor line: its white-space pieces (as
 // chat::for_each_token splits it) that are not excluded (chat::is_excluded),
 // each scanned as it is split off, in one pass over the line.
 void split_items(QStringView text, std::vector<Item> &items)
 {
     items.clear();
+    ShortMasks masks;
+    if (short_masks(text, masks)) {
+        for_each_piece(text.size(), masks.space, [&](int start, int end) {
+            Item item;
+            item.text = text.sliced(start, end - start);
+            if (chat::is_excluded(item.text))
+                return;
+            // The item's own characters.
+            const std::uint64_t own = (end == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << end) - 1)
+                & (~std::uint64_t(0) << start);
+            item.marked = (masks.mark & own) != 0;
+            if (masks.bar & own)
+                item.bar = std::countr_zero(masks.bar & own) - start;
+            items.push_back(item);
+        });
+        return;
+    }
     const QChar *const d = text.data();
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -562,10 +661,17 @@ void align_main_words(QStringView main_text, unsigned codes, QString &buffer, st
         clean_keeping_replacements(main_text, codes, buffer, scratch);
     }
     words.clear();
-    chat::for_each_token(buffer, [&words](QStringView w) {
+    auto keep = [&words](QStringView w) {
         if (!chat::is_unintelligible(w) && !(chat::is_excluded(w) && !chat::is_omitted_word(w)))
             words.push_back(w);
-    });
+    };
+    ShortMasks masks;
+    if (short_masks(buffer, masks)) {
+        const QStringView text(buffer);
+        for_each_piece(text.size(), masks.space, [&](int start, int end) { keep(text.sliced(start, end - start)); });
+    } else {
+        chat::for_each_token(buffer, keep);
+    }
 }
 
 // item_tokens, each token passed to `take` as a view that lasts for the
