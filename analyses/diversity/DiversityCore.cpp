@@ -724,9 +724,10 @@ bool append_item_tokens(const Item &scanned, Mode use, const QStringView *main_w
 
 // The tokens of one input as type numbers: each distinct text is kept once,
 // the first time it comes, its characters in one buffer with those of the
-// other types, and found again through a table of its own (open addressing
-// on a hash of the characters, each slot holding the hash too, so that a
-// probe seldom looks at the text).
+// other types, and found again through a table of its own (open addressing,
+// each slot holding the text's size and its ends as two 64-bit words: a
+// text of up to eight characters is compared in a few instructions without
+// a loop, a longer one has only its middle compared character by character).
 class TokenTable {
 public:
     // The type of `token`, a new one when its text is new.
@@ -742,21 +743,21 @@ public:
     // `added` tells whether its text was new.
     int intern(QStringView token, bool &added)
     {
-        const std::uint32_t hash = hash_of(token);
+        const Key key = key_of(token);
         if (4 * (type_count() + 1) > 3 * static_cast<qsizetype>(slots_.size()))
             grow();
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = key.hash() & mask;; at = (at + 1) & mask) {
             Slot &slot = slots_[at];
             if (slot.type < 0) {
                 const int type = static_cast<int>(type_count());
                 chars_.insert(chars_.end(), token.utf16(), token.utf16() + token.size());
                 starts_.push_back(static_cast<qsizetype>(chars_.size()));
-                slot = {hash, type};
+                slot = {key, type};
                 added = true;
                 return type;
             }
-            if (slot.hash == hash && same(text(slot.type), token)) {
+            if (slot.key == key && (key.size <= 8 || same_middle(text(slot.type), token))) {
                 added = false;
                 return slot.type;
             }
@@ -793,34 +794,72 @@ public:
     }
 
 private:
+    // A text's size, its first four characters and its last four (which
+    // overlap in a text of fewer than eight): the whole text for up to
+    // eight characters. Fewer than four are taken two and two (a text of
+    // three as its first two and last two), one alone as itself.
+    struct Key {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        qsizetype size = 0;
+
+        bool operator==(const Key &other) const
+        {
+            // No branch between the parts: most keys that meet are equal.
+            return ((head ^ other.head) | (tail ^ other.tail) | static_cast<std::uint64_t>(size ^ other.size))
+                == 0;
+        }
+
+        std::size_t hash() const
+        {
+            const std::uint64_t h = (head * 0x9e3779b97f4a7c15u) ^ (tail * 0xc2b2ae3d27d4eb4fu)
+                ^ static_cast<std::uint64_t>(size);
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+
+    static Key key_of(QStringView token)
+    {
+        const char16_t *p = token.utf16();
+        Key key;
+        key.size = token.size();
+        if (key.size >= 4) {
+            std::memcpy(&key.head, p, sizeof key.head);
+            std::memcpy(&key.tail, p + key.size - 4, sizeof key.tail);
+        } else if (key.size >= 2) {
+            std::uint32_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, p, sizeof head);
+            std::memcpy(&tail, p + key.size - 2, sizeof tail);
+            key.head = head;
+            key.tail = tail;
+        } else if (key.size == 1) {
+            key.head = p[0];
+        }
+        return key;
+    }
+
     struct Slot {
-        std::uint32_t hash;
+        Key key;
         int type; // -1 for an empty slot
     };
 
-    static std::uint32_t hash_of(QStringView token)
+    // Two texts of the same size over eight characters, whose ends are
+    // equal: the characters between them.
+    static bool same_middle(QStringView a, QStringView b)
     {
-        std::uint32_t h = 2166136261u;
-        for (const QChar c : token)
-            h = (h ^ c.unicode()) * 16777619u;
-        return h ^ (h >> 15);
-    }
-
-    // A plain loop: tokens are short.
-    static bool same(QStringView a, QStringView b)
-    {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+        return std::equal(a.begin() + 4, a.end() - 4, b.begin() + 4);
     }
 
     void grow()
     {
-        std::vector<Slot> old(slots_.empty() ? 256 : 2 * slots_.size(), Slot{0, -1});
+        std::vector<Slot> old(slots_.empty() ? 256 : 2 * slots_.size(), Slot{Key{}, -1});
         old.swap(slots_);
         const std::size_t mask = slots_.size() - 1;
         for (const Slot &slot : old) {
             if (slot.type < 0)
                 continue;
-            std::size_t at = slot.hash & mask;
+            std::size_t at = slot.key.hash() & mask;
             while (slots_[at].type >= 0)
                 at = (at + 1) & mask;
             slots_[at] = slot;

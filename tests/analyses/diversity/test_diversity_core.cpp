@@ -146,6 +146,9 @@ void TestDiversityCore::words_data()
     QTest::newRow("words: trailing off") << "*CHI:\tI want +..." << W << QStringList{"I want "};
     QTest::newRow("words: excluded pieces") << "*CHI:\t&=laughs 0is &-uh -um $x +< ok .\n*CHI:\t0 ." << W
                                             << QStringList{"ok "};
+    QTest::newRow("words: texts alike at their ends, each its own")
+        << "*CHI:\ta ab aba abb abcd abcde abcdXwxyz abcdYwxyz abcdXwxyz abcdefghXwxyz abcdefghYwxyz ab a ." << W
+        << QStringList{"a ab aba abb abcd abcde abcdXwxyz abcdYwxyz abcdXwxyz abcdefghXwxyz abcdefghYwxyz ab a "};
     QTest::newRow("words: other speakers") << "*MOT:\thi .\n*CHI:\tbye ." << W << QStringList{"bye "};
     QTest::newRow("stems") << "*CHI:\tshe's going .\n%mor:\tpro|she~aux|be&3S part|go-PRESP ." << S
                            << QStringList{"she be go "};
