@@ -75,6 +75,8 @@ public:
     void for_each_below(std::uint64_t first, std::uint64_t end, Each &&each)
     {
         State s = state_;
+        // Two draws a round: one loop test for both.
+#pragma GCC unroll 2
         for (std::uint64_t j = first; j != end; ++j)
             each(j, s.below(j + 1));
         state_ = s;
