@@ -241,6 +241,13 @@ void TestDiversityCore::main_words_with_replacements_data()
     QTest::newRow("line break after a terminator") << "go ?\nnow goed [: went] .";
     QTest::newRow("with a retracing") << "<I goed> [/] I goed [: went] .";
     QTest::newRow("with other codes") << "I goed [: went] [* m] [= past] it [?] .";
+    QTest::newRow("retracings of every kind")
+        << "I [//] we [///] they [/-] you [/?] he goed [: went] .";
+    QTest::newRow("retraced word with its codes") << "goed [: went] [* m] [/] went home .";
+    QTest::newRow("nested groups retraced") << "<a <b c> [/] d> [//] e <f> [/] f .";
+    QTest::newRow("group left open by the cut") << "<a b> c> [/] c d .";
+    QTest::newRow("retracing first, unclosed code last") << "[/] a b [/] b [: c";
+    QTest::newRow("a later cut over earlier ones") << "<a [/] a b> [/] a b .";
 }
 
 // In lemma mode an item with a tense marker gives its main word: such items
