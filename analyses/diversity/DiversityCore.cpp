@@ -548,6 +548,16 @@ inline void for_each_piece(qsizetype n, std::uint64_t space, Each &&each)
     }
 }
 
+// A line of 65 to 128 characters: its masks as 128-bit words, made of the
+// masks of its first 64 characters and of the rest.
+__extension__ using Mask128 = unsigned __int128;
+
+inline int lowest_bit(Mask128 bits)
+{
+    const auto low = static_cast<std::uint64_t>(bits);
+    return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<std::uint64_t>(bits >> 64));
+}
+
 // The items of a cleaned %mor line: its white-space pieces (as
 // chat::for_each_token splits it) that are not excluded (chat::is_excluded),
 // each scanned as it is split off, in one pass over the line.
@@ -569,6 +579,34 @@ void split_items(QStringView text, std::vector<Item> &items)
                 item.bar = std::countr_zero(masks.bar & own) - start;
             items.push_back(item);
         });
+        return;
+    }
+    ShortMasks rest;
+    if (text.size() > 64 && text.size() <= 128 && short_masks(text.first(64), masks)
+        && short_masks(text.sliced(64), rest)) {
+        const qsizetype n = text.size();
+        auto join = [](std::uint64_t low, std::uint64_t high) { return Mask128(low) | Mask128(high) << 64; };
+        const Mask128 space = join(masks.space, rest.space);
+        const Mask128 marks = join(masks.mark, rest.mark);
+        const Mask128 bars = join(masks.bar, rest.bar);
+        const Mask128 inside = n == 128 ? ~Mask128(0) : (Mask128(1) << n) - 1;
+        Mask128 left = ~space & inside; // the characters of the items still to come
+        while (left != 0) {
+            const int start = lowest_bit(left);
+            const Mask128 from_start = ~Mask128(0) << start;
+            const Mask128 after = space & from_start;
+            const int end = after != 0 ? lowest_bit(after) : static_cast<int>(n);
+            const Mask128 own = from_start & (after != 0 ? after - 1 : inside);
+            left &= ~own;
+            Item item;
+            item.text = text.sliced(start, end - start);
+            if (chat::is_excluded(item.text))
+                continue;
+            item.marked = (marks & own) != 0;
+            if ((bars & own) != 0)
+                item.bar = lowest_bit(bars & own) - start;
+            items.push_back(item);
+        }
         return;
     }
     const QChar *const d = text.data();

@@ -276,7 +276,7 @@ void TestDiversityCore::items_at_any_length_data()
 {
     QTest::addColumn<QString>("mor");
     const QString pieces[] = {"n|dog-PL", "v|go", "x", "pro|it~cop|be&3S", "adv|now\t", "|a", "n|+n|birth+n|day"};
-    for (int length : {4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 33, 63, 64, 65, 90}) {
+    for (int length : {4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 33, 63, 64, 65, 66, 67, 68, 90, 127, 128, 129, 200}) {
         for (int shift = 0; shift < 3; ++shift) {
             QString text;
             for (int k = shift; text.size() < length; ++k)
