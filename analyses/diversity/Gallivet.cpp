@@ -518,29 +518,34 @@ double Gallivet::golden_section_search(double a, double b, double tol, int max_i
     // again, in its turn, if the search gets there.
     constexpr int ahead_count = 6;
     const std::size_t sizes = data.size();
+    // The table's sizes and ratios in arrays, read many times below without
+    // a step through the table's tree each time.
+    std::vector<Ratios> rows;
+    std::vector<double> row_sizes;
+    rows.reserve(sizes);
+    row_sizes.reserve(sizes);
+    for (const auto &[N, ratios] : data) {
+        rows.push_back({ratios.data(), ratios.size()});
+        row_sizes.push_back(N);
+    }
     std::vector<double> models((1 + ahead_count) * sizes);
-    auto models_at = [this, &models](double D, std::size_t slot) {
-        double *out = models.data() + slot * data.size();
-        for (const auto &[N, ratios] : data)
-            *out++ = ratios.empty() ? 0.0 : model(D, N);
+    auto models_at = [&rows, &row_sizes, &models, sizes](double D, std::size_t slot) {
+        double *out = models.data() + slot * sizes;
+        for (std::size_t k = 0; k < sizes; ++k)
+            out[k] = rows[k].size == 0 ? 0.0 : model(D, row_sizes[k]);
     };
-    auto error_at = [this, &models, &models_at](double D) {
+    auto error_at = [&rows, &models, &models_at, sizes](double D) {
         models_at(D, 0);
         double error = 0.0;
-        std::size_t k = 0;
-        for (const auto &entry : data) {
-            const double m = models[k++];
-            for (const double T : entry.second) {
+        for (std::size_t k = 0; k < sizes; ++k) {
+            const double m = models[k];
+            for (const double T : std::span(rows[k].data, rows[k].size)) {
                 const double r = T - m;
                 error += r * r;
             }
         }
         return error;
     };
-    std::vector<Ratios> rows;
-    rows.reserve(sizes);
-    for (const auto &entry : data)
-        rows.push_back({entry.second.data(), entry.second.size()});
     Bracket bracket{a, b, b - (b - a) / gr, a + (b - a) / gr};
     double fc = 0.0;
     double fd = 0.0;
