@@ -326,48 +326,71 @@ QString remove_label(QStringView text, QStringView label)
     return out;
 }
 
-// Where the first `a` or `b` at or after `from` stands, the size of the
-// text when none does: eight characters at a time where the processor
-// allows.
-qsizetype find_either(QStringView text, qsizetype from, char16_t a, char16_t b)
+// Calls each(i) for every i, left to right, where the text holds `a`, `b`
+// or `c`: eight characters at a time where the processor allows, the last
+// few among zeros (which are none of the three) so that no loop runs over
+// them one by one.
+template <class Each>
+void for_each_of(QStringView text, char16_t a, char16_t b, char16_t c, Each &&each)
 {
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
-    qsizetype i = from;
+    qsizetype i = 0;
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi16(static_cast<short>(a));
     const __m128i vb = _mm_set1_epi16(static_cast<short>(b));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)));
-        if (mask != 0)
-            return i + std::countr_zero(static_cast<unsigned>(mask)) / 2;
+    const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
+    // Two bits per character; each hit is the lower of its pair.
+    auto hits = [&](const char16_t *q, qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)), _mm_cmpeq_epi16(v, vc))));
+        mask &= 0x5555u;
+        while (mask != 0) {
+            each(at + std::countr_zero(mask) / 2);
+            mask &= mask - 1;
+        }
+    };
+    for (; i + 8 <= n; i += 8)
+        hits(p + i, i);
+    if (i < n) {
+        char16_t rest[8] = {};
+        std::memcpy(rest, p + i, static_cast<std::size_t>(n - i) * sizeof(char16_t));
+        hits(rest, i);
     }
-#endif
+#else
     for (; i < n; ++i)
-        if (p[i] == a || p[i] == b)
-            return i;
-    return n;
+        if (p[i] == a || p[i] == b || p[i] == c)
+            each(i);
+#endif
 }
 
-// `text` holds `first` or `second`.
-bool holds_either(QStringView text, const Prefix &first, const Prefix &second)
+// Which of a retracing ("[/") and a replacement ("[:") stand in a text, one
+// bit each.
+enum : unsigned { HoldsRetracing = 1, HoldsReplacement = 2 };
+
+// The code that the "[" at `at` opens, as a bit of the above.
+inline unsigned code_at(QStringView text, qsizetype at)
 {
-    const char16_t a = first.text().front().unicode();
-    const char16_t b = second.text().front().unicode();
-    for (qsizetype at = find_either(text, 0, a, b); at < text.size(); at = find_either(text, at + 1, a, b)) {
-        const QStringView rest = text.sliced(at);
-        if (first.starts(rest) || second.starts(rest))
-            return true;
-    }
-    return false;
+    if (at + 1 >= text.size())
+        return 0;
+    return text[at + 1] == u'/' ? HoldsRetracing : text[at + 1] == u':' ? HoldsReplacement : 0u;
 }
 
-// A line without every match of "FIRST\s*" and then of "SECOND\s*". Most
-// lines start with one of the labels and hold neither again, which one
-// search for their first characters shows: their rest is a view into the
-// line. Any other line is copied into `hold`, and the view is of that.
-QStringView remove_labels(QStringView line, const Prefix &first, const Prefix &second, QString &hold)
+unsigned codes_in(QStringView text)
+{
+    unsigned codes = 0;
+    for_each_of(text, u'[', u'[', u'[', [&](qsizetype at) { codes |= code_at(text, at); });
+    return codes;
+}
+
+// A line without every match of "FIRST\s*" and then of "SECOND\s*", and
+// the codes of that text (codes_in). Most lines start with one of the
+// labels and hold neither again, which one pass over their rest shows,
+// the same pass that finds their codes: their rest is a view into the line.
+// Any other line is copied into `hold`, and the view is of that.
+QStringView remove_labels(QStringView line, const Prefix &first, const Prefix &second, QString &hold,
+                          unsigned &codes)
 {
     const Prefix *label = first.starts(line) ? &first : second.starts(line) ? &second : nullptr;
     if (label) {
@@ -375,10 +398,23 @@ QStringView remove_labels(QStringView line, const Prefix &first, const Prefix &s
         while (end < line.size() && rules::is_space(line[end]))
             ++end;
         const QStringView rest = line.sliced(end);
-        if (!holds_either(rest, first, second))
+        const char16_t a = first.text().front().unicode();
+        const char16_t b = second.text().front().unicode();
+        bool labelled = false;
+        codes = 0;
+        for_each_of(rest, a, b, u'[', [&](qsizetype at) {
+            if (rest[at] == u'[') {
+                codes |= code_at(rest, at);
+            } else {
+                const QStringView from = rest.sliced(at);
+                labelled = labelled || first.starts(from) || second.starts(from);
+            }
+        });
+        if (!labelled)
             return rest;
     }
     hold = remove_label(remove_label(line, first.text()), second.text());
+    codes = codes_in(hold);
     return hold;
 }
 
@@ -430,12 +466,149 @@ inline qsizetype scan_item(const QChar *d, qsizetype from, qsizetype n, Item &it
     return i;
 }
 
+// The classes of a short line's characters as bit masks, bit i for
+// character i: white space (as rules::is_space has it), marks and "|"s.
+struct ShortMasks {
+    std::uint64_t space = 0;
+    std::uint64_t mark = 0;
+    std::uint64_t bar = 0;
+};
+
+// The masks of `text`, eight characters at a time: whole blocks, then the
+// last eight characters (or, in a text of four to seven, the first and the
+// last four) with the ones already done left out, so that no character is
+// looked at alone. False for a text of fewer than 4 or more than 64
+// characters, or one beyond ASCII, which the plain scans take. Splitting a
+// line is then a search for the next set bit, without the branch per
+// character whose outcome (where a piece ends) a processor cannot foresee.
+inline bool short_masks(QStringView text, ShortMasks &masks)
+{
+#if defined(__SSE2__)
+    const qsizetype n = text.size();
+    if (n < 4 || n > 64)
+        return false;
+    const char16_t *const p = text.utf16();
+    const __m128i zero = _mm_setzero_si128();
+    // One bit per character of the eight in v.
+    auto bits = [zero](__m128i v) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(v, zero)));
+    };
+    // The characters of v, which start at `at`, from `from` on.
+    auto add = [&](__m128i v, qsizetype at, qsizetype from) {
+        const unsigned keep = (0xffu << (from - at)) & 0xffu;
+        const __m128i wide = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xff80)));
+        if (~bits(_mm_cmpeq_epi16(wide, zero)) & keep)
+            return false;
+        // " ", or "\t" to "\r" (9 to 13): signed compares, exact on ASCII.
+        const __m128i space = _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(8)),
+                                                         _mm_cmplt_epi16(v, _mm_set1_epi16(14))),
+                                           _mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')));
+        const __m128i mark = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'-')),
+                                                       _mm_cmpeq_epi16(v, _mm_set1_epi16(u'&'))),
+                                          _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u'~')),
+                                                       _mm_cmpeq_epi16(v, _mm_set1_epi16(u'+'))));
+        const __m128i bar = _mm_cmpeq_epi16(v, _mm_set1_epi16(u'|'));
+        const auto shift = static_cast<unsigned>(at);
+        masks.space |= std::uint64_t(bits(space) & keep) << shift;
+        masks.mark |= std::uint64_t(bits(mark) & keep) << shift;
+        masks.bar |= std::uint64_t(bits(bar) & keep) << shift;
+        return true;
+    };
+    auto eight = [p](qsizetype at) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at)); };
+    auto four = [p](qsizetype at) { return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + at)); };
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8)
+        if (!add(eight(i), i, i))
+            return false;
+    if (i == n)
+        return true;
+    if (n >= 8)
+        return add(eight(n - 8), n - 8, i);
+    return add(four(0), 0, 0) && add(four(n - 4), n - 4, 4);
+#else
+    Q_UNUSED(text);
+    Q_UNUSED(masks);
+    return false;
+#endif
+}
+
+// Calls each(start, end) for every white-space piece of a text of `n`
+// characters (1 to 64) whose white space is `space`, left to right.
+template <class Each>
+inline void for_each_piece(qsizetype n, std::uint64_t space, Each &&each)
+{
+    const std::uint64_t inside = n == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << n) - 1;
+    std::uint64_t left = ~space & inside; // the characters of the pieces still to come
+    while (left != 0) {
+        const int start = std::countr_zero(left);
+        const std::uint64_t after = space & (~std::uint64_t(0) << start);
+        const int end = after != 0 ? std::countr_zero(after) : static_cast<int>(n);
+        left &= after != 0 ? ~(after - 1) : 0;
+        each(start, end);
+    }
+}
+
+// A line of 65 to 128 characters: its masks as 128-bit words, made of the
+// masks of its first 64 characters and of the rest.
+__extension__ using Mask128 = unsigned __int128;
+
+inline int lowest_bit(Mask128 bits)
+{
+    const auto low = static_cast<std::uint64_t>(bits);
+    return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<std::uint64_t>(bits >> 64));
+}
+
 // The items of a cleaned %mor line: its white-space pieces (as
 // chat::for_each_token splits it) that are not excluded (chat::is_excluded),
 // each scanned as it is split off, in one pass over the line.
 void split_items(QStringView text, std::vector<Item> &items)
 {
     items.clear();
+    ShortMasks masks;
+    if (short_masks(text, masks)) {
+        for_each_piece(text.size(), masks.space, [&](int start, int end) {
+            Item item;
+            item.text = text.sliced(start, end - start);
+            if (chat::is_excluded(item.text))
+                return;
+            // The item's own characters.
+            const std::uint64_t own = (end == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << end) - 1)
+                & (~std::uint64_t(0) << start);
+            item.marked = (masks.mark & own) != 0;
+            if (masks.bar & own)
+                item.bar = std::countr_zero(masks.bar & own) - start;
+            items.push_back(item);
+        });
+        return;
+    }
+    ShortMasks rest;
+    if (text.size() > 64 && text.size() <= 128 && short_masks(text.first(64), masks)
+        && short_masks(text.sliced(64), rest)) {
+        const qsizetype n = text.size();
+        auto join = [](std::uint64_t low, std::uint64_t high) { return Mask128(low) | Mask128(high) << 64; };
+        const Mask128 space = join(masks.space, rest.space);
+        const Mask128 marks = join(masks.mark, rest.mark);
+        const Mask128 bars = join(masks.bar, rest.bar);
+        const Mask128 inside = n == 128 ? ~Mask128(0) : (Mask128(1) << n) - 1;
+        Mask128 left = ~space & inside; // the characters of the items still to come
+        while (left != 0) {
+            const int start = lowest_bit(left);
+            const Mask128 from_start = ~Mask128(0) << start;
+            const Mask128 after = space & from_start;
+            const int end = after != 0 ? lowest_bit(after) : static_cast<int>(n);
+            const Mask128 own = from_start & (after != 0 ? after - 1 : inside);
+            left &= ~own;
+            Item item;
+            item.text = text.sliced(start, end - start);
+            if (chat::is_excluded(item.text))
+                continue;
+            item.marked = (marks & own) != 0;
+            if ((bars & own) != 0)
+                item.bar = lowest_bit(bars & own) - start;
+            items.push_back(item);
+        }
+        return;
+    }
     const QChar *const d = text.data();
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -463,19 +636,6 @@ void split_items(QStringView text, std::vector<Item> &items)
 // left to normalize_line, on a text where its terminator steps cut nothing
 // and its replacement step finds no "[:", so that only the steps after it
 // act. A text where either is not so goes the plain way.
-
-// Which of a retracing ("[/") and a replacement ("[:") stand in the text,
-// one bit each: the "["s found eight characters at a time.
-enum : unsigned { HoldsRetracing = 1, HoldsReplacement = 2 };
-
-unsigned codes_in(QStringView text)
-{
-    unsigned codes = 0;
-    for (qsizetype at = find_either(text, 0, u'[', u'['); at + 1 < text.size();
-         at = find_either(text, at + 1, u'[', u'['))
-        codes |= text[at + 1] == u'/' ? HoldsRetracing : text[at + 1] == u':' ? HoldsReplacement : 0u;
-    return codes;
-}
 
 // Every match of "[^\s]+\s+\[:([^\]]*)\]", left to right, replaced by its
 // group, into `out`. A match starts where a run of characters other than
@@ -527,22 +687,121 @@ void clean_keeping_replacements(QStringView line, unsigned codes, QString &out, 
     chat::normalize_line(line, out, true);
 }
 
-// chat::aligned_main_words, the same words into the same buffers, with
-// the search for codes one quicker pass.
-void align_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words, QString &scratch)
+// chat::without_retracings, the same text, made in buffers that serve
+// every line of a run instead of lists and a text allocated for each.
+class RetracingCut {
+public:
+    // The text with its retraced material and retracing codes cut out; a
+    // view into this object, valid until the next call.
+    QStringView cut(QStringView text)
+    {
+        // Tokens: a bracketed code "[...]" is one token even with blanks
+        // inside; anything else runs to the next white space or "[".
+        kept_.clear();
+        cuts_.clear();
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        while (i < n) {
+            if (rules::is_space(text[i])) {
+                ++i;
+                continue;
+            }
+            const qsizetype start = i;
+            if (text[i] == u'[') {
+                const qsizetype close = text.indexOf(u']', i);
+                i = close < 0 ? n : close + 1;
+            } else {
+                while (i < n && !rules::is_space(text[i]) && text[i] != u'[')
+                    ++i;
+            }
+            if (!is_retracing_code(text.sliced(start, i - start))) {
+                kept_.push_back({start, i});
+                continue;
+            }
+            // Codes that belong to the retraced word or group go with it.
+            auto token_at = [&](const Span &s) { return text.sliced(s.begin, s.end - s.begin); };
+            while (!kept_.empty() && token_at(kept_.back()).startsWith(u'['))
+                kept_.pop_back();
+            // The retraced word, or the group that closes right before the
+            // code. Opening brackets of an enclosing group stay.
+            qsizetype from = start;
+            if (!kept_.empty()) {
+                qsizetype depth = 0;
+                do {
+                    const QStringView t = token_at(kept_.back());
+                    if (!t.startsWith(u'['))
+                        depth += run_of(t, u'>', false) - run_of(t, u'<', true);
+                    from = kept_.back().begin;
+                    kept_.pop_back();
+                } while (depth > 0 && !kept_.empty());
+                if (depth < 0) {
+                    kept_.push_back({from, from - depth});
+                    from -= depth;
+                }
+            }
+            // A later cut that reaches back over earlier ones swallows them.
+            while (!cuts_.empty() && cuts_.back().begin >= from)
+                cuts_.pop_back();
+            cuts_.push_back({from, i});
+        }
+        out_.resize(0); // keeps its capacity
+        qsizetype at = 0;
+        for (const Span &c : cuts_) {
+            out_.append(text.sliced(at, c.begin - at));
+            at = c.end;
+        }
+        out_.append(text.sliced(at));
+        return out_;
+    }
+
+private:
+    struct Span {
+        qsizetype begin;
+        qsizetype end; // one past the last character
+    };
+
+    static bool is_retracing_code(QStringView token)
+    {
+        return token == u"[/]" || token == u"[//]" || token == u"[///]" || token == u"[/-]" || token == u"[/?]";
+    }
+
+    // How many `c`s the token starts with (`leading`) or ends with.
+    static qsizetype run_of(QStringView token, QChar c, bool leading)
+    {
+        qsizetype n = 0;
+        while (n < token.size() && token[leading ? n : token.size() - 1 - n] == c)
+            ++n;
+        return n;
+    }
+
+    std::vector<Span> kept_; // the tokens still standing, left to right
+    std::vector<Span> cuts_; // ranges to cut, left to right, not overlapping
+    QString out_;
+};
+
+// chat::aligned_main_words, the same words into the same buffers; `codes`
+// are those of the text (codes_in).
+void align_main_words(QStringView main_text, unsigned codes, QString &buffer, std::vector<QStringView> &words,
+                      QString &scratch, RetracingCut &retracings)
 {
-    const unsigned codes = codes_in(main_text);
     if (codes & HoldsRetracing) {
-        const QString kept = chat::without_retracings(main_text);
+        const QStringView kept = retracings.cut(main_text);
         clean_keeping_replacements(kept, codes_in(kept), buffer, scratch);
     } else { // nothing to cut: cleaned straight from the text
         clean_keeping_replacements(main_text, codes, buffer, scratch);
     }
     words.clear();
-    chat::for_each_token(buffer, [&words](QStringView w) {
+    auto keep = [&words](QStringView w) {
         if (!chat::is_unintelligible(w) && !(chat::is_excluded(w) && !chat::is_omitted_word(w)))
             words.push_back(w);
-    });
+    };
+    ShortMasks masks;
+    if (short_masks(buffer, masks)) {
+        const QStringView text(buffer);
+        for_each_piece(text.size(), masks.space, [&](int start, int end) { keep(text.sliced(start, end - start)); });
+    } else {
+        chat::for_each_token(buffer, keep);
+    }
 }
 
 // item_tokens, each token passed to `take` as a view that lasts for the
@@ -595,9 +854,10 @@ bool append_item_tokens(const Item &scanned, Mode use, const QStringView *main_w
 
 // The tokens of one input as type numbers: each distinct text is kept once,
 // the first time it comes, its characters in one buffer with those of the
-// other types, and found again through a table of its own (open addressing
-// on a hash of the characters, each slot holding the hash too, so that a
-// probe seldom looks at the text).
+// other types, and found again through a table of its own (open addressing,
+// each slot holding the text's size and its ends as two 64-bit words: a
+// text of up to eight characters is compared in a few instructions without
+// a loop, a longer one has only its middle compared character by character).
 class TokenTable {
 public:
     // The type of `token`, a new one when its text is new.
@@ -613,21 +873,21 @@ public:
     // `added` tells whether its text was new.
     int intern(QStringView token, bool &added)
     {
-        const std::uint32_t hash = hash_of(token);
+        const Key key = key_of(token);
         if (4 * (type_count() + 1) > 3 * static_cast<qsizetype>(slots_.size()))
             grow();
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        for (std::size_t at = key.hash() & mask;; at = (at + 1) & mask) {
             Slot &slot = slots_[at];
             if (slot.type < 0) {
                 const int type = static_cast<int>(type_count());
                 chars_.insert(chars_.end(), token.utf16(), token.utf16() + token.size());
                 starts_.push_back(static_cast<qsizetype>(chars_.size()));
-                slot = {hash, type};
+                slot = {key, type};
                 added = true;
                 return type;
             }
-            if (slot.hash == hash && same(text(slot.type), token)) {
+            if (slot.key == key && (key.size <= 8 || same_middle(text(slot.type), token))) {
                 added = false;
                 return slot.type;
             }
@@ -664,34 +924,72 @@ public:
     }
 
 private:
+    // A text's size, its first four characters and its last four (which
+    // overlap in a text of fewer than eight): the whole text for up to
+    // eight characters. Fewer than four are taken two and two (a text of
+    // three as its first two and last two), one alone as itself.
+    struct Key {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        qsizetype size = 0;
+
+        bool operator==(const Key &other) const
+        {
+            // No branch between the parts: most keys that meet are equal.
+            return ((head ^ other.head) | (tail ^ other.tail) | static_cast<std::uint64_t>(size ^ other.size))
+                == 0;
+        }
+
+        std::size_t hash() const
+        {
+            const std::uint64_t h = (head * 0x9e3779b97f4a7c15u) ^ (tail * 0xc2b2ae3d27d4eb4fu)
+                ^ static_cast<std::uint64_t>(size);
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+
+    static Key key_of(QStringView token)
+    {
+        const char16_t *p = token.utf16();
+        Key key;
+        key.size = token.size();
+        if (key.size >= 4) {
+            std::memcpy(&key.head, p, sizeof key.head);
+            std::memcpy(&key.tail, p + key.size - 4, sizeof key.tail);
+        } else if (key.size >= 2) {
+            std::uint32_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, p, sizeof head);
+            std::memcpy(&tail, p + key.size - 2, sizeof tail);
+            key.head = head;
+            key.tail = tail;
+        } else if (key.size == 1) {
+            key.head = p[0];
+        }
+        return key;
+    }
+
     struct Slot {
-        std::uint32_t hash;
+        Key key;
         int type; // -1 for an empty slot
     };
 
-    static std::uint32_t hash_of(QStringView token)
+    // Two texts of the same size over eight characters, whose ends are
+    // equal: the characters between them.
+    static bool same_middle(QStringView a, QStringView b)
     {
-        std::uint32_t h = 2166136261u;
-        for (const QChar c : token)
-            h = (h ^ c.unicode()) * 16777619u;
-        return h ^ (h >> 15);
-    }
-
-    // A plain loop: tokens are short.
-    static bool same(QStringView a, QStringView b)
-    {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+        return std::equal(a.begin() + 4, a.end() - 4, b.begin() + 4);
     }
 
     void grow()
     {
-        std::vector<Slot> old(slots_.empty() ? 256 : 2 * slots_.size(), Slot{0, -1});
+        std::vector<Slot> old(slots_.empty() ? 256 : 2 * slots_.size(), Slot{Key{}, -1});
         old.swap(slots_);
         const std::size_t mask = slots_.size() - 1;
         for (const Slot &slot : old) {
             if (slot.type < 0)
                 continue;
-            std::size_t at = slot.hash & mask;
+            std::size_t at = slot.key.hash() & mask;
             while (slots_[at].type >= 0)
                 at = (at + 1) & mask;
             slots_[at] = slot;
@@ -743,6 +1041,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     // line.
     QString hold;
     QString scratch;
+    RetracingCut retracings;
     QString cleaned;
     QString main_cleaned;
     std::vector<QStringView> main_words;
@@ -770,11 +1069,12 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
         }
         const bool counted = in_tier && (words_mode ? main_line : sub_label.starts(line));
         if (counted) {
-            const QStringView text = remove_labels(line, tier_label, sub_label, hold);
+            unsigned codes;
+            const QStringView text = remove_labels(line, tier_label, sub_label, hold, codes);
             if (words_mode)
                 chat::normalize_line(text, cleaned);
             else
-                clean_keeping_replacements(text, codes_in(text), cleaned, scratch);
+                clean_keeping_replacements(text, codes, cleaned, scratch);
             line_types.clear();
             auto take = [&table, &line_types](QStringView w) { line_types.push_back(table.add(w)); };
             if (words_mode) {
@@ -787,8 +1087,9 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
             } else {
                 split_items(cleaned, items);
                 if (main_line_pending) {
-                    align_main_words(remove_labels(main_line_text, tier_label, sub_label, hold), main_cleaned,
-                                     main_words, scratch);
+                    unsigned main_codes;
+                    const QStringView main_text = remove_labels(main_line_text, tier_label, sub_label, hold, main_codes);
+                    align_main_words(main_text, main_codes, main_cleaned, main_words, scratch, retracings);
                     main_line_pending = false;
                 }
                 const auto count = static_cast<qsizetype>(items.size());
@@ -905,9 +1206,10 @@ GeneratorSource::GeneratorSource(quint32 seed)
     }
 }
 
-GeneratorSource::State GeneratorSource::State::settle(State state, uint128 product, std::uint64_t n,
+GeneratorSource::State GeneratorSource::State::settle(const State &now, uint128 product, std::uint64_t n,
                                                       std::uint64_t &value)
 {
+    State state = now;
     const std::uint64_t threshold = (0 - n) % n;
     while (static_cast<std::uint64_t>(product) < threshold)
         product = uint128(state.next()) * n;
@@ -964,28 +1266,38 @@ Sampler::Sampler(const QStringList &tokens)
 {
     QHash<QString, int> numbers;
     numbers.reserve(tokens.size());
-    positions_.reserve(static_cast<std::size_t>(tokens.size()));
+    slots_.reserve(static_cast<std::size_t>(tokens.size()));
     for (const QString &t : tokens) {
         const auto it = numbers.constFind(t);
         const int type = it != numbers.cend() ? it.value() : static_cast<int>(numbers.size());
         if (it == numbers.cend())
             numbers.insert(t, type);
-        positions_.push_back({type, 0});
+        slots_.push_back({static_cast<std::uint32_t>(type), 0});
     }
-    seen_.assign(static_cast<std::size_t>(numbers.size()), 0);
+    number_types(numbers.size());
 }
 
 Sampler::Sampler(const std::vector<int> &types, qsizetype type_count)
 {
-    positions_.reserve(types.size());
+    slots_.reserve(types.size() + static_cast<std::size_t>(type_count));
     for (const int type : types)
-        positions_.push_back({type, 0});
-    seen_.assign(static_cast<std::size_t>(type_count), 0);
+        slots_.push_back({static_cast<std::uint32_t>(type), 0});
+    number_types(type_count);
+}
+
+// The positions' type numbers made slot numbers, and the types' slots
+// added after the positions.
+void Sampler::number_types(qsizetype type_count)
+{
+    size_ = static_cast<qsizetype>(slots_.size());
+    for (Slot &slot : slots_)
+        slot.type += static_cast<std::uint32_t>(size_);
+    slots_.resize(slots_.size() + static_cast<std::size_t>(type_count), Slot{0, 0});
 }
 
 QList<double> Sampler::calc_t(int num, RandomSource &random)
 {
-    if (num < 1 || static_cast<std::uint64_t>(num) > positions_.size())
+    if (num < 1 || num > size_)
         throw std::invalid_argument("Cannot generate more unique numbers than available in the range.");
     // The application's own source is called directly, not through the
     // interface: a run draws some 200,000 numbers per input.
@@ -1016,7 +1328,7 @@ void floyd_draws(GeneratorSource &random, std::uint64_t first, std::uint64_t end
 template <class Source>
 QList<double> Sampler::draw(int num, Source &random)
 {
-    const std::uint64_t n = positions_.size();
+    const auto n = static_cast<std::uint64_t>(size_);
     const auto k = static_cast<std::size_t>(num);
     QList<double> ratios(samples_per_size);
     double *const ratio = ratios.data(); // written in place: no append's checks
@@ -1030,28 +1342,28 @@ QList<double> Sampler::draw(int num, Source &random)
     // Each step's slot holds the draw of the sample under way until it is
     // looked up, then the draw of the next. Plain pointers and a local
     // stamp: the stores of the lookups are then known not to touch them.
-    Position *const positions = positions_.data();
-    unsigned *const seen = seen_.data();
+    Slot *const positions = slots_.data();
     std::uint64_t *const pending = drawn_.data();
     const std::uint64_t first = n - static_cast<std::uint64_t>(num);
     floyd_draws(random, first, n, [pending, first](std::uint64_t j, std::uint64_t t) { pending[j - first] = t; });
     for (int s = 0; s < samples_per_size; ++s) {
         if (++sample_ == 0) { // the stamps wrapped: start them afresh
-            std::fill(seen_.begin(), seen_.end(), 0u);
-            for (Position &p : positions_)
-                p.drawn = 0;
+            for (Slot &slot : slots_)
+                slot.drawn = 0;
             sample_ = 1;
         }
         const unsigned stamp = sample_;
         int distinct = 0;
         // Position t drawn at step j: t, or j when t is taken already (no
         // branch, so that several lookups can be under way at once).
-        auto take = [positions, seen, stamp, &distinct](std::uint64_t j, std::uint64_t t) {
-            Position *p = &positions[t];
+        auto take = [positions, stamp, &distinct](std::uint64_t j, std::uint64_t t) {
+            Slot *p = &positions[t];
             p = p->drawn == stamp ? &positions[j] : p;
             p->drawn = stamp;
-            unsigned &type_seen = seen[static_cast<std::size_t>(p->type)];
-            distinct += static_cast<int>(type_seen != stamp);
+            unsigned &type_seen = positions[p->type].drawn;
+            // No stamp is ever above the sample's: below it means not yet
+            // counted (a compare and an add with carry).
+            distinct += static_cast<int>(type_seen < stamp);
             type_seen = stamp;
         };
         if (s + 1 < samples_per_size) {

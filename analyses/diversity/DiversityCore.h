@@ -75,6 +75,8 @@ public:
     void for_each_below(std::uint64_t first, std::uint64_t end, Each &&each)
     {
         State s = state_;
+        // Two draws a round: one loop test for both.
+#pragma GCC unroll 2
         for (std::uint64_t j = first; j != end; ++j)
             each(j, s.below(j + 1));
         state_ = s;
@@ -105,7 +107,8 @@ private:
             const uint128 product = uint128(next()) * n;
             if (static_cast<std::uint64_t>(product) < n) [[unlikely]] {
                 std::uint64_t value;
-                *this = settle(*this, product, n, value);
+                const State now = *this;
+                *this = settle(now, product, n, value);
                 return value;
             }
             return static_cast<std::uint64_t>(product >> 64);
@@ -117,8 +120,10 @@ private:
         // The rare end of below: the product's low half may favour some
         // results; draws again while it does, into `value`, and returns
         // the state after. Out of line and on copies, so that the common
-        // path keeps the state in registers.
-        [[gnu::noinline]] static State settle(State state, uint128 product, std::uint64_t n, std::uint64_t &value);
+        // path keeps the state in registers (and, the copy passed by
+        // reference, its caller's stack pointer fixed).
+        [[gnu::noinline]] static State settle(const State &now, uint128 product, std::uint64_t n,
+                                              std::uint64_t &value);
     };
 
     State state_;
@@ -138,8 +143,8 @@ public:
     // Tokens already numbered: each a type number below `type_count`.
     Sampler(const std::vector<int> &types, qsizetype type_count);
 
-    qsizetype size() const { return static_cast<qsizetype>(positions_.size()); }
-    qsizetype type_count() const { return static_cast<qsizetype>(seen_.size()); }
+    qsizetype size() const { return size_; }
+    qsizetype type_count() const { return static_cast<qsizetype>(slots_.size()) - size_; }
 
     // Ratios of 100 samples of `num` positions each (1 <= num <= size()):
     // distinct texts (exactly equal code point by code point) over num.
@@ -149,12 +154,17 @@ private:
     template <class Source>
     QList<double> draw(int num, Source &random);
 
-    struct Position {
-        int type;
-        unsigned drawn; // the sample that last drew it
+    // A position (the first size() slots): the slot of its type and the
+    // sample that last drew it. A type (the slots after them): the sample
+    // that last counted it, in `drawn`. One array, so that both lookups of
+    // a draw work from one base.
+    struct Slot {
+        std::uint32_t type;
+        unsigned drawn;
     };
-    std::vector<Position> positions_;
-    std::vector<unsigned> seen_; // per type: the sample that last counted it
+    void number_types(qsizetype type_count);
+    std::vector<Slot> slots_;
+    qsizetype size_ = 0;
     std::vector<std::uint64_t> drawn_; // per step: the position drawn for one sample, then for the next
     unsigned sample_ = 0;
 };

@@ -15,9 +15,11 @@
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 using gallivet::ArithmeticError;
@@ -370,70 +372,216 @@ double Gallivet::golden_section_search_for_N(const std::function<double(double)>
     return golden_section(error_fn, a, b, tol, max_iter);
 }
 
+namespace {
+
+// A golden-section bracket: the ends and the two inner points.
+struct Bracket {
+    double a, b, c, d;
+
+    // The bracket after one comparison (`lower` when the error at c is
+    // below that at d), the steps of golden_section; `point` is its new
+    // inner point.
+    Bracket next(bool lower, double &point) const
+    {
+        Bracket n = *this;
+        if (lower) {
+            n.b = d;
+            n.d = c;
+            n.c = n.b - (n.b - n.a) / gr;
+            point = n.c;
+        } else {
+            n.a = c;
+            n.c = d;
+            n.d = n.a + (n.b - n.a) / gr;
+            point = n.d;
+        }
+        return n;
+    }
+};
+
+// The ratios of one sample size, as the sums below read them: in an
+// array, so that no call (a step of the table's tree) stands between them.
+struct Ratios {
+    const double *data;
+    std::size_t size;
+};
+
+// The sums of squared residuals of the table's ratios against the model
+// values of seven points (`models`: `sizes` values per point, the table's
+// sizes in order), each point's sum a chain of its own in list order, into
+// `errors`. The chains are bound by the processor's floating-point units:
+// two points to a vector with SSE2, four with AVX.
+void seven_sums_plain(const std::vector<Ratios> &rows, const double *models, std::size_t sizes, double *errors)
+{
+#if defined(__SSE2__)
+    __m128d e01 = _mm_setzero_pd(), e23 = _mm_setzero_pd(), e45 = _mm_setzero_pd(), e6 = _mm_setzero_pd();
+    std::size_t k = 0;
+    for (const Ratios &row : rows) {
+        const double *m = models + k++;
+        const __m128d m01 = _mm_set_pd(m[sizes], m[0]);
+        const __m128d m23 = _mm_set_pd(m[3 * sizes], m[2 * sizes]);
+        const __m128d m45 = _mm_set_pd(m[5 * sizes], m[4 * sizes]);
+        const __m128d m6 = _mm_set_sd(m[6 * sizes]);
+        const double *const end = row.data + row.size;
+        for (const double *T = row.data; T != end; ++T) {
+            const __m128d t = _mm_load1_pd(T);
+            const __m128d r01 = _mm_sub_pd(t, m01), r23 = _mm_sub_pd(t, m23), r45 = _mm_sub_pd(t, m45);
+            const __m128d r6 = _mm_sub_sd(t, m6);
+            e01 = _mm_add_pd(e01, _mm_mul_pd(r01, r01));
+            e23 = _mm_add_pd(e23, _mm_mul_pd(r23, r23));
+            e45 = _mm_add_pd(e45, _mm_mul_pd(r45, r45));
+            e6 = _mm_add_sd(e6, _mm_mul_sd(r6, r6));
+        }
+    }
+    _mm_storeu_pd(errors, e01);
+    _mm_storeu_pd(errors + 2, e23);
+    _mm_storeu_pd(errors + 4, e45);
+    _mm_store_sd(errors + 6, e6);
+#else
+    double e[7] = {};
+    std::size_t k = 0;
+    for (const Ratios &row : rows) {
+        const double *m = models + k++;
+        for (const double T : std::span(row.data, row.size)) {
+            for (std::size_t s = 0; s < 7; ++s) {
+                const double r = T - m[s * sizes];
+                e[s] += r * r;
+            }
+        }
+    }
+    std::copy(e, e + 7, errors);
+#endif
+}
+
+#if defined(__SSE2__)
+[[gnu::target("avx")]] void seven_sums_avx(const std::vector<Ratios> &rows, const double *models,
+                                           std::size_t sizes, double *errors)
+{
+    // Lanes 0-3 and 4-6 of two vectors; the eighth lane is idle.
+    __m256d low = _mm256_setzero_pd();
+    __m256d high = _mm256_setzero_pd();
+    std::size_t k = 0;
+    for (const Ratios &row : rows) {
+        const double *m = models + k++;
+        const __m256d m_low = _mm256_set_pd(m[3 * sizes], m[2 * sizes], m[sizes], m[0]);
+        const __m256d m_high = _mm256_set_pd(0.0, m[6 * sizes], m[5 * sizes], m[4 * sizes]);
+        __m256d e_low = low;
+        __m256d e_high = high;
+        const double *const end = row.data + row.size;
+        for (const double *T = row.data; T != end; ++T) {
+            const __m256d t = _mm256_broadcast_sd(T);
+            const __m256d r_low = _mm256_sub_pd(t, m_low);
+            const __m256d r_high = _mm256_sub_pd(t, m_high);
+            e_low = _mm256_add_pd(e_low, _mm256_mul_pd(r_low, r_low));
+            e_high = _mm256_add_pd(e_high, _mm256_mul_pd(r_high, r_high));
+        }
+        low = e_low;
+        high = e_high;
+    }
+    _mm256_storeu_pd(errors, low);
+    const __m128d high_low = _mm256_castpd256_pd128(high);
+    _mm_storeu_pd(errors + 4, high_low);
+    _mm_store_sd(errors + 6, _mm256_extractf128_pd(high, 1));
+}
+
+const bool has_avx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+#endif
+
+void seven_sums(const std::vector<Ratios> &rows, const double *models, std::size_t sizes, double *errors)
+{
+#if defined(__SSE2__)
+    if (has_avx) {
+        seven_sums_avx(rows, models, sizes, errors);
+        return;
+    }
+#endif
+    seven_sums_plain(rows, models, sizes, errors);
+}
+
+} // namespace
+
 double Gallivet::golden_section_search(double a, double b, double tol, int max_iter) const
 {
     // golden_section over total_squared_error, to the last bit. After the
     // first iteration one of the two points is a point of the iteration
     // before, whose error is known (the same sum of the same values), so
     // each iteration has one new point. Its sum is a chain of dependent
-    // additions; the sums of the two points that can be new in the next
-    // iteration (one for either outcome of this one's comparison) run
-    // beside it, and the next iteration takes the one its point is. A
-    // failure of the model at such a point is only remembered: that point
-    // is evaluated again, in its turn, if the search gets there.
+    // additions; the sums of the points that can be new in the next two
+    // iterations (one for either outcome of this iteration's comparison,
+    // then one for either outcome of the next) run beside it, seven chains
+    // side by side, and those iterations find their point's sum among them:
+    // an error is a pure function of its point. A failure of the model at a
+    // point worked out ahead is only remembered: that point is evaluated
+    // again, in its turn, if the search gets there.
+    constexpr int ahead_count = 6;
     const std::size_t sizes = data.size();
-    std::vector<double> models(3 * sizes);
-    auto models_at = [this, &models](double D, std::size_t slot) {
-        double *out = models.data() + slot * data.size();
-        for (const auto &[N, ratios] : data)
-            *out++ = ratios.empty() ? 0.0 : model(D, N);
+    // The table's sizes and ratios in arrays, read many times below without
+    // a step through the table's tree each time.
+    std::vector<Ratios> rows;
+    std::vector<double> row_sizes;
+    rows.reserve(sizes);
+    row_sizes.reserve(sizes);
+    for (const auto &[N, ratios] : data) {
+        rows.push_back({ratios.data(), ratios.size()});
+        row_sizes.push_back(N);
+    }
+    std::vector<double> models((1 + ahead_count) * sizes);
+    auto models_at = [&rows, &row_sizes, &models, sizes](double D, std::size_t slot) {
+        double *out = models.data() + slot * sizes;
+        for (std::size_t k = 0; k < sizes; ++k)
+            out[k] = rows[k].size == 0 ? 0.0 : model(D, row_sizes[k]);
     };
-    auto error_at = [this, &models, &models_at](double D) {
+    auto error_at = [&rows, &models, &models_at, sizes](double D) {
         models_at(D, 0);
         double error = 0.0;
-        std::size_t k = 0;
-        for (const auto &entry : data) {
-            const double m = models[k++];
-            for (const double T : entry.second) {
+        for (std::size_t k = 0; k < sizes; ++k) {
+            const double m = models[k];
+            for (const double T : std::span(rows[k].data, rows[k].size)) {
                 const double r = T - m;
                 error += r * r;
             }
         }
         return error;
     };
-    double c = b - (b - a) / gr;
-    double d = a + (b - a) / gr;
+    Bracket bracket{a, b, b - (b - a) / gr, a + (b - a) / gr};
     double fc = 0.0;
     double fd = 0.0;
     // Which point is new in this iteration: 0 for c, 1 for d; -1 in the
     // first iteration, where both are.
     int side = -1;
-    // The sums worked out ahead: [0] for the new c after fc < fd, [1] for
-    // the new d otherwise, each with the point it is for.
-    double ahead_point[2] = {};
-    double ahead_error[2] = {};
-    bool ahead[2] = {false, false};
+    // The points worked out ahead: [0] and [1] the next iteration's new
+    // point after this one's outcome (lower, or not), [2 + 2 o + p] the one
+    // after outcome o and then p; their sums follow the new point's in
+    // `sums`. A point whose model failed is not among them.
+    double ahead_point[ahead_count] = {};
+    double sums[1 + ahead_count] = {};
+    bool ahead[ahead_count] = {};
     for (int i = 0; i < max_iter; ++i) {
-        if (std::abs(b - a) < tol)
+        if (std::abs(bracket.b - bracket.a) < tol)
             break;
         if (side < 0) {
-            fc = error_at(c);
-            fd = error_at(d);
+            fc = error_at(bracket.c);
+            fd = error_at(bracket.d);
         } else {
-            const double point = side == 0 ? c : d;
+            const double point = side == 0 ? bracket.c : bracket.d;
             double &error = side == 0 ? fc : fd;
-            if (ahead[side] && ahead_point[side] == point) {
-                error = ahead_error[side];
-                ahead[0] = ahead[1] = false;
+            int found = -1;
+            for (int s = 0; s < ahead_count; ++s)
+                if (ahead[s] && ahead_point[s] == point)
+                    found = s;
+            if (found >= 0) {
+                error = sums[1 + found];
             } else {
                 models_at(point, 0); // fails as the plain search would
-                // The points the next iteration can have new, as it will
-                // work them out.
-                const double next_c = d - (d - a) / gr;
-                const double next_d = c + (b - c) / gr;
-                ahead_point[0] = next_c;
-                ahead_point[1] = next_d;
-                for (int s = 0; s < 2; ++s) {
+                for (int o = 0; o < 2; ++o) {
+                    const Bracket one = bracket.next(o == 0, ahead_point[o]);
+                    for (int q = 0; q < 2; ++q)
+                        one.next(q == 0, ahead_point[2 + 2 * o + q]);
+                }
+                for (int s = 0; s < ahead_count; ++s) {
                     try {
                         models_at(ahead_point[s], static_cast<std::size_t>(s) + 1);
                         ahead[s] = true;
@@ -442,38 +590,22 @@ double Gallivet::golden_section_search(double a, double b, double tol, int max_i
                         ahead[s] = false;
                     }
                 }
-                double e0 = 0.0, e1 = 0.0, e2 = 0.0;
-                std::size_t k = 0;
-                for (const auto &entry : data) {
-                    const double m0 = models[k], m1 = models[sizes + k], m2 = models[2 * sizes + k];
-                    ++k;
-                    for (const double T : entry.second) {
-                        const double r0 = T - m0, r1 = T - m1, r2 = T - m2;
-                        e0 += r0 * r0;
-                        e1 += r1 * r1;
-                        e2 += r2 * r2;
-                    }
-                }
-                error = e0;
-                ahead_error[0] = e1;
-                ahead_error[1] = e2;
+                seven_sums(rows, models.data(), sizes, sums);
+                error = sums[0];
             }
         }
-        if (fc < fd) {
-            b = d;
-            d = c;
+        const bool lower = fc < fd;
+        double point;
+        bracket = bracket.next(lower, point);
+        if (lower) {
             fd = fc;
-            c = b - (b - a) / gr;
             side = 0;
         } else {
-            a = c;
-            c = d;
             fc = fd;
-            d = a + (b - a) / gr;
             side = 1;
         }
     }
-    return (a + b) / 2.0;
+    return (bracket.a + bracket.b) / 2.0;
 }
 
 double Gallivet::compute_best_fit_D()

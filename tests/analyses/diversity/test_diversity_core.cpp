@@ -4,6 +4,8 @@
 
 #include "Alignment.h"
 #include "DiversityCore.h"
+#include "Normalize.h"
+#include "Words.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -61,6 +63,8 @@ private slots:
     void words();
     void main_words_with_replacements_data();
     void main_words_with_replacements();
+    void items_at_any_length_data();
+    void items_at_any_length();
     void numbers_data();
     void numbers();
     void numbers_are_uniform();
@@ -142,6 +146,9 @@ void TestDiversityCore::words_data()
     QTest::newRow("words: trailing off") << "*CHI:\tI want +..." << W << QStringList{"I want "};
     QTest::newRow("words: excluded pieces") << "*CHI:\t&=laughs 0is &-uh -um $x +< ok .\n*CHI:\t0 ." << W
                                             << QStringList{"ok "};
+    QTest::newRow("words: texts alike at their ends, each its own")
+        << "*CHI:\ta ab aba abb abcd abcde abcdXwxyz abcdYwxyz abcdXwxyz abcdefghXwxyz abcdefghYwxyz ab a ." << W
+        << QStringList{"a ab aba abb abcd abcde abcdXwxyz abcdYwxyz abcdXwxyz abcdefghXwxyz abcdefghYwxyz ab a "};
     QTest::newRow("words: other speakers") << "*MOT:\thi .\n*CHI:\tbye ." << W << QStringList{"bye "};
     QTest::newRow("stems") << "*CHI:\tshe's going .\n%mor:\tpro|she~aux|be&3S part|go-PRESP ." << S
                            << QStringList{"she be go "};
@@ -184,6 +191,12 @@ void TestDiversityCore::words_data()
         << "*CHI:\tgo .\n*MOT:\tno .\n%mor:\tco|no ." << S << QStringList{};
     QTest::newRow("each mor line against the block's main line")
         << "*CHI:\tgo now .\n%mor:\tv|go .\n%mor:\tv|run adv|now ." << S << QStringList{"go ", "run now "};
+    QTest::newRow("words: the label again inside the line") << "*CHI:\tno *CHI: more ." << W
+                                                            << QStringList{"no more "};
+    QTest::newRow("mor label again inside the line, a code at the end of a long main line")
+        << "*CHI:\tgo now and then and then and then [/] and then goed [: went]\n"
+           "%mor:\tv|go adv|now %mor: coord|and adv|then coord|and adv|then v|go&PAST ."
+        << S << QStringList{"go now and then and then go "};
     QTest::newRow("no mor lines") << "*CHI:\tI want it ." << S << QStringList{};
     QTest::newRow("empty input") << "" << W << QStringList{};
 }
@@ -228,6 +241,13 @@ void TestDiversityCore::main_words_with_replacements_data()
     QTest::newRow("line break after a terminator") << "go ?\nnow goed [: went] .";
     QTest::newRow("with a retracing") << "<I goed> [/] I goed [: went] .";
     QTest::newRow("with other codes") << "I goed [: went] [* m] [= past] it [?] .";
+    QTest::newRow("retracings of every kind")
+        << "I [//] we [///] they [/-] you [/?] he goed [: went] .";
+    QTest::newRow("retraced word with its codes") << "goed [: went] [* m] [/] went home .";
+    QTest::newRow("nested groups retraced") << "<a <b c> [/] d> [//] e <f> [/] f .";
+    QTest::newRow("group left open by the cut") << "<a b> c> [/] c d .";
+    QTest::newRow("retracing first, unclosed code last") << "[/] a b [/] b [: c";
+    QTest::newRow("a later cut over earlier ones") << "<a [/] a b> [/] a b .";
 }
 
 // In lemma mode an item with a tense marker gives its main word: such items
@@ -245,6 +265,50 @@ void TestDiversityCore::main_words_with_replacements()
     diversity::get_words(lines, QStringLiteral("CHI"), Mode::Lemmas,
                          [&written](const QString &l) { written.append(l); });
     QCOMPARE(written, words.isEmpty() ? QStringList{} : QStringList{words.join(u' ') + u' '});
+}
+
+// The %mor line is split into items and the main line into words by
+// classing several characters at a time, a line's last few among them:
+// lines of many lengths, with marks, bars, tabs, wide blanks and letters
+// beyond ASCII at varying places, read as item_tokens reads each item of
+// the lines split one character at a time.
+void TestDiversityCore::items_at_any_length_data()
+{
+    QTest::addColumn<QString>("mor");
+    const QString pieces[] = {"n|dog-PL", "v|go", "x", "pro|it~cop|be&3S", "adv|now\t", "|a", "n|+n|birth+n|day"};
+    for (int length : {4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 33, 63, 64, 65, 66, 67, 68, 90, 127, 128, 129, 200}) {
+        for (int shift = 0; shift < 3; ++shift) {
+            QString text;
+            for (int k = shift; text.size() < length; ++k)
+                text += pieces[k % 7] + u' ';
+            text.truncate(length);
+            QTest::addRow("%d characters, from piece %d", length, shift) << text;
+        }
+    }
+    QTest::newRow("beyond ASCII early") << QStringLiteral("n|caf\u00e9 v|go adv|now");
+    QTest::newRow("beyond ASCII in the last characters") << QStringLiteral("v|go adv|now n|caf\u00e9");
+    QTest::newRow("wide blank") << QStringLiteral("v|go\u00a0adv|now n|cat-PL n|dog");
+    QTest::newRow("wide blank past 64") << QString(QStringLiteral("v|go ").repeated(14) + QStringLiteral("\u3000n|a"));
+}
+
+void TestDiversityCore::items_at_any_length()
+{
+    QFETCH(QString, mor);
+    QString cleaned;
+    chat::normalize_line(mor, cleaned, true);
+    QStringList items;
+    for (const QString &item : chat::tokens(cleaned))
+        if (!chat::is_excluded(item))
+            items.append(item);
+    QStringList words;
+    for (qsizetype k = 0; k < items.size(); ++k)
+        words.append(k % 3 == 1 ? QStringLiteral("caf\u00e9") : QStringLiteral("w%1").arg(k));
+    QStringList want;
+    for (qsizetype k = 0; k < items.size(); ++k)
+        want += diversity::item_tokens(items[k], Mode::Stems, &words[k]);
+    const QString input = QStringLiteral("*CHI:\t") + words.join(u' ') + QStringLiteral("\n%mor:\t") + mor + u'\n';
+    QCOMPARE(diversity::get_words(file_lines(input), QStringLiteral("CHI"), Mode::Stems, [](const QString &) {}),
+             want);
 }
 
 void TestDiversityCore::numbers_data()
