@@ -9,7 +9,6 @@
 #include "Words.h"
 
 #include <QLatin1StringView>
-#include <QList>
 
 #include <algorithm>
 #include <utility>
@@ -17,11 +16,6 @@
 namespace chat {
 
 namespace {
-
-struct Span {
-    qsizetype begin;
-    qsizetype end; // one past the last character
-};
 
 bool is_retracing_code(QStringView token)
 {
@@ -47,14 +41,12 @@ qsizetype trailing(QStringView token, QChar c)
 
 } // namespace
 
-QString without_retracings(QStringView text)
+QStringView RetracingCut::cut(QStringView text)
 {
-    if (!text.contains(QLatin1StringView("[/")))
-        return text.toString();
-    // Tokens: a bracketed code "[...]" is one token even with blanks inside;
-    // anything else runs to the next white space or "[".
-    QList<Span> kept; // the tokens still standing, left to right
-    QList<Span> cuts; // ranges to cut, left to right, not overlapping
+    // Tokens: a bracketed code "[...]" is one token even with blanks
+    // inside; anything else runs to the next white space or "[".
+    kept_.clear();
+    cuts_.clear();
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
@@ -70,48 +62,52 @@ QString without_retracings(QStringView text)
             while (i < n && !rules::is_space(text[i]) && text[i] != u'[')
                 ++i;
         }
-        const QStringView token = text.sliced(start, i - start);
-        if (!is_retracing_code(token)) {
-            kept.append({start, i});
+        if (!is_retracing_code(text.sliced(start, i - start))) {
+            kept_.push_back({start, i});
             continue;
         }
         // Codes that belong to the retraced word or group go with it.
         auto token_at = [&](const Span &s) { return text.sliced(s.begin, s.end - s.begin); };
-        while (!kept.isEmpty() && token_at(kept.last()).startsWith(u'['))
-            kept.removeLast();
+        while (!kept_.empty() && token_at(kept_.back()).startsWith(u'['))
+            kept_.pop_back();
         // The retraced word, or the group that closes right before the
         // code. Opening brackets of an enclosing group stay.
         qsizetype from = start;
-        if (!kept.isEmpty()) {
+        if (!kept_.empty()) {
             qsizetype depth = 0;
             do {
-                const QStringView t = token_at(kept.last());
+                const QStringView t = token_at(kept_.back());
                 if (!t.startsWith(u'['))
                     depth += trailing(t, u'>') - leading(t, u'<');
-                from = kept.last().begin;
-                kept.removeLast();
-            } while (depth > 0 && !kept.isEmpty());
+                from = kept_.back().begin;
+                kept_.pop_back();
+            } while (depth > 0 && !kept_.empty());
             if (depth < 0) {
-                kept.append({from, from - depth});
+                kept_.push_back({from, from - depth});
                 from -= depth;
             }
         }
         // A later cut that reaches back over earlier ones swallows them.
-        while (!cuts.isEmpty() && cuts.last().begin >= from)
-            cuts.removeLast();
-        cuts.append({from, i});
+        while (!cuts_.empty() && cuts_.back().begin >= from)
+            cuts_.pop_back();
+        cuts_.push_back({from, i});
     }
-    if (cuts.isEmpty())
-        return text.toString();
-    QString out;
-    out.reserve(n);
+    out_.resize(0); // keeps its capacity
     qsizetype at = 0;
-    for (const Span &c : std::as_const(cuts)) {
-        out += text.sliced(at, c.begin - at);
+    for (const Span &c : cuts_) {
+        out_.append(text.sliced(at, c.begin - at));
         at = c.end;
     }
-    out += text.sliced(at);
-    return out;
+    out_.append(text.sliced(at));
+    return out_;
+}
+
+QString without_retracings(QStringView text)
+{
+    if (!text.contains(QLatin1StringView("[/")))
+        return text.toString();
+    RetracingCut retracings;
+    return retracings.cut(text).toString();
 }
 
 void aligned_main_words(QStringView main_text, QString &buffer, std::vector<QStringView> &words)

@@ -51,4 +51,22 @@ void fit_to_items(std::vector<QStringView> &words, qsizetype item_count);
 // above); everything else is kept as it stands, white space included.
 QString without_retracings(QStringView main_text);
 
+// without_retracings in storage kept from text to text, for code that cuts
+// the lines of a whole input.
+class RetracingCut {
+public:
+    // The text with its retraced material and retracing codes cut out; a
+    // view into this object, valid until the next call.
+    QStringView cut(QStringView text);
+
+private:
+    struct Span {
+        qsizetype begin;
+        qsizetype end; // one past the last character
+    };
+    std::vector<Span> kept_; // the tokens still standing, left to right
+    std::vector<Span> cuts_; // ranges to cut, left to right, not overlapping
+    QString out_;
+};
+
 } // namespace chat

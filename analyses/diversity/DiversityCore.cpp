@@ -687,102 +687,10 @@ void clean_keeping_replacements(QStringView line, unsigned codes, QString &out, 
     chat::normalize_line(line, out, true);
 }
 
-// chat::without_retracings, the same text, made in buffers that serve
-// every line of a run instead of lists and a text allocated for each.
-class RetracingCut {
-public:
-    // The text with its retraced material and retracing codes cut out; a
-    // view into this object, valid until the next call.
-    QStringView cut(QStringView text)
-    {
-        // Tokens: a bracketed code "[...]" is one token even with blanks
-        // inside; anything else runs to the next white space or "[".
-        kept_.clear();
-        cuts_.clear();
-        const qsizetype n = text.size();
-        qsizetype i = 0;
-        while (i < n) {
-            if (rules::is_space(text[i])) {
-                ++i;
-                continue;
-            }
-            const qsizetype start = i;
-            if (text[i] == u'[') {
-                const qsizetype close = text.indexOf(u']', i);
-                i = close < 0 ? n : close + 1;
-            } else {
-                while (i < n && !rules::is_space(text[i]) && text[i] != u'[')
-                    ++i;
-            }
-            if (!is_retracing_code(text.sliced(start, i - start))) {
-                kept_.push_back({start, i});
-                continue;
-            }
-            // Codes that belong to the retraced word or group go with it.
-            auto token_at = [&](const Span &s) { return text.sliced(s.begin, s.end - s.begin); };
-            while (!kept_.empty() && token_at(kept_.back()).startsWith(u'['))
-                kept_.pop_back();
-            // The retraced word, or the group that closes right before the
-            // code. Opening brackets of an enclosing group stay.
-            qsizetype from = start;
-            if (!kept_.empty()) {
-                qsizetype depth = 0;
-                do {
-                    const QStringView t = token_at(kept_.back());
-                    if (!t.startsWith(u'['))
-                        depth += run_of(t, u'>', false) - run_of(t, u'<', true);
-                    from = kept_.back().begin;
-                    kept_.pop_back();
-                } while (depth > 0 && !kept_.empty());
-                if (depth < 0) {
-                    kept_.push_back({from, from - depth});
-                    from -= depth;
-                }
-            }
-            // A later cut that reaches back over earlier ones swallows them.
-            while (!cuts_.empty() && cuts_.back().begin >= from)
-                cuts_.pop_back();
-            cuts_.push_back({from, i});
-        }
-        out_.resize(0); // keeps its capacity
-        qsizetype at = 0;
-        for (const Span &c : cuts_) {
-            out_.append(text.sliced(at, c.begin - at));
-            at = c.end;
-        }
-        out_.append(text.sliced(at));
-        return out_;
-    }
-
-private:
-    struct Span {
-        qsizetype begin;
-        qsizetype end; // one past the last character
-    };
-
-    static bool is_retracing_code(QStringView token)
-    {
-        return token == u"[/]" || token == u"[//]" || token == u"[///]" || token == u"[/-]" || token == u"[/?]";
-    }
-
-    // How many `c`s the token starts with (`leading`) or ends with.
-    static qsizetype run_of(QStringView token, QChar c, bool leading)
-    {
-        qsizetype n = 0;
-        while (n < token.size() && token[leading ? n : token.size() - 1 - n] == c)
-            ++n;
-        return n;
-    }
-
-    std::vector<Span> kept_; // the tokens still standing, left to right
-    std::vector<Span> cuts_; // ranges to cut, left to right, not overlapping
-    QString out_;
-};
-
 // chat::aligned_main_words, the same words into the same buffers; `codes`
 // are those of the text (codes_in).
 void align_main_words(QStringView main_text, unsigned codes, QString &buffer, std::vector<QStringView> &words,
-                      QString &scratch, RetracingCut &retracings)
+                      QString &scratch, chat::RetracingCut &retracings)
 {
     if (codes & HoldsRetracing) {
         const QStringView kept = retracings.cut(main_text);
@@ -1041,7 +949,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     // line.
     QString hold;
     QString scratch;
-    RetracingCut retracings;
+    chat::RetracingCut retracings;
     QString cleaned;
     QString main_cleaned;
     std::vector<QStringView> main_words;
