@@ -64,9 +64,11 @@ inline std::uint64_t few_units(const char16_t *p, qsizetype n)
 
 // The units of a word, four at a time, stirred into 64 bits: the start of
 // its hash, which mixed() finishes (once for a pair of words). A word of
-// four units or more is taken as its first four, the fours after them, and
-// its last four, which may overlap those before them: no loop runs over
-// single units, and none at all for a word of up to eight.
+// four to twelve units, most words, is taken as three fours that may
+// overlap, at its start, its middle and its end: the same steps for every
+// size, with no loop whose end depends on the size (a branch that the
+// processor often guesses wrong from word to word). A longer word is taken
+// as its first four, the fours after them and its last four.
 [[gnu::always_inline]] inline std::uint64_t stirred(QStringView word)
 {
     const char16_t *p = word.utf16();
@@ -81,8 +83,12 @@ inline std::uint64_t few_units(const char16_t *p, qsizetype n)
         return h;
     }
     take(four_units(p));
-    for (qsizetype i = 4; i + 4 < n; i += 4)
-        take(four_units(p + i));
+    if (n <= 12) {
+        take(four_units(p + (n - 4) / 2));
+    } else {
+        for (qsizetype i = 4; i + 4 < n; i += 4)
+            take(four_units(p + i));
+    }
     take(four_units(p + n - 4));
     return h;
 }
@@ -98,7 +104,8 @@ std::uint64_t pair_hash(QStringView base, QStringView comparison)
 }
 
 // Words are short: compared four units at a time (the first and last four
-// first, which may overlap), with no call.
+// first, which may overlap), with no call; up to twelve units as the three
+// fours that stirred() takes, with no branch between them.
 [[gnu::always_inline]] inline bool same_text(QStringView a, QStringView b)
 {
     const qsizetype n = a.size();
@@ -108,7 +115,10 @@ std::uint64_t pair_hash(QStringView base, QStringView comparison)
     const char16_t *y = b.utf16();
     if (n < 4)
         return n == 0 || few_units(x, n) == few_units(y, n);
-    if (four_units(x) != four_units(y) || four_units(x + n - 4) != four_units(y + n - 4))
+    const std::uint64_t ends = (four_units(x) ^ four_units(y)) | (four_units(x + n - 4) ^ four_units(y + n - 4));
+    if (n <= 12)
+        return (ends | (four_units(x + (n - 4) / 2) ^ four_units(y + (n - 4) / 2))) == 0;
+    if (ends != 0)
         return false;
     for (qsizetype i = 4; i + 4 < n; i += 4)
         if (four_units(x + i) != four_units(y + i))

@@ -1,7 +1,8 @@
-// The match table on its own: words of any length kept, counts as they
-// stand when read, and counts of several digits in the result lines; and
-// the filters' answers, which are kept from one match to the next; and the
-// words of a dependent tier, as the line cleaning leaves them.
+// The match table on its own: words of any length kept and told apart,
+// counts as they stand when read, and counts of several digits in the
+// result lines; and the filters' answers, which are kept from one match to
+// the next; and the words of a dependent tier, as the line cleaning leaves
+// them.
 
 #include "ComparisonMatch.h"
 #include "Normalize.h"
@@ -13,6 +14,7 @@ class TestMatchTable : public QObject {
     Q_OBJECT
 private slots:
     void words_of_any_length_kept();
+    void words_differing_in_one_unit_apart();
     void counts_read_after_more_pairs();
     void counts_of_several_digits();
     void filters_from_match_to_match();
@@ -33,6 +35,30 @@ void TestMatchTable::words_of_any_length_kept()
     QCOMPARE(table.pairs(long_word), (comparison::MatchTable::Pairs{{"b", 2}}));
     QCOMPARE(table.pairs(QStringLiteral("a")), (comparison::MatchTable::Pairs{{long_word, 1}}));
     QVERIFY(table.pairs(QStringLiteral("b")).isEmpty());
+}
+
+// Words are hashed and compared a few units at a time, in pieces that
+// overlap differently for each length: a word that differs from another
+// only in one unit, wherever it stands, is a word of its own, and the
+// same word found again is counted with it.
+void TestMatchTable::words_differing_in_one_unit_apart()
+{
+    comparison::MatchTable table;
+    QStringList words;
+    for (int n = 1; n <= 20; ++n) {
+        words.append(QString(n, u'a'));
+        for (int i = 0; i < n; ++i) {
+            QString word(n, u'a');
+            word[i] = u'b';
+            words.append(word);
+        }
+    }
+    for (int round = 0; round < 2; ++round)
+        for (const QString &word : words)
+            table.add(word, word);
+    QCOMPARE(table.bases(), words);
+    for (qsizetype i = 0; i < words.size(); ++i)
+        QCOMPARE(table.pairs_at(i), (comparison::MatchTable::Pairs{{words[i], 2}}));
 }
 
 void TestMatchTable::counts_read_after_more_pairs()
