@@ -146,6 +146,16 @@ private slots:
         QTest::newRow("replacement, error code and markup")
             << "*CHI:\tI want cookie [: cookies] [*] [/] (.) &=laughs +..." << none << false
             << "CHI:1=1,4=1,6=1" << "CHI:3=1" << "CHI:1=1" << "CHI:3=1";
+        // Whole tokens that the cleaning takes ("," and the %mor and %gra
+        // items of punctuation, "+" and "&=" tokens, one with an
+        // underscore) take none of their neighbours with them; with the box
+        // ticked a TAB left before a last such token stays in the piece
+        // before it.
+        QTest::newRow("whole tokens taken")
+            << "*CHI:\t+, cookie , &=laughs_a more_milk cm|cm 1|2|PUNCT ." << none << false
+            << "CHI:4=2,6=1" << "CHI:3=1" << "CHI:1=1" << "CHI:3=1";
+        QTest::newRow("counted, TAB before a last token taken")
+            << "*CHI:\tyyy a\t, ." << none << true << "CHI:2=1,3=1" << "CHI:2=1" << "CHI:1=1" << "CHI:2=1";
         QTest::newRow("time mark and joined file line")
             << "*CHI:\tI want\n the big one . \x15" "120_980\x15\n" << none << false
             << "CHI:1=1,3=3,4=1" << "CHI:5=1" << "CHI:1=1" << "CHI:5=1";
