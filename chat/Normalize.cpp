@@ -206,8 +206,12 @@ template <bool copy>
 }
 
 const bool has_ssse3 = [] {
+#if defined(TOLVI_ISA_FALLBACKS)
+    return false; // a build that runs the fallback, to test it
+#else
     __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3") != 0;
+#endif
 }();
 #endif
 

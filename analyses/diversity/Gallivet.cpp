@@ -485,8 +485,12 @@ void seven_sums_plain(const std::vector<Ratios> &rows, const double *models, std
 }
 
 const bool has_avx = [] {
+#if defined(TOLVI_ISA_FALLBACKS)
+    return false; // a build that runs the fallback, to test it
+#else
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx") != 0;
+#endif
 }();
 #endif
 

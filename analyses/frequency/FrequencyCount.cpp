@@ -127,8 +127,12 @@ private:
 #define TOLVI_FREQ_SSSE3 1
 
 const bool has_ssse3 = [] {
+#if defined(TOLVI_ISA_FALLBACKS)
+    return false; // a build that runs the fallback, to test it
+#else
     __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3") != 0;
+#endif
 }();
 
 // By a table look-up on the two halves of each unit narrowed to a byte
