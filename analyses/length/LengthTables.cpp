@@ -175,34 +175,6 @@ inline bool is_ascii_space(char16_t c)
 }
 
 #if defined(__SSE2__)
-// The marks of eight characters, one lane of 16 bits each, all bits set
-// for a character that is marked.
-struct Lanes {
-    __m128i ends, beyond, letters, controls;
-};
-
-Q_ALWAYS_INLINE Lanes lanes8(const char16_t *d)
-{
-    const __m128i v = chat::load8(d);
-    const __m128i zero = _mm_setzero_si128();
-    Lanes l;
-    // TAB to CR: v - 9 at most 4 (smaller characters wrap round to large)
-    l.controls = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(9)), _mm_set1_epi16(4)), zero);
-    l.ends = _mm_or_si128(_mm_or_si128(l.controls, _mm_cmpeq_epi16(v, _mm_set1_epi16(u' '))),
-                          _mm_cmpeq_epi16(v, _mm_set1_epi16(u'_')));
-    l.beyond = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(v, _mm_set1_epi16(0x7F)), zero), _mm_set1_epi16(-1));
-    // "w" to "y": v - "w" at most 2, as for the controls
-    l.letters = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, _mm_set1_epi16(u'w')), _mm_set1_epi16(2)), zero);
-    return l;
-}
-
-// One bit per lane of `a` and then of `b`: one byte per lane, then one bit
-// per byte.
-Q_ALWAYS_INLINE std::uint64_t bits16(__m128i a, __m128i b)
-{
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
-}
-
 // Adds to `marks` at bit `at` the marks of the sixteen characters at `d`;
 // the controls too when `Controls`.
 template <bool Controls>
@@ -218,7 +190,8 @@ Q_ALWAYS_INLINE void add_marks16(WordMarks &marks, const char16_t *d, int at)
     const __m128i bytes = _mm_packus_epi16(_mm_subs_epu16(a, _mm_subs_epu16(a, top)),
                                            _mm_subs_epu16(b, _mm_subs_epu16(b, top)));
     const __m128i zero = _mm_setzero_si128();
-    // TAB to CR and "w" to "y" as in lanes8
+    // TAB to CR: c - 9 at most 4 (smaller characters wrap round to large);
+    // "w" to "y" the same way
     const __m128i controls =
         _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(bytes, _mm_set1_epi8(9)), _mm_set1_epi8(4)), zero);
     const __m128i ends = _mm_or_si128(_mm_or_si128(controls, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))),
@@ -233,45 +206,16 @@ Q_ALWAYS_INLINE void add_marks16(WordMarks &marks, const char16_t *d, int at)
         marks.controls |= bits(controls) << at;
 }
 
-// Adds to `marks` at bit `at` the marks of the eight characters at `d`,
-// less the first `seen`; the controls too when `Controls`.
-template <bool Controls>
-Q_ALWAYS_INLINE void add_marks8(WordMarks &marks, const char16_t *d, int at, int seen = 0)
-{
-    const Lanes l = lanes8(d);
-    // Two kinds of mark in one go: the first in the low eight bits, the
-    // second in the high eight.
-    const auto ends = static_cast<unsigned>(bits16(l.ends, l.beyond));
-    const auto rare = static_cast<unsigned>(bits16(l.letters, l.controls));
-    marks.add((ends & 0xFFu) >> seen, (ends >> 8) >> seen, (rare & 0xFFu) >> seen, at);
-    if constexpr (Controls)
-        marks.controls |= static_cast<std::uint64_t>((rare >> 8) >> seen) << at;
-}
 #endif
 
 // The marks of the characters of a text of `n` characters at `d` from `i`
-// on, 64 or as many as are left.
+// on, 64 or as many as are left, one character at a time (where the
+// processor has no SSE2).
 template <bool Controls>
 Q_ALWAYS_INLINE WordMarks word_marks(const char16_t *d, qsizetype n, qsizetype i)
 {
     WordMarks marks;
     const int count = static_cast<int>(std::min<qsizetype>(64, n - i));
-#if defined(__SSE2__)
-    if (n >= 8) {
-        int k = 0;
-        for (; count - k >= 16; k += 16)
-            add_marks16<Controls>(marks, d + i + k, k);
-        if (count - k >= 8) {
-            add_marks8<Controls>(marks, d + i + k, k);
-            k += 8;
-        }
-        // The last eight characters of the text, less those looked at
-        // already.
-        if (k < count)
-            add_marks8<Controls>(marks, d + i + count - 8, k, 8 - (count - k));
-        return marks;
-    }
-#endif
     for (int k = 0; k < count; ++k) {
         const char16_t c = d[i + k];
         marks.add(is_ascii_space(c) || c == u'_', c >= 0x80,
@@ -337,7 +281,7 @@ constexpr std::int64_t small_length = 64;
 // (as code_points counts them), for the words that for_each_word(text,
 // false, ...) gives; a word of small_length characters or more goes to
 // `large(length)` instead. `room` is the size of the storage at
-// text.utf16(): when it reaches 32 characters past the text, the text is
+// text.utf16(), which must reach 32 characters past the text: the text is
 // read sixteen characters at a time without a separate look at its last
 // few. One pass over the text that stops only
 // at the characters word_marks picks; the stops of up to 64 characters are
@@ -350,7 +294,8 @@ Q_ALWAYS_INLINE WordTally tally_words(QStringView text, qsizetype room, std::int
     const qsizetype n = text.size();
     // Each stretch reads at least 32 characters, and whole sixteens: at most
     // 31 past the text's end.
-    const bool padded = n + 32 <= room;
+    Q_ASSERT(n + 32 <= room);
+    Q_UNUSED(room);
     // Where the word under way began, one further on for each surrogate
     // pair in it so far (the pair is one character), so that its length is
     // where it ends less this.
@@ -359,7 +304,7 @@ Q_ALWAYS_INLINE WordTally tally_words(QStringView text, qsizetype room, std::int
     WordTally tally;
     // The work on the stretch of up to 64 characters from `i`.
     const auto stretch = [&](qsizetype i) __attribute__((always_inline)) {
-        WordMarks marks = padded ? word_marks_padded<Controls>(d, n, i) : word_marks<Controls>(d, n, i);
+        WordMarks marks = word_marks_padded<Controls>(d, n, i);
         if constexpr (Controls) {
             std::uint64_t inner = marks.controls;
             if (i == 0)
@@ -437,7 +382,7 @@ Q_ALWAYS_INLINE WordTally tally_words(QStringView text, qsizetype room, std::int
     };
     // Most utterances are one stretch: taken apart from the loop, its
     // start and what comes before it are known.
-    if (n < 64 && padded) {
+    if (n < 64) {
         stretch(0);
     } else {
         for (qsizetype i = 0; i <= n; i += 64)
@@ -734,6 +679,19 @@ qsizetype room_from_start(const QString &s)
     return p.constAllocatedCapacity() - p.freeSpaceAtBegin();
 }
 
+// Makes sure that the storage of `s` reaches 32 characters past its text,
+// which the word scan reads (and drops the marks of). The reserve before
+// the cleaning gives that room; a new copy is made only if it is gone.
+void keep_scan_room(QString &s)
+{
+    if (room_from_start(s) >= s.size() + 32)
+        return;
+    QString copy;
+    copy.reserve(s.size() + 32);
+    copy.append(s);
+    s.swap(copy);
+}
+
 // Counts the four tables; the word table splits with `word_unint`, the
 // utterance and turns-by-words tables with `utt_unint`. `lines` is any range
 // that gives QStringView-convertible lines in order.
@@ -779,11 +737,12 @@ Tables tally(const Range &lines, Maximum maximum, bool word_unint, bool utt_unin
         }
         const QStringView utterance = utterance_of(line, size, !word_unint, rest);
         // Room for the word scan to read up to 32 characters past the
-        // cleaned text, which is at most as long as what is cleaned, or 16.
-        // (The scan checks the room itself; this only makes it likely.)
+        // cleaned text, which is at most as long as what is cleaned, or 16;
+        // keep_scan_room holds it whatever the cleaning did with the storage.
         if (const qsizetype wanted = std::max<qsizetype>(utterance.size(), 16) + 32; text.capacity() < wanted)
             text.reserve(2 * wanted);
         chat::normalize_line(utterance, text);
+        keep_scan_room(text);
 
         std::int64_t words = 0;
         if (word_unint) {
