@@ -15,6 +15,7 @@
 #include "Normalize.h"
 #include "Scan.h"
 #include "TextRules.h"
+#include "TokenSteps.h"
 #include "Words.h"
 
 #include <QHash>
@@ -136,8 +137,9 @@ const bool has_ssse3 = [] {
 }();
 
 // By a table look-up on the two halves of each unit narrowed to a byte
-// (with unsigned saturation: a unit above U+00FF becomes 0xFF, which is
-// not plain): a byte is plain when the tables of both its halves share a
+// (with unsigned saturation: a unit above U+00FF becomes 0xFF, or 0x00 from
+// U+8000 on, which are negative as 16-bit numbers; neither is plain): a
+// byte is plain when the tables of both its halves share a
 // bit. The bits stand for the plain bytes of one high half (2, 3, 4 and 6,
 // 5 and 7, and "|" of 7).
 class PlainRunsByTable {
@@ -911,43 +913,8 @@ inline bool is_pause_character(QChar ch)
     return ch == u'.' || ch == u':' || is_digit(ch);
 }
 
-// A whole token that the markup steps remove: the punctuation "," "‡" "„",
-// the %mor items "cm|cm" "beg|beg" "end|end" and the %gra items
-// "number|number|PUNCT" and "number|number|LP".
-inline bool is_punctuation_item(QStringView t)
-{
-    const qsizetype size = t.size();
-    if (size == 0)
-        return false;
-    const char16_t first = t[0].unicode();
-    if (size == 1)
-        return first == u',' || first == 0x2021 || first == 0x201E;
-    // Each item has its first "|" after its first half, which is short:
-    // the text is compared only when it stands there.
-    switch (first) {
-    case u'c': return size == 5 && t[2] == u'|' && equals(t, u"cm|cm");
-    case u'b': return size == 7 && t[3] == u'|' && equals(t, u"beg|beg");
-    case u'e': return size == 7 && t[3] == u'|' && equals(t, u"end|end");
-    default: break;
-    }
-    if (!is_digit(QChar(first)))
-        return false;
-    qsizetype k = 1;
-    while (k < size && is_digit(t[k]))
-        ++k;
-    if (k >= size || t[k] != u'|')
-        return false;
-    qsizetype m = k + 1;
-    while (m < size && is_digit(t[m]))
-        ++m;
-    if (m == k + 1 || m >= size || t[m] != u'|')
-        return false;
-    const QStringView relation = t.sliced(m + 1);
-    return equals(relation, u"PUNCT") || equals(relation, u"LP");
-}
-
-// A token that the markup steps remove whole: one that begins with "+" or
-// "&=", or a punctuation item.
+// A token that the markup steps remove whole (chat::token_cut): one that
+// begins with "+" or "&=", or a punctuation item.
 inline bool goes_whole(QStringView token)
 {
     if (token.isEmpty())
@@ -968,17 +935,7 @@ inline bool goes_whole(QStringView token)
     const bool item_shape = ((size | 2) == 7) & (token[static_cast<std::size_t>(size - 1) / 2] == u'|');
     if (!(odd_first | item_shape))
         return false;
-    switch (first) {
-    case u'+':
-        return true;
-    case u'&':
-        return token.size() > 1 && token[1] == u'=';
-    case u',': case 0x2021: case 0x201E: case u'c': case u'b': case u'e':
-        return is_punctuation_item(token);
-    default:
-        // The %gra items begin with a digit.
-        return is_digit(QChar(first)) && is_punctuation_item(token);
-    }
+    return chat::token_cut(token);
 }
 
 // The characters that the last steps take out of a token: the scope marks
