@@ -121,7 +121,7 @@ unsigned flags_plain(const char16_t *d, qsizetype n)
 // U+0080 to U+7FFF become 0x7F, and the rest 0x80, which has no flag). A
 // byte has a flag when the tables of both its halves have that flag's bit;
 // the only byte that comes along with the ones wanted is "\" (with < > ^).
-// The tables of the flags by high half and by low half.
+// The tables of the flags by high half and by low half (flag_tables).
 struct Halves {
     __m128i by_high;
     __m128i by_low;
@@ -149,9 +149,6 @@ struct Halves {
     }
 };
 
-// With `copy`, the sixteen characters looked at each time are stored at
-// the same place in `to` as well, which then takes the text in the same
-// pass; `to` must have room for sixteen characters at least.
 [[gnu::always_inline]] inline Halves flag_tables()
 {
     constexpr auto b = [](unsigned flags) { return static_cast<char>(flags); };
@@ -175,6 +172,10 @@ struct Halves {
     return static_cast<unsigned>(_mm_cvtsi128_si32(found)) & 0xFFu;
 }
 
+// The flags of the characters of [d, d + n). With `copy`, the sixteen
+// characters looked at each time are stored at the same place in `to` as
+// well, which then takes the text in the same pass; `to` must have room
+// for sixteen characters at least.
 template <bool copy>
 [[gnu::target("ssse3")]] unsigned flags_ssse3(const char16_t *d, qsizetype n, [[maybe_unused]] char16_t *to)
 {
@@ -789,7 +790,8 @@ private:
 
 // Where steps 12 and 13 may cut: one bit for each place of [at, at + 16)
 // (as far as n) that holds a "+" after white space (or at the start) or a
-// "=" after a "&" (with `plus`), or a "," or any character above U+007E, or
+// "=" after a "&" (with `plus`), or a "," or a character from U+007F to
+// U+7FFF (among them "‡" and "„", the only ones the steps cut), or
 // the "|" of an item that stands between the last letter and the first
 // letter of its half ("m|c", "g|b", "d|e") or the last "|" of a %gra item
 // that stands between a digit and the first letter of its relation ("P",

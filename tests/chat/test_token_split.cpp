@@ -97,8 +97,8 @@ void TestTokenSplit::reused_for_a_shorter_text()
 
 void TestTokenSplit::thinned_out_in_place()
 {
-    // Of the first four tokens, those not cut, in order; the tokens after
-    // the fourth are gone, and the split can be read again as it was.
+    // Of the first five tokens, those not cut, in order; the tokens after
+    // the fifth are gone, and the split can be read again as it was.
     const QString text = QStringLiteral("+a b ,  c +d e f");
     chat::TokenSplit split;
     split.split(text);

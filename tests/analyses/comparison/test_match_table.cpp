@@ -141,7 +141,7 @@ void TestMatchTable::tier_words_as_cleaned()
         "n|dog . 1|2|PUNCT",
         "v|go ? n|more . \x15" "12_34\x15",
         "a.b n|x ?x n|y",
-        ". n|x",
+        "n|a . n|x",
         "n|x .",
         "n|a [: b] n|c",
         "<n|a n|b> [/] n|c",
