@@ -543,8 +543,9 @@ public:
         if (cleaned_up_)
             return split_;
         cleaned_up_ = true;
-        // A dependent tier is most often plain; a main line seldom is, and
-        // is cleaned without a look.
+        // A dependent tier is most often plain. A main line is cleaned
+        // without a look: telling its plain ones apart costs about what
+        // reading them in place saves.
         if (tier_->prefix[0] == u'%') {
             split_text();
             if (kept_end_ >= 0 && chat::only_token_steps(text_.first(kept_end_))) {
