@@ -206,14 +206,7 @@ template <bool copy>
     return flags;
 }
 
-const bool has_ssse3 = [] {
-#if defined(TOLVI_ISA_FALLBACKS)
-    return false; // a build that runs the fallback, to test it
-#else
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
-#endif
-}();
+const bool has_ssse3 = chat::processor_has_ssse3();
 #endif
 
 // The flags of the characters of [d, d + n).

@@ -11,6 +11,31 @@
 
 namespace chat {
 
+#if defined(__SSE2__) && defined(__GNUC__)
+// Whether the processor runs SSSE3 or AVX instructions, for code that picks
+// its path once at run time. A build with TOLVI_ISA_FALLBACKS says no, so
+// that the tests check the fallbacks on any processor.
+inline bool processor_has_ssse3()
+{
+#if defined(TOLVI_ISA_FALLBACKS)
+    return false;
+#else
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+#endif
+}
+
+inline bool processor_has_avx()
+{
+#if defined(TOLVI_ISA_FALLBACKS)
+    return false;
+#else
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+#endif
+}
+#endif
+
 // The text starts with `prefix`. Most lines differ from a label in their
 // first character, so that one is compared first.
 inline bool starts_with(QStringView text, QStringView prefix)

@@ -8,6 +8,7 @@
 
 #include "Gallivet.h"
 
+#include "Scan.h"
 #include "TextRules.h"
 
 #include <algorithm>
@@ -484,14 +485,7 @@ void seven_sums_plain(const std::vector<Ratios> &rows, const double *models, std
     _mm_store_sd(errors + 6, _mm256_extractf128_pd(high, 1));
 }
 
-const bool has_avx = [] {
-#if defined(TOLVI_ISA_FALLBACKS)
-    return false; // a build that runs the fallback, to test it
-#else
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
-#endif
-}();
+const bool has_avx = chat::processor_has_avx();
 #endif
 
 void seven_sums(const std::vector<Ratios> &rows, const double *models, std::size_t sizes, double *errors)

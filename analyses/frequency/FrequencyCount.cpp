@@ -127,14 +127,7 @@ private:
 #if defined(__SSE2__) && defined(__GNUC__)
 #define TOLVI_FREQ_SSSE3 1
 
-const bool has_ssse3 = [] {
-#if defined(TOLVI_ISA_FALLBACKS)
-    return false; // a build that runs the fallback, to test it
-#else
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
-#endif
-}();
+const bool has_ssse3 = chat::processor_has_ssse3();
 
 // By a table look-up on the two halves of each unit narrowed to a byte
 // (with unsigned saturation: a unit above U+00FF becomes 0xFF, or 0x00 from
