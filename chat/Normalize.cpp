@@ -230,16 +230,8 @@ unsigned copy_and_scan(const char16_t *d, qsizetype n, char16_t *to)
 // Where the first `c` in [from, n) stands; n when there is none.
 inline qsizetype find(const char16_t *d, qsizetype from, qsizetype n, char16_t c)
 {
-#if defined(__SSE2__)
-    const __m128i want = _mm_set1_epi16(static_cast<short>(c));
-    for (; n - from >= 8; from += 8)
-        if (const unsigned mask = lanes(_mm_cmpeq_epi16(load8(d + from), want)))
-            return from + std::countr_zero(mask) / 2;
-#endif
-    for (; from < n; ++from)
-        if (d[from] == c)
-            return from;
-    return n;
+    const qsizetype at = chat::find_char(QStringView(d, n), c, from);
+    return at < 0 ? n : at;
 }
 
 // Where the last `c` in [from, to) stands; from - 1 when there is none.

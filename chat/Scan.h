@@ -5,6 +5,8 @@
 
 #include <QStringView>
 
+#include <bit>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -36,6 +38,20 @@ inline bool processor_has_avx()
 }
 #endif
 
+#if defined(__SSE2__)
+// Eight characters of a text as one vector.
+inline __m128i load8(const char16_t *p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+}
+
+// One bit pair per character of `hits` (as _mm_movemask_epi8 gives them).
+inline unsigned lanes(__m128i hits)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
 // The text starts with `prefix`. Most lines differ from a label in their
 // first character, so that one is compared first.
 inline bool starts_with(QStringView text, QStringView prefix)
@@ -54,13 +70,21 @@ inline bool starts_with(QStringView text, QStringView prefix)
     return true;
 }
 
-// The first place at or after `from` that holds the character, or -1.
+// The first place at or after `from` that holds the character, or -1;
+// eight characters at a time where the processor allows.
 inline qsizetype find_char(QStringView text, char16_t c, qsizetype from = 0)
 {
     const char16_t *d = text.utf16();
-    for (qsizetype i = from; i < text.size(); ++i)
-        if (d[i] == c)
-            return i;
+    const qsizetype n = text.size();
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi16(static_cast<short>(c));
+    for (; n - from >= 8; from += 8)
+        if (const unsigned mask = lanes(_mm_cmpeq_epi16(load8(d + from), want)))
+            return from + std::countr_zero(mask) / 2;
+#endif
+    for (; from < n; ++from)
+        if (d[from] == c)
+            return from;
     return -1;
 }
 
@@ -70,18 +94,5 @@ inline bool is_terminator(char16_t c)
     return c == u'.' || c == u'?' || c == u'!';
 }
 
-#if defined(__SSE2__)
-// Eight characters of a text as one vector.
-inline __m128i load8(const char16_t *p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-}
-
-// One bit pair per character of `hits` (as _mm_movemask_epi8 gives them).
-inline unsigned lanes(__m128i hits)
-{
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
-}
-#endif
 
 } // namespace chat

@@ -33,28 +33,6 @@ inline __m128i narrow16(const char16_t *p)
 }
 #endif
 
-// The text holds an "@".
-bool has_at_sign(QStringView text)
-{
-    const char16_t *d = text.utf16();
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    if (n >= 16) {
-        // The last sixteen are read whole, with some read before.
-        const __m128i at = _mm_set1_epi8('@');
-        for (; n - i > 16; i += 16)
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(narrow16(d + i), at)))
-                return true;
-        return _mm_movemask_epi8(_mm_cmpeq_epi8(narrow16(d + n - 16), at)) != 0;
-    }
-#endif
-    for (; i < n; ++i)
-        if (d[i] == u'@')
-            return true;
-    return false;
-}
-
 // "^%mor:\s+": the label of a counted line, with white space after it,
 // compared by hand.
 bool is_mor_line(QStringView line)
@@ -101,7 +79,7 @@ void clean_mor_line(QStringView line, QString &unmarked, QString &cleaned)
     while (from < line.size() && rules::is_space(line[from]))
         ++from;
     const QStringView items = line.sliced(from);
-    if (!has_at_sign(items)) {
+    if (chat::find_char(items, u'@') < 0) {
         chat::normalize_line(items, cleaned, false);
         return;
     }

@@ -107,32 +107,10 @@ bool starts_with_ignoring_case(QStringView line, const QString &prefix)
     return true;
 }
 
-// The line holds a line feed before its last character. Eight characters
-// at a time, the last eight before the last character read again (a line
-// of a few dozen characters takes a few reads).
+// The line holds a line feed before its last character.
 bool has_inner_line_feed(QStringView line)
 {
-    const char16_t *text = line.utf16();
-    const qsizetype last = line.size() - 1;
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    if (last >= 8) {
-        const __m128i line_feed = _mm_set1_epi16(u'\n');
-        const auto any_at = [&](qsizetype at) {
-            const __m128i v = chat::load8(text + at);
-            return _mm_movemask_epi8(_mm_cmpeq_epi16(v, line_feed)) != 0;
-        };
-        for (; last - i >= 8; i += 8)
-            if (any_at(i))
-                return true;
-        return i < last && any_at(last - 8);
-    }
-#endif
-    for (; i < last; ++i) {
-        if (text[i] == u'\n')
-            return true;
-    }
-    return false;
+    return !line.isEmpty() && chat::find_char(line.first(line.size() - 1), u'\n') >= 0;
 }
 
 // TierFilter::matched_form on a view: the line itself, or, when it has a
