@@ -9,7 +9,9 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
@@ -147,5 +149,31 @@ QString error_text(std::exception_ptr error);
 // The same for a message that names `file` already: a TextFileError about
 // that file gives only what is wrong with it.
 QString error_text(std::exception_ptr error, const QString &file);
+
+// The rank of a UTF-16 unit in the order of code points: surrogates (the
+// units of code points above U+FFFF) after every other unit. Ranks fit in
+// 16 bits.
+inline char16_t code_point_rank(char16_t unit)
+{
+    if (unit >= 0xE000)
+        return static_cast<char16_t>(unit - 0x800);
+    if (unit >= 0xD800)
+        return static_cast<char16_t>(unit + 0x2000);
+    return unit;
+}
+
+// True when `a` comes before `b` in the order of their Unicode code points
+// (not of their UTF-16 units); a text comes before the longer ones it
+// starts.
+inline bool code_point_less(QStringView a, QStringView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return code_point_rank(x[i]) < code_point_rank(y[i]);
+    return a.size() < b.size();
+}
 
 } // namespace rules

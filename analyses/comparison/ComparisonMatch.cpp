@@ -14,17 +14,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <memory>
 #include <numeric>
-#include <optional>
-#include <string_view>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace comparison {
 
@@ -469,36 +462,20 @@ private:
     bool checked_ = false;
 };
 
-// Whether the cleaning of a trimmed text (as normalize_line has it, after
-// a blank) surely takes its last token: a lone terminator (the final
-// terminator), or digits "|" digits "|PUNCT" (the %gra item of one). No
-// step before the one that takes such a token joins it to another one:
-// the steps before it either leave it whole with white space before it or
-// take it themselves.
-bool last_token_goes(QStringView text)
+// Whether the cleaning surely takes the last token that steps 1 and 2
+// leave of a text: a lone terminator (the final terminator), or a token
+// ending in "|PUNCT" that the token steps take (chat::token_cut), such as
+// the %gra item of a terminator, digits "|" digits "|PUNCT". No step before
+// the one that takes such a token joins it to another one: the steps
+// before it either leave it whole with white space before it or take it
+// themselves.
+bool last_token_goes(QStringView last)
 {
-    const char16_t *d = text.utf16();
-    qsizetype i = text.size();
-    if (i == 0)
-        return false;
-    const char16_t last = d[i - 1];
-    if (last == u'.' || last == u'?' || last == u'!')
-        return i == 1 || chat::is_white(d[i - 2]);
-    // Back over "|PUNCT", digits, "|", digits, to white space or the start.
-    static constexpr char16_t punct[] = u"|PUNCT";
-    if (i < 9 || !std::equal(punct, punct + 6, d + i - 6))
-        return false;
-    i -= 6;
-    const auto digits_back = [d, &i] {
-        const qsizetype end = i;
-        while (i > 0 && d[i - 1] >= u'0' && d[i - 1] <= u'9')
-            --i;
-        return i < end;
-    };
-    if (!digits_back() || i == 0 || d[i - 1] != u'|')
-        return false;
-    --i;
-    return digits_back() && (i == 0 || chat::is_white(d[i - 1]));
+    const char16_t end = last.back().unicode();
+    if (last.size() == 1)
+        return chat::is_terminator(end);
+    // Most words end in a lower-case letter: one test turns them away.
+    return end == u'T' && last.endsWith(u"|PUNCT") && chat::token_cut(last);
 }
 
 // The words of a tier line: trimmed, its label removed, cleaned after a
@@ -534,7 +511,7 @@ public:
         if (kept_ == 0)
             return 0;
         const QStringView last = split_[kept_ - 1];
-        return kept_ - (last_token_goes(QStringView(text_.data(), last.data() + last.size())) ? 1 : 0);
+        return kept_ - (last_token_goes(last) ? 1 : 0);
     }
 
     // Only for a tier that has a line.
@@ -614,16 +591,6 @@ private:
     QString cleaned_;
     chat::TokenSplit split_; // the text's tokens, then its words
 };
-
-char16_t code_point_key(char16_t unit)
-{
-    // Surrogates (units of code points above U+FFFF) after every BMP unit.
-    if (unit >= 0xE000)
-        return static_cast<char16_t>(unit - 0x800);
-    if (unit >= 0xD800)
-        return static_cast<char16_t>(unit + 0x2000);
-    return unit;
-}
 
 // The pairing over the lines of one input, strings or views.
 template <class Range>
@@ -706,17 +673,6 @@ MatchTable match(const chat::Lines &lines, const MatchOptions &options)
 
 namespace {
 
-bool code_point_less_in(QStringView a, QStringView b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    const char16_t *x = a.utf16();
-    const char16_t *y = b.utf16();
-    for (qsizetype i = 0; i < n; ++i)
-        if (x[i] != y[i])
-            return code_point_key(x[i]) < code_point_key(y[i]);
-    return a.size() < b.size();
-}
-
 // `text` made the given units, its storage kept (when no one else shares
 // it) from line to line.
 void set_text(QString &text, QStringView units)
@@ -729,7 +685,7 @@ void set_text(QString &text, QStringView units)
 
 bool code_point_less(const QString &a, const QString &b)
 {
-    return code_point_less_in(a, b);
+    return rules::code_point_less(a, b);
 }
 
 void for_each_result_line(const MatchTable &table, const std::function<void(const QString &)> &each)
@@ -737,7 +693,7 @@ void for_each_result_line(const MatchTable &table, const std::function<void(cons
     std::vector<qsizetype> order(static_cast<std::size_t>(table.size()));
     std::iota(order.begin(), order.end(), qsizetype{0});
     std::sort(order.begin(), order.end(), [&table](qsizetype x, qsizetype y) {
-        return code_point_less_in(table.base_at(x), table.base_at(y));
+        return rules::code_point_less(table.base_at(x), table.base_at(y));
     });
 
     QString line; // one line, its storage kept from line to line
