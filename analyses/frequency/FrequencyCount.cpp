@@ -1114,10 +1114,10 @@ private:
             qsizetype end = 0;
             seen_count_ = 0;
             const bool passed = clean_in_one_pass(line, end);
-            if (!passed)
+            if (!passed) {
                 for (qsizetype k = 0; k < seen_count_; ++k)
                     map_.uncount(seen_[static_cast<std::size_t>(k)]);
-            if (passed) {
+            } else {
                 for (qsizetype k = 0; k < pending_count_; ++k) {
                     const Pending &p = pending_[static_cast<std::size_t>(k)];
                     const QStringView text = QStringView(cleaned_).sliced(p.begin, p.end - p.begin);
@@ -1203,7 +1203,7 @@ private:
         // A token that holds none of these is what it is, unless it goes
         // whole.
         const unsigned stops = TakenOut | (main_line ? HasColon : 0u);
-        const unsigned rare = HasTimeMark | HasUnderscore | HasLabelStart | HasBracket | HasAt | HasParen;
+        const unsigned rare = HasTimeMark | HasUnderscore | HasLabelStart | HasBracket | HasAt;
         // Room for every piece the line may hold, kept from line to line.
         if (pending_.size() < static_cast<std::size_t>(n / 2 + 1)) {
             pending_.resize(static_cast<std::size_t>(n / 2 + 1));
@@ -1756,24 +1756,7 @@ QStringList word_list_words(const QString &text)
 
 bool code_point_less(QStringView a, QStringView b)
 {
-    const qsizetype n = qMin(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x == y)
-            continue;
-        // Surrogates (U+D800..U+DFFF) stand for code points above U+FFFF:
-        // move them above U+E000..U+FFFF.
-        auto rank = [](char16_t c) -> char32_t {
-            if (c >= 0xD800 && c <= 0xDFFF)
-                return char32_t(c) + 0x2000;
-            if (c >= 0xE000)
-                return char32_t(c) - 0x800;
-            return c;
-        };
-        return rank(x) < rank(y);
-    }
-    return a.size() < b.size();
+    return rules::code_point_less(a, b);
 }
 
 Counts count(const QStringList &lines, const Options &options)

@@ -17,18 +17,6 @@ namespace frequency {
 
 namespace {
 
-// The rank of a UTF-16 unit in code-point order, as code_point_less ranks
-// the first units that differ: surrogates (which stand for code points
-// above U+FFFF) above U+E000..U+FFFF. Ranks fit in 16 bits.
-inline std::uint64_t rank(char16_t c)
-{
-    if (c >= 0xD800 && c <= 0xDFFF)
-        return c + 0x2000u;
-    if (c >= 0xE000)
-        return c - 0x800u;
-    return c;
-}
-
 // The first four units of a text as ranks, the first in the highest bits
 // and zeros past the end: texts whose prefixes differ compare as their
 // prefixes do (a text that ends first has the lower one); only equal
@@ -37,7 +25,7 @@ inline std::uint64_t prefix_key(QStringView text)
 {
     std::uint64_t key = 0;
     for (qsizetype k = 0; k < 4; ++k)
-        key = (key << 16) | (k < text.size() ? rank(text[k].unicode()) : 0);
+        key = (key << 16) | (k < text.size() ? rules::code_point_rank(text[k].unicode()) : 0);
     return key;
 }
 
@@ -62,12 +50,7 @@ QList<qsizetype> sorted_positions(std::vector<Entry> &entries, Before before)
 // in decimal digits as QString::number writes them (`end` 0: none).
 void append_word_line(QString &out, QStringView word, char16_t separator, std::int64_t n, char16_t end)
 {
-    if (n < 0) {
-        out.append(word).append(separator).append(u' ').append(QString::number(n));
-        if (end)
-            out.append(QChar(end));
-        return;
-    }
+    Q_ASSERT(n >= 0); // counts are at least 1
     char16_t digits[20];
     char16_t *first = std::end(digits);
     do {
@@ -183,8 +166,9 @@ Block report(const QString &input, const Counts &counts, const Options &options,
     const std::int64_t top = options.top.value_or(0);
     std::int64_t written = 0;
     if (file) {
-        // The word lines' room at once: a word, ", ", a count of up to 20
-        // digits (most have a few) and "\n" each.
+        // The word lines' room at once, for the usual line: a word, ", ", a
+        // count of up to three digits and "\n" (a longer count grows the
+        // text as it goes).
         qsizetype room = block.file.size();
         for (const QString &word : counts.words)
             room += word.size() + 6;
