@@ -12,7 +12,7 @@ cmake --build build-test
 export QT_QPA_PLATFORM=offscreen
 FUZZ_BUILD_JOBS="$(nproc)" bash scripts/fuzz-smoke.sh "${FUZZ_SECONDS:-20}"
 ctest --test-dir build-test --output-on-failure -j "$(nproc)"
-fallback_tests=(chat_normalize chat_alignment chat_token_split test_match_table frequency_count frequency_report
+fallback_tests=(chat_normalize chat_alignment chat_token_split test_match_table frequency_count
                 diversity_core diversity_gallivet)
 cmake -S . -B build-fallback -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVI_SANITIZE=ON -DTOLVI_TESTS=ON \
   -DTOLVI_ISA_FALLBACKS=ON
