@@ -275,12 +275,13 @@ void TestDiversityCore::main_words_with_replacements()
 void TestDiversityCore::items_at_any_length_data()
 {
     QTest::addColumn<QString>("mor");
-    const QString pieces[] = {"n|dog-PL", "v|go", "x", "pro|it~cop|be&3S", "adv|now\t", "|a", "n|+n|birth+n|day"};
+    const QString pieces[] = {"n|dog-PL", "v|go", "x", "pro|it~cop|be&3S", "adv|now\t", "|a", "n|+n|birth+n|day",
+                              "n|a [: n|b]"};
     for (int length : {4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 33, 63, 64, 65, 66, 67, 68, 90, 127, 128, 129, 200}) {
         for (int shift = 0; shift < 3; ++shift) {
             QString text;
             for (int k = shift; text.size() < length; ++k)
-                text += pieces[k % 7] + u' ';
+                text += pieces[k % std::size(pieces)] + u' ';
             text.truncate(length);
             QTest::addRow("%d characters, from piece %d", length, shift) << text;
         }

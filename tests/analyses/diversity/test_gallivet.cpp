@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 Q_DECLARE_METATYPE(Gallivet::Table)
 
@@ -54,6 +55,8 @@ private slots:
     void best_fit_data();
     void best_fit();
     void best_fit_text_is_kept();
+    void best_fit_where_the_model_fails_data();
+    void best_fit_where_the_model_fails();
     void table_data();
     void table();
     void table_failures();
@@ -244,6 +247,36 @@ void TestGallivet::best_fit()
     // To the last bit where the plain search over the total error ends.
     QCOMPARE(*fitter.best_D, Gallivet::golden_section_search_for_N(
                                  [&fitter](double D) { return fitter.total_squared_error(D); }));
+}
+
+void TestGallivet::best_fit_where_the_model_fails_data()
+{
+    // With a negative N the model fails below D = -2 N: near the start
+    // of the search for some rows, only at points worked out ahead and
+    // never reached for others, and nowhere for the last ones.
+    QTest::addColumn<Gallivet::Table>("data");
+    for (const double N : {-300.0, -100.0, -60.0, -40.0, -20.0, -10.0, -1.0})
+        for (const double T : {-0.5, 0.0, 0.5, 2.0})
+            QTest::addRow("N %g, T %g", N, T) << Gallivet::Table{{N, {T}}, {40, {0.8}}};
+}
+
+void TestGallivet::best_fit_where_the_model_fails()
+{
+    // The search fails where the plain search fails, and otherwise ends
+    // where it ends, to the last bit.
+    QFETCH(Gallivet::Table, data);
+    Gallivet fitter(data);
+    std::optional<double> plain;
+    try {
+        plain = Gallivet::golden_section_search_for_N([&fitter](double D) { return fitter.total_squared_error(D); });
+    } catch (const ValueError &) {
+    }
+    std::optional<double> fitted;
+    try {
+        fitted = fitter.compute_best_fit_D();
+    } catch (const ValueError &) {
+    }
+    QCOMPARE(fitted, plain);
 }
 
 void TestGallivet::best_fit_text_is_kept()
