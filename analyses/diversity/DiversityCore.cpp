@@ -14,7 +14,9 @@
 #include "Alignment.h"
 #include "Gallivet.h"
 #include "Normalize.h"
+#include "Scan.h"
 #include "TextRules.h"
+#include "TokenSplit.h"
 #include "Words.h"
 
 #include <QHash>
@@ -380,7 +382,8 @@ inline unsigned code_at(QStringView text, qsizetype at)
 unsigned codes_in(QStringView text)
 {
     unsigned codes = 0;
-    for_each_of(text, u'[', u'[', u'[', [&](qsizetype at) { codes |= code_at(text, at); });
+    for (qsizetype at = chat::find_char(text, u'['); at >= 0; at = chat::find_char(text, u'[', at + 1))
+        codes |= code_at(text, at);
     return codes;
 }
 
@@ -687,10 +690,10 @@ void clean_keeping_replacements(QStringView line, unsigned codes, QString &out, 
     chat::normalize_line(line, out, true);
 }
 
-// chat::aligned_main_words, the same words into the same buffers; `codes`
-// are those of the text (codes_in).
+// chat::aligned_main_words, the same words into the same buffers (the
+// cleaned text split in `split`); `codes` are those of the text (codes_in).
 void align_main_words(QStringView main_text, unsigned codes, QString &buffer, std::vector<QStringView> &words,
-                      QString &scratch, chat::RetracingCut &retracings)
+                      chat::TokenSplit &split, QString &scratch, chat::RetracingCut &retracings)
 {
     if (codes & HoldsRetracing) {
         const QStringView kept = retracings.cut(main_text);
@@ -703,13 +706,9 @@ void align_main_words(QStringView main_text, unsigned codes, QString &buffer, st
         if (!chat::is_unintelligible(w) && !(chat::is_excluded(w) && !chat::is_omitted_word(w)))
             words.push_back(w);
     };
-    ShortMasks masks;
-    if (short_masks(buffer, masks)) {
-        const QStringView text(buffer);
-        for_each_piece(text.size(), masks.space, [&](int start, int end) { keep(text.sliced(start, end - start)); });
-    } else {
-        chat::for_each_token(buffer, keep);
-    }
+    split.split(buffer);
+    for (qsizetype i = 0; i < split.size(); ++i)
+        keep(split[i]);
 }
 
 // item_tokens, each token passed to `take` as a view that lasts for the
@@ -950,6 +949,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     QString hold;
     QString scratch;
     chat::RetracingCut retracings;
+    chat::TokenSplit main_split; // the cleaned main line's tokens
     QString cleaned;
     QString main_cleaned;
     std::vector<QStringView> main_words;
@@ -997,7 +997,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
                 if (main_line_pending) {
                     unsigned main_codes;
                     const QStringView main_text = remove_labels(main_line_text, tier_label, sub_label, hold, main_codes);
-                    align_main_words(main_text, main_codes, main_cleaned, main_words, scratch, retracings);
+                    align_main_words(main_text, main_codes, main_cleaned, main_words, main_split, scratch, retracings);
                     main_line_pending = false;
                 }
                 const auto count = static_cast<qsizetype>(items.size());
