@@ -6,9 +6,14 @@
 #include "TextRules.h"
 #include "Utf8.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -53,30 +58,203 @@ inline void widen(std::uint64_t v, const unsigned char *in, char16_t *out)
     }
 }
 
+// The end (one past the ":") of the label of the dependent tier line that
+// starts at p[i] == '%', or 0 when the line has no such label among its
+// first 32 bytes (a line end, a blank or a byte from 0x80 up comes first).
+qsizetype label_end(const unsigned char *p, qsizetype i, qsizetype n)
+{
+    constexpr qsizetype longest = 32;
+    const qsizetype last = n - i < longest ? n : i + longest;
+    for (qsizetype k = i + 1; k < last; ++k) {
+        const unsigned char c = p[k];
+        if (c == ':')
+            return k + 1;
+        if (c == '\n' || c == '\r' || c == '\t' || c == ' ' || c >= 0x80)
+            return 0;
+    }
+    return 0;
+}
+
+// The answers of a TierChoice for the lines of one input, with the answers
+// for the labels met so far that fit in eight bytes, held by their bytes
+// (the ":" that ends each one keeps a short label from looking like a
+// longer one): the choice is asked once per label, not once per line.
+class TierAnswers {
+public:
+    TierAnswers(const chat::TierChoice &tiers, const unsigned char *p, qsizetype n) : tiers_(tiers), p_(p), n_(n) {}
+
+    // Whether the line at p[i] == '%' is a dependent tier line the reader
+    // does not look into; if so, `label` is the end of its label.
+    __attribute__((always_inline)) bool refused(qsizetype i, qsizetype &label)
+    {
+        if (i + 8 <= n_) {
+            // A label of up to eight bytes found in one load.
+            const std::uint64_t v = load8(p_ + i);
+            const std::uint64_t colons = zero_bytes(v ^ (each_byte * ':'));
+            const std::uint64_t stops = (v & high_bits) | zero_bytes(v ^ (each_byte * '\n'))
+                | zero_bytes(v ^ (each_byte * '\r')) | zero_bytes(v ^ (each_byte * '\t'))
+                | zero_bytes(v ^ (each_byte * ' '));
+            if (colons) {
+                const int bits = std::countr_zero(colons) + 1; // up to the colon's high bit
+                const std::uint64_t before = ~std::uint64_t(0) >> (64 - bits);
+                if (stops & before)
+                    return false;
+                label = i + bits / 8;
+                return !reads(v & before, i);
+            }
+            if (stops)
+                return false;
+        }
+        return refused_long(i, label);
+    }
+
+private:
+    // refused for a line near the end or with a label of more than eight
+    // bytes.
+    [[gnu::noinline]] bool refused_long(qsizetype i, qsizetype &label)
+    {
+        label = label_end(p_, i, n_);
+        if (label == 0)
+            return false;
+        std::uint64_t key = 0;
+        if (label - i <= 8) {
+            for (qsizetype k = label; k-- > i;)
+                key = key << 8 | p_[k];
+        }
+        return !(label - i <= 8 ? reads(key, i) : ask(i, label));
+    }
+
+    // The answer for a label of up to eight bytes at p[i], held as `key`.
+    __attribute__((always_inline)) bool reads(std::uint64_t key, qsizetype i)
+    {
+        for (int k = 0; k < used_; ++k) {
+            if (keys_[k] == key)
+                return answers_[k];
+        }
+        const int size = (64 - std::countl_zero(key) + 7) / 8;
+        const bool answer = ask(i, i + size);
+        if (used_ < room) {
+            keys_[used_] = key;
+            answers_[used_++] = answer;
+        }
+        return answer;
+    }
+
+    [[gnu::noinline]] bool ask(qsizetype i, qsizetype end) const
+    {
+        char16_t units[32];
+        std::copy(p_ + i, p_ + end, units);
+        return tiers_.reads(QStringView(units, end - i));
+    }
+
+    static constexpr int room = 8;
+    const chat::TierChoice &tiers_;
+    const unsigned char *p_;
+    qsizetype n_;
+    std::uint64_t keys_[room] = {};
+    bool answers_[room] = {};
+    int used_ = 0;
+};
+
+// The end of the line that goes on at p[i]: where its line end starts, or n
+// when it has none. Its characters are checked as the decoder checks them.
+qsizetype line_end(QByteArrayView bytes, qsizetype i, const QString &source)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (;;) {
+#if defined(__SSE2__)
+        // Thirty-two bytes at a time while they are ASCII without a line
+        // end.
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        auto stops = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
+            return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(v, ends)));
+        };
+        while (i + 32 <= n) {
+            const std::uint32_t found = stops(i) | stops(i + 16) << 16;
+            if (found) {
+                i += std::countr_zero(found);
+                break;
+            }
+            i += 32;
+        }
+#endif
+        if (i >= n)
+            return n;
+        const unsigned char c = p[i];
+        if (c == '\n' || c == '\r')
+            return i;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = rules::utf8::sequence_length(p + i, n - i);
+        if (length == 0)
+            throw rules::invalid_utf8(bytes, i, source);
+        i += length;
+    }
+}
+
 } // namespace
 
 namespace chat {
 
-Lines Lines::decode(QByteArrayView bytes, const QString &source)
+// The decoder; with Choosing, the lines of the tiers `tiers` refuses are
+// cut to their labels.
+template <bool Choosing>
+void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierChoice &tiers, Lines &lines)
 {
+    QString &text = lines.text_;
+    std::vector<Span> &spans = lines.spans_;
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
     qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 
-    Lines lines;
     // A character never takes more UTF-16 units than UTF-8 bytes.
-    lines.text_.resize(n - i);
+    text.resize(n - i);
     // Room for lines of 32 bytes on average (transcripts have about 40),
     // so that the list rarely has to move.
-    lines.spans_.reserve(static_cast<std::size_t>(n / 32 + 1));
-    auto *out = reinterpret_cast<char16_t *>(lines.text_.data());
+    spans.reserve(static_cast<std::size_t>(n / 32 + 1));
+    auto *out = reinterpret_cast<char16_t *>(text.data());
     qsizetype o = 0;          // units written
     qsizetype line_start = 0; // where the line being decoded starts
-    auto end_line = [&](qsizetype end) {
-        lines.spans_.push_back({line_start, end - line_start});
+    auto end_line = [&](qsizetype end) __attribute__((always_inline)) {
+        spans.push_back({line_start, end - line_start});
         line_start = end;
     };
+    // A line the reader does not look into, at i, its label ending at
+    // `label`: the label becomes its line, and the rest of it, with the
+    // continuation lines after it, is checked and passed.
+    TierAnswers answers(tiers, p, n);
+    auto pass_line = [&](qsizetype label) {
+        std::copy(p + i, p + label, out + o);
+        o += label - i;
+        i = label;
+        for (;;) {
+            i = line_end(bytes, i, source);
+            if (i == n)
+                break;
+            i += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+            if (i == n || p[i] != '\t') {
+                out[o++] = u'\n';
+                break;
+            }
+        }
+        end_line(o);
+    };
+    // At the start of a line: passes it while the reader does not look
+    // into it.
+    auto pass_refused = [&]() {
+        qsizetype label = 0;
+        while (i < n && p[i] == '%' && answers.refused(i, label))
+            pass_line(label);
+    };
 
+    if constexpr (Choosing)
+        pass_refused();
     while (i < n) {
         // Eight bytes at a time while they are ASCII without a CR; a CR
         // (which may be followed by a LF to drop) and any byte from 0x80 up
@@ -85,8 +263,26 @@ Lines Lines::decode(QByteArrayView bytes, const QString &source)
             const std::uint64_t v = load8(p + i);
             if (!(v & high_bits) && !zero_bytes(v ^ (each_byte * '\r'))) {
                 widen(v, p + i, out + o);
-                for (std::uint64_t lf = zero_bytes(v ^ (each_byte * '\n')); lf; lf &= lf - 1)
-                    end_line(o + std::countr_zero(lf) / 8 + 1);
+                bool restart = false;
+                for (std::uint64_t lf = zero_bytes(v ^ (each_byte * '\n')); lf; lf &= lf - 1) {
+                    const qsizetype next = std::countr_zero(lf) / 8 + 1;
+                    end_line(o + next);
+                    if constexpr (Choosing) {
+                        // A refused line starts in these eight bytes: it is
+                        // passed, and the decoding goes on after it.
+                        qsizetype label = 0;
+                        if (i + next < n && p[i + next] == '%' && answers.refused(i + next, label)) {
+                            i += next;
+                            o += next;
+                            pass_line(label);
+                            pass_refused();
+                            restart = true;
+                            break;
+                        }
+                    }
+                }
+                if (restart)
+                    continue;
                 i += 8;
                 o += 8;
                 continue;
@@ -98,12 +294,17 @@ Lines Lines::decode(QByteArrayView bytes, const QString &source)
                 out[o++] = u'\n';
                 end_line(o);
                 i += i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+                if constexpr (Choosing)
+                    pass_refused();
                 continue;
             }
             out[o++] = c;
             ++i;
-            if (c == '\n')
+            if (c == '\n') {
                 end_line(o);
+                if constexpr (Choosing)
+                    pass_refused();
+            }
             continue;
         }
         const int length = rules::utf8::sequence_length(p + i, n - i);
@@ -120,13 +321,22 @@ Lines Lines::decode(QByteArrayView bytes, const QString &source)
     }
     if (o > line_start)
         end_line(o);
-    lines.text_.truncate(o);
+    text.truncate(o);
+}
+
+Lines Lines::decode(QByteArrayView bytes, const QString &source, const TierChoice &tiers)
+{
+    Lines lines;
+    if (tiers.every_tier())
+        decode_into<false>(bytes, source, tiers, lines);
+    else
+        decode_into<true>(bytes, source, tiers, lines);
     return lines;
 }
 
-Lines Lines::read(const QString &path)
+Lines Lines::read(const QString &path, const TierChoice &tiers)
 {
-    return decode(rules::read_file(path), path);
+    return decode(rules::read_file(path), path, tiers);
 }
 
 Lines Lines::split_at_line_feeds(const QString &text)

@@ -9,10 +9,49 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace chat {
+
+// The dependent tiers (lines that begin with "%") that a reader of an
+// input's lines looks into. The decoder asks it once for each such line
+// whose label ("%" up to the first ":", ASCII, at most 32 bytes) it finds,
+// with that label; a line the reader does not look into is checked as
+// UTF-8 like every other but only its label (and its line end) is kept as
+// its text, and the continuation lines after it, which would be joined to
+// it, are checked and left out. So a reader may refuse a tier only when it
+// never looks past the label of such a line: what it makes of the label
+// must be what it would make of the whole line.
+class TierChoice {
+public:
+    // Every tier: every line decoded whole.
+    TierChoice() = default;
+    explicit TierChoice(std::function<bool(QStringView label)> reads) : reads_(std::move(reads)) {}
+
+    bool every_tier() const { return !reads_; }
+    bool reads(QStringView label) const { return !reads_ || reads_(label); }
+
+    // No dependent tier at all.
+    static TierChoice none()
+    {
+        return TierChoice([](QStringView) { return false; });
+    }
+
+    // Whether a line with this label may start with `prefix`, compared as
+    // `cs` says: the label's answer where the label is at least as long as
+    // the prefix (the line starts with its label), otherwise whether the
+    // prefix could go on from the label.
+    static bool may_start_with(QStringView label, QStringView prefix, Qt::CaseSensitivity cs)
+    {
+        return label.size() >= prefix.size() ? label.startsWith(prefix, cs) : prefix.startsWith(label, cs);
+    }
+
+private:
+    std::function<bool(QStringView)> reads_;
+};
 
 class Lines {
     struct Span {
@@ -30,10 +69,12 @@ public:
     // the rules::TextFileError of rules::decode_utf8, naming `source`, the
     // offset and the line of the first one. The same lines as
     // rules::split_lines_keep_ends(rules::decode_utf8(bytes, source)).
-    static Lines decode(QByteArrayView bytes, const QString &source);
+    // With a TierChoice, the lines of the tiers it refuses are cut to their
+    // labels as TierChoice says.
+    static Lines decode(QByteArrayView bytes, const QString &source, const TierChoice &tiers = {});
 
     // rules::read_file, then decode with the path as the source.
-    static Lines read(const QString &path);
+    static Lines read(const QString &path, const TierChoice &tiers = {});
 
     // Text split at every "\n", the breaks left out and empty pieces kept,
     // also a last one after a final "\n": the lines of the input tab.
@@ -80,6 +121,8 @@ public:
     const_iterator end() const { return {text_.constData(), spans_.data() + spans_.size()}; }
 
 private:
+    template <bool Choosing>
+    static void decode_into(QByteArrayView bytes, const QString &source, const TierChoice &tiers, Lines &lines);
     QStringView view(const Span &s) const { return QStringView(text_.constData() + s.from, s.size); }
 
     // The decoded text; lines that had to be joined from pieces that are

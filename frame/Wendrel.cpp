@@ -219,11 +219,12 @@ void Wendrel::proc_files()
     // The list as it stands now: a hook that edits the controller's list
     // does not change what this run reads.
     const QStringList paths = files->values();
+    const chat::TierChoice tiers = tier_choice();
     for (const QString &path : paths) {
         current_input_ = path;
         // A byte-order mark at the start is dropped: it is not part of the
         // first line.
-        proc_views(chat::normalize_lines(chat::Lines::read(path)), path);
+        proc_views(chat::normalize_lines(chat::Lines::read(path, tiers)), path);
     }
 }
 
@@ -378,6 +379,11 @@ void Wendrel::proc_lines(const QStringList &, const QString &) {}
 void Wendrel::proc_views(const chat::Lines &lines, const QString &file)
 {
     proc_lines(lines.to_list(), file);
+}
+
+chat::TierChoice Wendrel::tier_choice() const
+{
+    return {};
 }
 
 // ---- Text rules: the core's, under the names the analyses call ----------------

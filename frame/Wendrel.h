@@ -19,6 +19,7 @@
 
 namespace chat {
 class Lines;
+class TierChoice;
 }
 
 class Console;
@@ -143,6 +144,11 @@ protected:
     // string per line. The frame calls this one; its own version hands
     // proc_lines the lines as a list.
     virtual void proc_views(const chat::Lines &lines, const QString &file);
+    // The dependent tiers the analysis looks into with its options as they
+    // stand, asked once a run before the files are read: the lines of the
+    // others are not decoded past their labels. The frame's own version
+    // says every tier.
+    virtual chat::TierChoice tier_choice() const;
 
 private:
     // Whether the results go to the console (the "Console" radio button).

@@ -61,14 +61,16 @@ inline QStringList raw_lines(const QString &text, bool input_tab)
 
 // The same lines as views, as a run hands them over: a transcript file's
 // bytes (`data`, `size`) decoded into one text, or the input tab's text
-// split at "\n"; normalised.
-inline chat::Lines raw_views(const std::uint8_t *data, std::size_t size, const QString &text, bool input_tab)
+// split at "\n"; normalised. A file's lines are decoded for the reader
+// `tiers` stands for.
+inline chat::Lines raw_views(const std::uint8_t *data, std::size_t size, const QString &text, bool input_tab,
+                             const chat::TierChoice &tiers = {})
 {
     if (input_tab)
         return chat::normalize_lines(chat::Lines::split_at_line_feeds(text));
     return chat::normalize_lines(chat::Lines::decode(
         QByteArrayView(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)),
-        QStringLiteral("fuzz input")));
+        QStringLiteral("fuzz input"), tiers));
 }
 
 // A disagreement or a broken property: print what is needed to see it and

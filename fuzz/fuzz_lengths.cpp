@@ -1,6 +1,7 @@
 // Fuzz target: the four length tables (the core's LengthTables) over lines
 // made as the frame makes them: the one-pass count against each table
-// counted on its own, against the count from the lines as views and against
+// counted on its own, against the count from the lines as views (a file's
+// decoded whole and for the tables' choice of tiers) and against
 // the plain regular-expression form, and the table layout and the result
 // lines of an input (its name first) against their written form.
 //
@@ -78,6 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     same("utterances by length on views", lines, plain(viewed.utts), want.utts);
     same("turns by utterances on views", lines, plain(viewed.turn_utts), want.turn_utts);
     same("turns by words on views", lines, plain(viewed.turn_words), want.turn_words);
+
+    // A file's dependent tiers, which the tables never read, need not be
+    // decoded.
+    if (!options.bit(0)) {
+        const length::Tables chosen = length::all_lengths(
+            fuzzing::raw_views(data, size, *text, false, length::tiers_read()), maximum, unint);
+        same("words by length, tiers chosen", lines, plain(chosen.words), want.words);
+        same("utterances by length, tiers chosen", lines, plain(chosen.utts), want.utts);
+        same("turns by utterances, tiers chosen", lines, plain(chosen.turn_utts), want.turn_utts);
+        same("turns by words, tiers chosen", lines, plain(chosen.turn_words), want.turn_words);
+    }
 
     // The single tables agree with the one-pass count.
     same("word_lengths", lines, plain(length::word_lengths(lines, maximum)), want.words);

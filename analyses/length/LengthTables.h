@@ -75,6 +75,11 @@ struct Tables {
 Tables all_lengths(const QStringList &lines, Maximum maximum, bool unint);
 // The same over the lines as views into one input's text.
 Tables all_lengths(const chat::Lines &lines, Maximum maximum, bool unint);
+// The dependent tiers the tables look into: none, only speaker lines count.
+inline chat::TierChoice tiers_read()
+{
+    return chat::TierChoice::none();
+}
 
 // The header line and rows of one table; `do_tier` empty means every code.
 QStringList table_lines(const CountTable &tiers, Maximum maximum, const QString &do_tier = QString());

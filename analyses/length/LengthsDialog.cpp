@@ -70,6 +70,11 @@ void LengthsDialog::proc_views(const chat::Lines &lines, const QString &file)
     write_tables(length::all_lengths(lines, max, unint_words_box->isChecked()), max, file);
 }
 
+chat::TierChoice LengthsDialog::tier_choice() const
+{
+    return length::tiers_read();
+}
+
 void LengthsDialog::write_tables(const Tables &tables, Maximum max, const QString &file)
 {
     const QString do_tier = shown_speaker();

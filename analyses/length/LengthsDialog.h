@@ -70,6 +70,7 @@ public:
     // the views the frame hands over.
     void proc_lines(const QStringList &lines, const QString &file) override;
     void proc_views(const chat::Lines &lines, const QString &file) override;
+    chat::TierChoice tier_choice() const override;
 
 private:
     // Writes the tables of one input.

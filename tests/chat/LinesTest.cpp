@@ -57,6 +57,7 @@ QString data_dir()
 class LinesTest : public QObject {
     Q_OBJECT
 private slots:
+    void tier_choice();
     void decode_data();
     void decode();
     void invalid_data();
@@ -165,6 +166,84 @@ void LinesTest::random_bytes()
             QFAIL(qPrintable(QStringLiteral("input %1: got %2 / %3, want %4 / %5")
                                  .arg(QString::fromLatin1(bytes.toPercentEncoding()), got.lines.join(u'|'),
                                       got.failure, want.lines.join(u'|'), want.failure)));
+    }
+}
+
+namespace {
+
+// What a reader that refuses some dependent tiers is promised, from the
+// whole line: a line that starts with "%" and has a label ("%" up to a ":"
+// among its first 32 characters, with no line end, blank or character from
+// U+0080 up before it) that the choice refuses is its label, with a line
+// end when it had one; every other line is whole.
+QString as_chosen(const QString &line, const chat::TierChoice &tiers)
+{
+    if (!line.startsWith(u'%'))
+        return line;
+    for (qsizetype k = 1; k < qMin<qsizetype>(line.size(), 32); ++k) {
+        const char16_t c = line[k].unicode();
+        if (c == u':') {
+            const QString label = line.left(k + 1);
+            if (tiers.reads(label))
+                return line;
+            return line.endsWith(u'\n') ? label + u'\n' : label;
+        }
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == u' ' || c >= 0x80)
+            break;
+    }
+    return line;
+}
+
+} // namespace
+
+void LinesTest::tier_choice()
+{
+    // Inputs drawn from labels of every length around the eight bytes read
+    // at once and the 32 searched, line ends of every kind, continuation
+    // lines, non-ASCII text and invalid bytes, read with choices that
+    // refuse everything, keep one label, keep labels by prefix or keep
+    // only long ones: the lines as normalised are the whole lines as
+    // normalised with the refused ones cut to their labels, and a failure
+    // is the same failure.
+    const QList<QByteArray> pieces = {
+        "%mor:",  "%gra:\t",  "%MOR:",   "%xlongtier:", "%abcdefghijklmnopqrstuvwxyz0123:", "%no label",
+        "%m",     "%mo:",    "%:",      "%",           "*CHI:\tab ",                       "@Begin",
+        "\n",     "\r",      "\r\n",    "\t",          "n|dog v|go .",                     "\xC3\xA9",
+        "\xE2\x80\xB9", "\xF0\x9F\x98\x80", "\x80", "\xC3", "12345678",                  "%pho:\t\xC9\x99"};
+    const QList<std::pair<const char *, chat::TierChoice>> choices = {
+        {"none", chat::TierChoice::none()},
+        {"%mor: only", chat::TierChoice([](QStringView label) { return label == u"%mor:"; })},
+        {"prefix %MO", chat::TierChoice([](QStringView label) {
+             return chat::TierChoice::may_start_with(label, u"%MO", Qt::CaseInsensitive);
+         })},
+        {"long labels", chat::TierChoice([](QStringView label) { return label.size() > 8; })}};
+    QRandomGenerator rng(2026);
+    for (int i = 0; i < 60000; ++i) {
+        QByteArray bytes;
+        const int n = static_cast<int>(rng.bounded(0, 16));
+        for (int k = 0; k < n; ++k) {
+            const qsizetype pick = rng.bounded(pieces.size());
+            // the invalid pieces rarely, so most inputs decode
+            if ((pieces.at(pick) == "\x80" || pieces.at(pick) == "\xC3") && rng.bounded(8) != 0)
+                continue;
+            bytes += pieces.at(pick);
+        }
+        const auto &[name, tiers] = choices.at(i % choices.size());
+        const TwoSteps whole = one_pass(bytes);
+        QStringList want;
+        for (const QString &line : chat::normalize_lines(whole.lines))
+            want.append(as_chosen(line, tiers));
+        QStringList got;
+        QString failure;
+        try {
+            got = chat::normalize_lines(chat::Lines::decode(bytes, QStringLiteral("t.cha"), tiers)).to_list();
+        } catch (const rules::TextFileError &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (failure != whole.failure || (failure.isEmpty() && got != want))
+            QFAIL(qPrintable(QStringLiteral("%1, input %2: got %3 / %4, want %5 / %6")
+                                 .arg(QLatin1String(name), QString::fromLatin1(bytes.toPercentEncoding()),
+                                      got.join(u'|'), failure, want.join(u'|'), whole.failure)));
     }
 }
 
