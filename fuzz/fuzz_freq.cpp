@@ -102,6 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const frequency::Counts viewed = frequency::count(fuzzing::raw_views(data, size, *text, input_tab), o);
     if (viewed != *got)
         fuzzing::fail("freq views", options + u'\n' + input, describe(viewed), describe(*got));
+    // A file decoded for the count's choice of dependent tiers counts the same.
+    if (!input_tab) {
+        const frequency::Counts chosen =
+            frequency::count(fuzzing::raw_views(data, size, *text, false, frequency::tiers_read(o)), o);
+        if (chosen != *got)
+            fuzzing::fail("freq, tiers chosen", options + u'\n' + input, describe(chosen), describe(*got));
+    }
     if (got->words != want->words || got->counts != want->counts || got->tokens != want->tokens)
         fuzzing::fail("freq counts", options + u'\n' + input, describe(*got), describe(*want));
 

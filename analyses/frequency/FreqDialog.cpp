@@ -138,6 +138,11 @@ void FreqDialog::proc_views(const chat::Lines &lines, const QString &file)
     write_block(file, frequency::count(lines, o), o);
 }
 
+chat::TierChoice FreqDialog::tier_choice() const
+{
+    return frequency::tiers_read(options());
+}
+
 void FreqDialog::write_block(const QString &file, const frequency::Counts &counts, const frequency::Options &o)
 {
     const bool to_console = console_button->isChecked();

@@ -30,6 +30,7 @@ public:
     // block to the console or the results file.
     void proc_lines(const QStringList &lines, const QString &file) override;
     void proc_views(const chat::Lines &lines, const QString &file) override;
+    chat::TierChoice tier_choice() const override;
     // A blank or whole-number top field closes the dialog and lets the run
     // go on; any other gets the field message and stops it.
     bool validate() override;

@@ -1759,6 +1759,11 @@ bool code_point_less(QStringView a, QStringView b)
     return rules::code_point_less(a, b);
 }
 
+chat::TierChoice tiers_read(const Options &options)
+{
+    return options.mode == Mode::Words ? chat::TierChoice::none() : chat::TierChoice();
+}
+
 Counts count(const QStringList &lines, const Options &options)
 {
     return count_lines(lines, options);

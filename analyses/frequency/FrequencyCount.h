@@ -58,6 +58,12 @@ Counts count(const QStringList &lines, const Options &options);
 // takes: no line is copied, and the cleaning reuses its buffers.
 Counts count(const chat::Lines &lines, const Options &options);
 
+// The dependent tiers a count with these options looks into: none when it
+// counts words (only the speaker's main lines count); every tier for the
+// %mor modes (a choice of %mor alone would decode no faster: most lines
+// would be asked about and few passed).
+chat::TierChoice tiers_read(const Options &options);
+
 // The text of one counted line whose blank-separated pieces are its
 // tokens. In this order: a terminator after white space and the rest of its
 // physical line; the label (`label`, "*CHI:" or "%mor:", taken literally)
