@@ -32,6 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const length::MltFigures got = length::calc_mlt(lines, mlt_options);
     const length::MltFigures from_views =
         length::calc_mlt(fuzzing::raw_views(data, size, *text, o.input_tab), mlt_options);
+    // A file decoded for the count's choice of dependent tiers counts the same.
+    if (!o.input_tab) {
+        const length::MltFigures chosen = length::calc_mlt(
+            fuzzing::raw_views(data, size, *text, false, length::tiers_read(mlt_options)), mlt_options);
+        if (!(chosen == from_views))
+            fuzzing::fail("calc_mlt, tiers chosen", o.describe() + QLatin1Char('\n') + lines.join(QString()),
+                          chosen.total.text() + QLatin1Char(' ') + chosen.std_dev.text(),
+                          from_views.total.text() + QLatin1Char(' ') + from_views.std_dev.text());
+    }
     const reference::Counts want = reference::calc_mlt(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts,
                                                        o.flag(0), o.flag(1), o.flag(2), o.flag(3));
     const reference::Counts have{got.total, got.turns, got.std_dev};

@@ -26,6 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const length::MluFigures got = length::calc_mlu(lines, mlu_options);
     const length::MluFigures from_views =
         length::calc_mlu(fuzzing::raw_views(data, size, *text, o.input_tab), mlu_options);
+    // A file decoded for the count's choice of dependent tiers counts the same.
+    if (!o.input_tab) {
+        const length::MluFigures chosen = length::calc_mlu(
+            fuzzing::raw_views(data, size, *text, false, length::tiers_read(mlu_options)), mlu_options);
+        if (!(chosen == from_views))
+            fuzzing::fail("calc_mlu, tiers chosen", o.describe() + QLatin1Char('\n') + lines.join(QString()),
+                          QString::number(chosen.total) + QLatin1Char(' ') + chosen.std_dev.text(),
+                          QString::number(from_views.total) + QLatin1Char(' ') + from_views.std_dev.text());
+    }
     const reference::Counts want =
         reference::calc_mlu(lines, o.main_tier, o.sub_tier, o.skip, o.max_utts, o.flag(0), o.flag(1));
     const reference::Counts have{rules::Figure(got.total), got.utterances, got.std_dev};

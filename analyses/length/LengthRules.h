@@ -3,6 +3,7 @@
 // or tier code, the pieces of a cleaned line, the maximum, and the figures
 // line of a result block. Qt Core only.
 
+#include "Lines.h"
 #include "Scan.h"
 #include "TextRules.h"
 
@@ -54,6 +55,15 @@ public:
 
     // The code is plain text, so the scans below stand in for the pattern.
     bool plain() const { return plain_; }
+
+    // A code of letters, digits and underscores: plain text in a pattern.
+    static bool is_plain(const QString &code)
+    {
+        for (QChar c : code)
+            if (!(c.isLetterOrNumber() || c == u'_'))
+                return false;
+        return true;
+    }
 
     // The first character of a plain pattern's text ("*" or "%"): a text
     // without it holds no match.
@@ -120,14 +130,6 @@ private:
         return -1;
     }
 
-    static bool is_plain(const QString &code)
-    {
-        for (QChar c : code)
-            if (!(c.isLetterOrNumber() || c == u'_'))
-                return false;
-        return true;
-    }
-
     QRegularExpression re_;
     QString literal_;
     bool plain_;
@@ -189,6 +191,15 @@ private:
     bool plain_;
     char16_t label_head_;
 };
+
+// The dependent tiers a count of the speaker's main lines looks into when
+// the counted tier is `sub_tier`: none when that is the main line and the
+// code is plain (every test then needs a line that starts with "*"), every
+// tier otherwise.
+inline chat::TierChoice main_line_tiers(const QString &main_tier, const QString &sub_tier)
+{
+    return sub_tier == main_tier && CodePattern::is_plain(main_tier) ? chat::TierChoice::none() : chat::TierChoice();
+}
 
 // The piece without the white space (as QStringView::trimmed has it) at its
 // ends; a piece whose ends are plain ASCII characters is left as it is

@@ -91,6 +91,11 @@ void MLTDialog::proc_lines(const QStringList &lines, const QString &file)
     write_result(calc_mlt(lines, o), o, file);
 }
 
+chat::TierChoice MLTDialog::tier_choice() const
+{
+    return length::tiers_read(options());
+}
+
 void MLTDialog::proc_views(const chat::Lines &lines, const QString &file)
 {
     const length::MltOptions o = options();

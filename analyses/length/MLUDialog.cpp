@@ -81,6 +81,11 @@ void MLUDialog::proc_lines(const QStringList &lines, const QString &file)
     write_result(length::calc_mlu(lines, options()), file);
 }
 
+chat::TierChoice MLUDialog::tier_choice() const
+{
+    return length::tiers_read(options());
+}
+
 void MLUDialog::proc_views(const chat::Lines &lines, const QString &file)
 {
     write_result(length::calc_mlu(lines, options()), file);

@@ -46,6 +46,7 @@ public:
     // the views the frame hands over.
     void proc_lines(const QStringList &lines, const QString &file) override;
     void proc_views(const chat::Lines &lines, const QString &file) override;
+    chat::TierChoice tier_choice() const override;
 
     // Kept between runs.
     std::int64_t skip = 0;

@@ -165,3 +165,8 @@ length::MltFigures length::calc_mlt(const chat::Lines &lines, const MltOptions &
 {
     return count_turns(lines, o);
 }
+
+chat::TierChoice length::tiers_read(const MltOptions &options)
+{
+    return main_line_tiers(options.main_tier, options.sub_tier);
+}

@@ -41,4 +41,8 @@ MltFigures calc_mlt(const QStringList &lines, const MltOptions &options = {});
 // The same over the lines as views into one input's text.
 MltFigures calc_mlt(const chat::Lines &lines, const MltOptions &options = {});
 
+// The dependent tiers a count with these options looks into: none when it
+// counts the speaker's main lines under a plain code, every tier otherwise.
+chat::TierChoice tiers_read(const MltOptions &options);
+
 } // namespace length

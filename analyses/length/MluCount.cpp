@@ -152,3 +152,8 @@ length::MluFigures length::calc_mlu(const chat::Lines &lines, const MluOptions &
 {
     return count_utterances(lines, o);
 }
+
+chat::TierChoice length::tiers_read(const MluOptions &options)
+{
+    return main_line_tiers(options.main_tier, options.sub_tier);
+}

@@ -37,4 +37,8 @@ MluFigures calc_mlu(const QStringList &lines, const MluOptions &options = {});
 // The same over the lines as views into one input's text.
 MluFigures calc_mlu(const chat::Lines &lines, const MluOptions &options = {});
 
+// The dependent tiers a count with these options looks into: none when it
+// counts the speaker's main lines under a plain code, every tier otherwise.
+chat::TierChoice tiers_read(const MluOptions &options);
+
 } // namespace length
