@@ -80,5 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (from_views != got)
         fuzzing::fail("filter on views", args + lines.join(QString()), from_views.join(QStringLiteral("\n~")),
                       got.join(QStringLiteral("\n~")));
+    // A file decoded for the filter's choice of dependent tiers gives the
+    // same lines.
+    if (!options.bit(0)) {
+        const QStringList chosen =
+            filtering::TierFilter(o).filter(fuzzing::raw_views(data, size, *text, false, filtering::tiers_read(o)));
+        if (chosen != got)
+            fuzzing::fail("filter, tiers chosen", args + lines.join(QString()), chosen.join(QStringLiteral("\n~")),
+                          got.join(QStringLiteral("\n~")));
+    }
     return 0;
 }

@@ -114,6 +114,11 @@ void FilterDialog::proc_views(const chat::Lines &lines, const QString &file)
     write_found(lines, filter.selected(lines), file);
 }
 
+chat::TierChoice FilterDialog::tier_choice() const
+{
+    return filtering::tiers_read(options());
+}
+
 template <class Range>
 void FilterDialog::write_found(const Range &lines, const QList<qsizetype> &selected, const QString &file)
 {

@@ -55,6 +55,7 @@ public:
     // Writes the input's name, then the lines it copies.
     void proc_lines(const QStringList &lines, const QString &file) override;
     void proc_views(const chat::Lines &lines, const QString &file) override;
+    chat::TierChoice tier_choice() const override;
 
 private:
     // Writes the input's name, then the selected lines of `lines`.

@@ -501,6 +501,11 @@ QList<qsizetype> TierFilter::select_range(const Range &lines) const
     return out;
 }
 
+chat::TierChoice tiers_read(const FilterOptions &options)
+{
+    return options.sub_tiers.isEmpty() ? chat::TierChoice::none() : chat::TierChoice();
+}
+
 QStringList filter_lines(const QStringList &lines, const FilterOptions &options)
 {
     return TierFilter(options).filter(lines);

@@ -127,4 +127,9 @@ private:
 // TierFilter(options).filter(lines).
 QStringList filter_lines(const QStringList &lines, const FilterOptions &options);
 
+// The dependent tiers a filter with these options looks into: none without
+// a sub-tier row (only main lines are then tested and written), every tier
+// otherwise.
+chat::TierChoice tiers_read(const FilterOptions &options);
+
 } // namespace filtering
