@@ -47,6 +47,16 @@ protected:
     }
 };
 
+// A view reader that looks into the dependent tiers `choice` names only.
+class ChoosingRecorder : public ViewRecorder {
+public:
+    using ViewRecorder::ViewRecorder;
+    chat::TierChoice choice;
+
+protected:
+    chat::TierChoice tier_choice() const override { return choice; }
+};
+
 class TestFrame : public QObject {
     Q_OBJECT
 private slots:
@@ -72,6 +82,7 @@ private slots:
     void line_ends_and_byte_order_mark();
     void header_continuations_dropped();
     void views_hook();
+    void tier_choice_hook();
     void results_file_bytes();
     void results_file_lines_data();
     void results_file_lines();
@@ -444,6 +455,32 @@ void TestFrame::views_hook()
         }
     }
     QVERIFY(fx->messages.isEmpty());
+}
+
+void TestFrame::tier_choice_hook()
+{
+    // The analysis's choice of dependent tiers holds for the files of the
+    // run: a refused tier's line is its label, its continuation gone; the
+    // input tab's lines are whole. A byte that is not UTF-8 in a refused
+    // line still ends the run at that file.
+    const QString t = fx->write_file(QStringLiteral("t.cha"), "*CHI:\tI go .\n%mor:\tpro|I v|go .\n"
+                                                              "%gra:\t1|2|SUBJ\n\t2|0|ROOT\n*MOT:\tgood .\n");
+    const QString bad = fx->write_file(QStringLiteral("bad.cha"), "*CHI:\tok .\n%gra:\t1|0|\xff\n");
+    fx->choose_files({t, bad});
+    fx->controller->get_input()->setPlainText(QStringLiteral("*CHI:\thi .\n%gra:\t1|0|ROOT"));
+    ChoosingRecorder r(fx->controller.get());
+    r.add_main_buttons();
+    r.pass_on = false;
+    r.choice = chat::TierChoice([](QStringView label) { return label == u"%mor:"; });
+    r.get_input();
+    QCOMPARE(r.views, (QList<QStringList>{
+                          {"*CHI:\tI go .\n", "%mor:\tpro|I v|go .\n", "%gra:\n", "*MOT:\tgood .\n"}}));
+    QCOMPARE(fx->warnings().size(), 1);
+    QVERIFY(fx->warnings().at(0).contains(bad));
+    QVERIFY(fx->warnings().at(0).contains(QStringLiteral("not valid UTF-8")));
+    r.input_button->setChecked(true);
+    r.get_input();
+    QCOMPARE(r.views.last(), (QStringList{"*CHI:\thi .", "%gra:\t1|0|ROOT"}));
 }
 
 void TestFrame::results_file_bytes()
