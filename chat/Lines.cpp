@@ -81,7 +81,10 @@ qsizetype label_end(const unsigned char *p, qsizetype i, qsizetype n)
 // longer one): the choice is asked once per label, not once per line.
 class TierAnswers {
 public:
-    TierAnswers(const chat::TierChoice &tiers, const unsigned char *p, qsizetype n) : tiers_(tiers), p_(p), n_(n) {}
+    TierAnswers(const chat::TierChoice &tiers, const unsigned char *p, qsizetype n)
+        : tiers_(tiers), no_tier_(tiers.no_tier()), p_(p), n_(n)
+    {
+    }
 
     // Whether the line at p[i] == '%' is a dependent tier line the reader
     // does not look into; if so, `label` is the end of its label.
@@ -100,7 +103,7 @@ public:
                 if (stops & before)
                     return false;
                 label = i + bits / 8;
-                return !reads(v & before, i);
+                return no_tier_ || !reads(v & before, i);
             }
             if (stops)
                 return false;
@@ -149,6 +152,7 @@ private:
 
     static constexpr int room = 8;
     const chat::TierChoice &tiers_;
+    const bool no_tier_; // every label refused: none needs looking up
     const unsigned char *p_;
     qsizetype n_;
     std::uint64_t keys_[room] = {};

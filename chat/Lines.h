@@ -32,12 +32,15 @@ public:
     explicit TierChoice(std::function<bool(QStringView label)> reads) : reads_(std::move(reads)) {}
 
     bool every_tier() const { return !reads_; }
-    bool reads(QStringView label) const { return !reads_ || reads_(label); }
+    bool no_tier() const { return no_tier_; }
+    bool reads(QStringView label) const { return !no_tier_ && (!reads_ || reads_(label)); }
 
     // No dependent tier at all.
     static TierChoice none()
     {
-        return TierChoice([](QStringView) { return false; });
+        TierChoice choice([](QStringView) { return false; });
+        choice.no_tier_ = true;
+        return choice;
     }
 
     // Whether a line with this label may start with `prefix`, compared as
@@ -51,6 +54,7 @@ public:
 
 private:
     std::function<bool(QStringView)> reads_;
+    bool no_tier_ = false;
 };
 
 class Lines {
