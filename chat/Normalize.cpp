@@ -46,7 +46,7 @@ enum : unsigned {
     HasTimeMark = 1u << 1,   // U+0015
     HasAt = 1u << 2,         // @
     HasParen = 1u << 3,      // (
-    HasPlusAmp = 1u << 4,    // + &
+    HasPlusAmp = 1u << 4,    // + & (copy_and_cut_ssse3 drops it where no "+" or "=" stands)
     HasPunctItem = 1u << 5,  // , | U+2021 U+201E (every item but the first three holds a "|")
     HasScopeMark = 1u << 6,  // < > ^ U+201C U+201D
     HasNonAscii = 1u << 7,   // U+007F and above
@@ -405,6 +405,7 @@ public:
         const __m128i bytes = _mm_packs_epi16(low, high);
         const __m128i here = halves_.flags_of(bytes);
         const auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+        const __m128i plus_equals = _mm_or_si128(is('+'), is('='));
         for (unsigned ends = lanes(_mm_or_si128(is('.'), _mm_or_si128(is('?'), is('!')))) >> skip << skip; ends;
              ends &= ends - 1) {
             const qsizetype q = base + std::countr_zero(ends);
@@ -417,10 +418,12 @@ public:
                 cut = q;
                 const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first_bytes + 16 - (q - base)));
                 found = _mm_or_si128(found, _mm_and_si128(here, before));
+                plus_or_equals = _mm_or_si128(plus_or_equals, _mm_and_si128(plus_equals, before));
                 return true;
             }
         }
         found = _mm_or_si128(found, here);
+        plus_or_equals = _mm_or_si128(plus_or_equals, plus_equals);
         return false;
     }
 
@@ -433,6 +436,7 @@ public:
     qsizetype first; // the first terminator, n when there is none
     qsizetype cut;   // the first one with white space before it, n when there is none
     __m128i found = _mm_setzero_si128(); // the flags of the characters before `cut`
+    __m128i plus_or_equals = _mm_setzero_si128(); // the "+" and "=" before `cut`
 };
 
 // Steps 1 and 2 on the line [d, d + n), n > 0, copied to `to` (with room for
@@ -480,6 +484,11 @@ public:
     flags = fold_flags(line.found);
     if (flags & HasNonAscii)
         flags |= non_ascii_flags(to, cut);
+    // Every token that step 12 cuts holds a "+" or a "=" ("&="): without
+    // either, an "&" (of a filler such as "&-uh", on many lines) asks for
+    // no look at the tokens.
+    if (!lanes(line.plus_or_equals))
+        flags &= ~HasPlusAmp;
     return cut;
 }
 #endif
