@@ -238,6 +238,11 @@ void NormalizeTest::line_data()
         QTest::newRow("quoted terminator" + f) << "*CHI:\tsays +\"/." << flag << "*CHI:\tsays ";
         QTest::newRow("simple event" + f) << "*CHI:\t&=laughs yes ." << flag << "*CHI:\t yes";
         QTest::newRow("filler stays" + f) << "*CHI:\t&-uh yes ." << flag << "*CHI:\t&-uh yes";
+        // Only what stands before the cut counts: a "+" or "&=" token right
+        // before it goes, one after it does not keep a filler.
+        QTest::newRow("linker right before the cut" + f) << "*CHI:\t&-uh go +. ." << flag << "*CHI:\t&-uh go ";
+        QTest::newRow("event right before the cut" + f) << "*CHI:\t&-uh &=a . +b &=c" << flag << "*CHI:\t&-uh ";
+        QTest::newRow("filler, linker after the cut" + f) << "*CHI:\t&-uh go . +..." << flag << "*CHI:\t&-uh go";
         QTest::newRow("compound stays" + f) << "*CHI:\tice+cream ." << flag << "*CHI:\tice+cream";
         QTest::newRow("comma token" + f) << "*CHI:\tyes , no ." << flag << "*CHI:\tyes  no";
         QTest::newRow("attached comma stays" + f) << "*CHI:\tyes, no ." << flag << "*CHI:\tyes, no";
