@@ -46,7 +46,7 @@ enum : unsigned {
     HasTimeMark = 1u << 1,   // U+0015
     HasAt = 1u << 2,         // @
     HasParen = 1u << 3,      // (
-    HasPlusAmp = 1u << 4,    // + &
+    HasPlusAmp = 1u << 4,    // + & (copy_and_cut_ssse3 drops it where no "+" or "=" stands)
     HasPunctItem = 1u << 5,  // , | U+2021 U+201E (every item but the first three holds a "|")
     HasScopeMark = 1u << 6,  // < > ^ U+201C U+201D
     HasNonAscii = 1u << 7,   // U+007F and above
@@ -405,6 +405,7 @@ public:
         const __m128i bytes = _mm_packs_epi16(low, high);
         const __m128i here = halves_.flags_of(bytes);
         const auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+        const __m128i plus_equals = _mm_or_si128(is('+'), is('='));
         for (unsigned ends = lanes(_mm_or_si128(is('.'), _mm_or_si128(is('?'), is('!')))) >> skip << skip; ends;
              ends &= ends - 1) {
             const qsizetype q = base + std::countr_zero(ends);
@@ -417,10 +418,12 @@ public:
                 cut = q;
                 const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(first_bytes + 16 - (q - base)));
                 found = _mm_or_si128(found, _mm_and_si128(here, before));
+                plus_or_equals = _mm_or_si128(plus_or_equals, _mm_and_si128(plus_equals, before));
                 return true;
             }
         }
         found = _mm_or_si128(found, here);
+        plus_or_equals = _mm_or_si128(plus_or_equals, plus_equals);
         return false;
     }
 
@@ -433,6 +436,7 @@ public:
     qsizetype first; // the first terminator, n when there is none
     qsizetype cut;   // the first one with white space before it, n when there is none
     __m128i found = _mm_setzero_si128(); // the flags of the characters before `cut`
+    __m128i plus_or_equals = _mm_setzero_si128(); // the "+" and "=" before `cut`
 };
 
 // Steps 1 and 2 on the line [d, d + n), n > 0, copied to `to` (with room for
@@ -480,6 +484,11 @@ public:
     flags = fold_flags(line.found);
     if (flags & HasNonAscii)
         flags |= non_ascii_flags(to, cut);
+    // Every token that step 12 cuts holds a "+" or a "=" ("&="): without
+    // either, an "&" (of a filler such as "&-uh", on many lines) asks for
+    // no look at the tokens.
+    if (!lanes(line.plus_or_equals))
+        flags &= ~HasPlusAmp;
     return cut;
 }
 #endif
@@ -517,16 +526,38 @@ private:
 
     // Moves `count` characters from `from` down to `to` (to < from). The
     // pieces are short: inline, eight at a time, each loaded before it is
-    // stored, and no store reaches the eight that come next.
+    // stored, and no store reaches the eight that come next. The last few
+    // go as the eight that end the piece (or, for fewer than eight, as two
+    // pieces of a fixed size that may overlap), loaded before any store,
+    // which may reach them, instead of one character at a time.
     static void move_down(char16_t *to, const char16_t *from, qsizetype count)
     {
-        qsizetype i = 0;
 #if defined(__SSE2__)
-        for (; count - i >= 8; i += 8)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), load8(from + i));
-#endif
-        for (; i < count; ++i)
+        if (count >= 8) {
+            const __m128i last = load8(from + count - 8);
+            for (qsizetype i = 0; count - i > 8; i += 8)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), load8(from + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + count - 8), last);
+            return;
+        }
+        const auto two = [&](auto piece) {
+            constexpr qsizetype size = sizeof(piece) / sizeof(char16_t);
+            decltype(piece) tail;
+            std::memcpy(&piece, from, sizeof(piece));
+            std::memcpy(&tail, from + count - size, sizeof(tail));
+            std::memcpy(to, &piece, sizeof(piece));
+            std::memcpy(to + count - size, &tail, sizeof(tail));
+        };
+        if (count >= 4)
+            two(std::uint64_t());
+        else if (count >= 2)
+            two(std::uint32_t());
+        else if (count == 1)
+            to[0] = from[0];
+#else
+        for (qsizetype i = 0; i < count; ++i)
             to[i] = from[i];
+#endif
     }
 
     char16_t *d_;
@@ -609,6 +640,55 @@ qsizetype remove_plain_codes(char16_t *d, qsizetype n, bool all, bool keep_repla
     qsizetype to[most];
     int count = 0;
     left = false;
+#if defined(__SSE2__)
+    if (n >= 16 && n <= 64) {
+        // Most texts: the "[" and "]" of the whole text as two masks, one
+        // bit per place, from four sixteens (each at 16 k or, past the end,
+        // the last sixteen again); the codes are then found by bit
+        // operations rather than searches that each stop at a different
+        // place.
+        std::uint64_t opens = 0;
+        std::uint64_t closes = 0;
+        const __m128i open = _mm_set1_epi16(u'[');
+        const __m128i close = _mm_set1_epi16(u']');
+        for (qsizetype k = 0; k < 64; k += 16) {
+            const qsizetype at = qMin(k, n - 16);
+            const __m128i low = load8(d + at);
+            const __m128i high = load8(d + at + 8);
+            const auto bits = [&](__m128i c) {
+                return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(
+                           _mm_packs_epi16(_mm_cmpeq_epi16(low, c), _mm_cmpeq_epi16(high, c))))}
+                    << at;
+            };
+            opens |= bits(open);
+            closes |= bits(close);
+        }
+        // the places after `i`
+        const auto after = [](qsizetype i) { return ~((std::uint64_t{2} << i) - 1); };
+        for (std::uint64_t next = opens; next != 0;) {
+            const auto i = static_cast<qsizetype>(std::countr_zero(next));
+            const std::uint64_t both = (opens | closes) & after(i);
+            if (both == 0)
+                break; // no "]" after this "[": none after any later one either
+            const auto end = static_cast<qsizetype>(std::countr_zero(both));
+            if (opens >> end & 1u)
+                return -1;
+            const unsigned opener = opener_of(d[i + 1]);
+            if (keep_replacements && (opener & OpensReplacement))
+                return -1;
+            if (opener || all) {
+                if (count == most)
+                    return -1;
+                from[count] = i;
+                to[count] = end + 1;
+                ++count;
+            } else {
+                left = true;
+            }
+            next = opens & after(end);
+        }
+    } else
+#endif
     for (qsizetype i = find(d, 0, n, u'['); i < n;) {
         const qsizetype close = find_bracket(d, i + 1, n);
         if (close == n)

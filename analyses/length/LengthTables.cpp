@@ -169,11 +169,6 @@ struct WordMarks {
     }
 };
 
-inline bool is_ascii_space(char16_t c)
-{
-    return c == u' ' || (c >= 0x09 && c <= 0x0D);
-}
-
 #if defined(__SSE2__)
 // Adds to `marks` at bit `at` the marks of the sixteen characters at `d`;
 // the controls too when `Controls`.
@@ -218,9 +213,9 @@ Q_ALWAYS_INLINE WordMarks word_marks(const char16_t *d, qsizetype n, qsizetype i
     const int count = static_cast<int>(std::min<qsizetype>(64, n - i));
     for (int k = 0; k < count; ++k) {
         const char16_t c = d[i + k];
-        marks.add(is_ascii_space(c) || c == u'_', c >= 0x80,
-                  c >= u'w' && c <= u'y', k);
-        marks.controls |= std::uint64_t{c >= 0x09 && c <= 0x0D} << k;
+        const bool control = c >= 0x09 && c <= 0x0D; // TAB to CR
+        marks.add(control || c == u' ' || c == u'_', c >= 0x80, c >= u'w' && c <= u'y', k);
+        marks.controls |= std::uint64_t{control} << k;
     }
     return marks;
 }

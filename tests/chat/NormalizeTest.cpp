@@ -129,6 +129,7 @@ private slots:
     void agrees_with_reference_on_random_text();
     void agrees_with_reference_on_random_items();
     void agrees_with_reference_on_long_random_lines();
+    void agrees_with_reference_with_marks_at_every_place();
     void long_line();
     void validate_data();
     void validate();
@@ -237,6 +238,11 @@ void NormalizeTest::line_data()
         QTest::newRow("quoted terminator" + f) << "*CHI:\tsays +\"/." << flag << "*CHI:\tsays ";
         QTest::newRow("simple event" + f) << "*CHI:\t&=laughs yes ." << flag << "*CHI:\t yes";
         QTest::newRow("filler stays" + f) << "*CHI:\t&-uh yes ." << flag << "*CHI:\t&-uh yes";
+        // Only what stands before the cut counts: a "+" or "&=" token right
+        // before it goes, one after it does not keep a filler.
+        QTest::newRow("linker right before the cut" + f) << "*CHI:\t&-uh go +. ." << flag << "*CHI:\t&-uh go ";
+        QTest::newRow("event right before the cut" + f) << "*CHI:\t&-uh &=a . +b &=c" << flag << "*CHI:\t&-uh ";
+        QTest::newRow("filler, linker after the cut" + f) << "*CHI:\t&-uh go . +..." << flag << "*CHI:\t&-uh go";
         QTest::newRow("compound stays" + f) << "*CHI:\tice+cream ." << flag << "*CHI:\tice+cream";
         QTest::newRow("comma token" + f) << "*CHI:\tyes , no ." << flag << "*CHI:\tyes  no";
         QTest::newRow("attached comma stays" + f) << "*CHI:\tyes, no ." << flag << "*CHI:\tyes, no";
@@ -458,6 +464,37 @@ void NormalizeTest::agrees_with_reference_on_long_random_lines()
                                                      : plain.at(rng.bounded(plain.size()));
         if (const QString wrong = disagreement(s, buffer); !wrong.isEmpty())
             QFAIL(qPrintable(wrong));
+    }
+}
+
+void NormalizeTest::agrees_with_reference_with_marks_at_every_place()
+{
+    // Texts of 1 to 70 characters with a code, a lone bracket or another
+    // mark at every place, alone and before a code that ends the text: the
+    // codes of texts up to 64 characters are found from masks of the whole
+    // text, and what a cut leaves after it is moved down in pieces of every
+    // length.
+    const QStringList marks = {"[x]", "[: y]", "[", "]", "[]", "[=[z]", "[!] [?]", "(.)", "&=a", "<", "+b"};
+    const QString words = QStringLiteral("a bc def ghij ");
+    QString buffer;
+    for (int n = 1; n <= 70; ++n) {
+        QString plain;
+        while (plain.size() < n)
+            plain += words;
+        plain.truncate(n);
+        for (const QString &mark : marks) {
+            for (int at = 0; at + mark.size() <= n; ++at) {
+                QString s = plain;
+                s.replace(at, mark.size(), mark);
+                if (const QString wrong = disagreement(s, buffer); !wrong.isEmpty())
+                    QFAIL(qPrintable(wrong));
+                if (at + mark.size() + 3 <= n) {
+                    s.replace(n - 3, 3, QStringLiteral("[*]"));
+                    if (const QString wrong = disagreement(s, buffer); !wrong.isEmpty())
+                        QFAIL(qPrintable(wrong));
+                }
+            }
+        }
     }
 }
 

@@ -162,6 +162,14 @@ private slots:
         QTest::newRow("label inside the line removed")
             << "*CHI:\tgo *CHI:\there *CHI:x ." << none << false
             << "CHI:2=1,4=1,6=1" << "CHI:3=1" << "CHI:1=1" << "CHI:3=1";
+        // A "*" that begins no label of the line's own code followed by
+        // white space stays, in lines shorter and longer than 64
+        // characters; a label is removed in either.
+        QTest::newRow("stars that are no label")
+            << "*CHI:\tgoed [* s:r] *MOT: a *CHI *CH: b .\n*CHI:\t" + QString(70, u'g') + " *CHI: c .\n*CHI:\t"
+                   + QString(66, u'h') + " [*] *CHI:x ."
+            << none << false << "CHI:1=3,4=3,5=1,6=1,66=1,70=1" << "CHI:2=2,6=1" << "CHI:3=1"
+            << "CHI:10=1";
         // The label goes with the one white-space character after it,
         // whichever it is; with the box ticked a TAB left at the start
         // would lengthen the first word.
