@@ -135,13 +135,10 @@ auto &find(Table &table, std::uint64_t hash, Same &&same)
     }
 }
 
-// Room for one more entry in a table that holds `count`. A slot's place
-// comes from its check alone, so the entries are not read again.
-void make_room(std::vector<detail::Slot> &table, qsizetype count)
+// The table twice as large (16 slots at first). A slot's place comes from
+// its check alone, so the entries are not read again.
+[[gnu::noinline]] void grow(std::vector<detail::Slot> &table)
 {
-    // At most half the slots are taken, so a probe ends soon.
-    if (static_cast<std::size_t>(count + 1) * 2 <= table.size())
-        return;
     std::vector<detail::Slot> old(std::max<std::size_t>(16, table.size() * 2));
     old.swap(table);
     const std::size_t mask = table.size() - 1;
@@ -153,6 +150,14 @@ void make_room(std::vector<detail::Slot> &table, qsizetype count)
             i = (i + 1) & mask;
         table[i] = slot;
     }
+}
+
+// Room for one more entry in a table that holds `count`: at most half the
+// slots are taken, so a probe ends soon.
+inline void make_room(std::vector<detail::Slot> &table, qsizetype count)
+{
+    if (static_cast<std::size_t>(count + 1) * 2 > table.size())
+        grow(table);
 }
 
 } // namespace
