@@ -531,7 +531,9 @@ public:
         if (tier_->prefix[0] == u'%') {
             split_text();
             if (kept_end_ >= 0 && chat::only_token_steps(text_.first(kept_end_))) {
-                split_.keep_first(kept_, chat::token_cut);
+                split_.keep_first(kept_, [](QStringView token) {
+                    return chat::may_be_cut(token[0].unicode()) && chat::token_cut(token);
+                });
                 return split_;
             }
         } else {

@@ -2,11 +2,13 @@
 // counts as they stand when read, and counts of several digits in the
 // result lines; and the filters' answers, which are kept from one match to
 // the next; and the words of a dependent tier, as the line cleaning leaves
-// them.
+// them, with the quick first-unit test that lets every token the cleaning
+// cuts through.
 
 #include "ComparisonMatch.h"
 #include "Normalize.h"
 #include "TokenSplit.h"
+#include "TokenSteps.h"
 
 #include <QTest>
 
@@ -20,6 +22,7 @@ private slots:
     void filters_from_match_to_match();
     void filter_over_many_words();
     void tier_words_as_cleaned();
+    void first_unit_passes_every_cut_token();
 };
 
 void TestMatchTable::words_of_any_length_kept()
@@ -184,6 +187,30 @@ void TestMatchTable::tier_words_as_cleaned()
                                  + words.join(u' ')));
         }
     }
+}
+
+// chat::may_be_cut turns a token away by its first unit alone: every unit,
+// followed by each way a cut token can go on, is let through whenever the
+// whole test cuts the token.
+void TestMatchTable::first_unit_passes_every_cut_token()
+{
+    const QString rests[] = {"", "=", "=x", "x", "m|cm", "eg|beg", "nd|end", "|2|PUNCT", "2|34|LP", "|0|LP"};
+    int cut = 0;
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const QChar first(static_cast<char16_t>(u));
+        for (const QString &rest : rests) {
+            const QString token = first + rest;
+            if (!chat::token_cut(token))
+                continue;
+            ++cut;
+            if (!chat::may_be_cut(first.unicode()))
+                QFAIL(qPrintable(QStringLiteral("U+%1 then \"%2\" is cut but turned away").arg(u, 4, 16, QLatin1Char('0')).arg(rest)));
+        }
+    }
+    QVERIFY(cut > 10); // the rests do make cut tokens
+    // and the test does turn words away
+    for (const char16_t c : {u'n', u'v', u'p', u'a', u'd', u'x', u'.', u'?', u'|', char16_t{0xE9}})
+        QVERIFY(!chat::may_be_cut(c));
 }
 
 QTEST_APPLESS_MAIN(TestMatchTable)
