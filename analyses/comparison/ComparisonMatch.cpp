@@ -25,16 +25,12 @@ namespace comparison {
 
 namespace {
 
-// The last steps of a 64-bit hash: every bit of the input moves every bit
-// of the output, so the low bits of the result pick a slot well.
+// The last step of a 64-bit hash: the high half folded onto the low one,
+// then one product, whose high half (the slot's check, which also picks
+// where its probe starts) is moved by every bit of the input.
 inline std::uint64_t mixed(std::uint64_t h)
 {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
+    return (h ^ h >> 32) * 0x9e3779b97f4a7c15ULL;
 }
 
 // Four UTF-16 units from `p` on as one number.
@@ -60,29 +56,24 @@ inline std::uint64_t few_units(const char16_t *p, qsizetype n)
 // four to twelve units, most words, is taken as three fours that may
 // overlap, at its start, its middle and its end: the same steps for every
 // size, with no loop whose end depends on the size (a branch that the
-// processor often guesses wrong from word to word). A longer word is taken
-// as its first four, the fours after them and its last four.
+// processor often guesses wrong from word to word), and each four times
+// its own number, so that the three products are made side by side
+// rather than one after the other. A longer word is taken as its first
+// four, the fours after them and its last four, one after the other.
 [[gnu::always_inline]] inline std::uint64_t stirred(QStringView word)
 {
     const char16_t *p = word.utf16();
-    const qsizetype n = word.size();
-    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ static_cast<std::uint64_t>(n);
-    const auto take = [&h](std::uint64_t chunk) {
-        h = (h ^ chunk) * 0xbf58476d1ce4e5b9ULL;
+    const auto n = static_cast<std::uint64_t>(word.size());
+    if (n < 4)
+        return ((n == 0 ? 0 : few_units(p, word.size())) ^ n << 48) * 0xbf58476d1ce4e5b9ULL;
+    const std::uint64_t ends = four_units(p) * 0xbf58476d1ce4e5b9ULL ^ (four_units(p + n - 4) ^ n) * 0x94d049bb133111ebULL;
+    if (n <= 12)
+        return ends ^ four_units(p + (n - 4) / 2) * 0xff51afd7ed558ccdULL;
+    std::uint64_t h = ends;
+    for (std::uint64_t i = 4; i + 4 < n; i += 4) {
+        h = (h ^ four_units(p + i)) * 0xc4ceb9fe1a85ec53ULL;
         h ^= h >> 31;
-    };
-    if (n < 4) {
-        take(n == 0 ? 0 : few_units(p, n));
-        return h;
     }
-    take(four_units(p));
-    if (n <= 12) {
-        take(four_units(p + (n - 4) / 2));
-    } else {
-        for (qsizetype i = 4; i + 4 < n; i += 4)
-            take(four_units(p + i));
-    }
-    take(four_units(p + n - 4));
     return h;
 }
 
@@ -93,7 +84,7 @@ std::uint64_t word_hash(QStringView word)
 
 std::uint64_t pair_hash(QStringView base, QStringView comparison)
 {
-    return mixed(stirred(base) ^ (stirred(comparison) * 0x94d049bb133111ebULL + 0x2545f4914f6cdd1dULL));
+    return mixed(stirred(base) ^ stirred(comparison) * 0x2545f4914f6cdd1dULL);
 }
 
 // Words are short: compared four units at a time (the first and last four
