@@ -688,17 +688,29 @@ bool code_point_less(const QString &a, const QString &b)
 
 void for_each_result_line(const MatchTable &table, const std::function<void(const QString &)> &each)
 {
-    std::vector<qsizetype> order(static_cast<std::size_t>(table.size()));
-    std::iota(order.begin(), order.end(), qsizetype{0});
-    std::sort(order.begin(), order.end(), [&table](qsizetype x, qsizetype y) {
-        return rules::code_point_less(table.base_at(x), table.base_at(y));
+    // The base words in code-point order, sorted by the ranks of their
+    // first four units as one number (a missing unit ranks lowest), which
+    // tells most words apart without reading them again; words with the
+    // same four are compared whole.
+    std::vector<std::pair<std::uint64_t, qsizetype>> order(static_cast<std::size_t>(table.size()));
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const QStringView word = table.base_at(i);
+        std::uint64_t key = 0;
+        for (qsizetype k = 0; k < 4; ++k)
+            key = key << 16 | (k < word.size() ? rules::code_point_rank(word[k].unicode()) : 0);
+        order[static_cast<std::size_t>(i)] = {key, i};
+    }
+    std::sort(order.begin(), order.end(), [&table](const auto &x, const auto &y) {
+        if (x.first != y.first)
+            return x.first < y.first;
+        return rules::code_point_less(table.base_at(x.second), table.base_at(y.second));
     });
 
     QString line; // one line, its storage kept from line to line
     // One base word's pairs, then the same most frequent first.
     std::vector<std::pair<QStringView, std::int64_t>> pairs;
     std::vector<qsizetype> by_count;
-    for (const qsizetype index : order) {
+    for (const auto &[key, index] : order) {
         set_text(line, table.base_at(index));
         each(line);
         pairs.clear();

@@ -19,6 +19,7 @@ private slots:
     void words_differing_in_one_unit_apart();
     void counts_read_after_more_pairs();
     void counts_of_several_digits();
+    void bases_in_code_point_order();
     void filters_from_match_to_match();
     void filter_over_many_words();
     void tier_words_as_cleaned();
@@ -87,6 +88,29 @@ void TestMatchTable::counts_of_several_digits()
 
 // One match after another, the filters' patterns coming back, changing
 // places and giving way to new ones: each match as its own filters have it.
+// The base words of the result lines in code-point order, whether they
+// differ within their first four units or only after them, one starting
+// another, with units past U+D7FF (surrogates come after U+E000 to U+FFFF)
+// and U+0000 among them.
+void TestMatchTable::bases_in_code_point_order()
+{
+    QStringList words{"gone", "go", "goner", "gon", "goa", "g", "", "abcdY", "abcdX", "abcd", "abc",
+                      QStringLiteral("abc") + QChar(0), QStringLiteral("ab") + QChar(0) + QChar(0) + "z",
+                      QString::fromUtf8("a\xf0\x9d\x92\x9c"), QString::fromUtf8("a\xef\xbd\x9a"),
+                      QString::fromUtf8("a\xed\x9f\xbf"), QString::fromUtf8("\xf0\x9d\x92\x9c" "b"),
+                      QString::fromUtf8("\xf0\x9d\x92\x9c"), QString::fromUtf8("\xef\xbf\xbdxyz1"),
+                      QString::fromUtf8("\xef\xbf\xbdxyz0")};
+    comparison::MatchTable table;
+    for (const QString &word : words)
+        table.add(word, QStringLiteral("x"));
+    std::sort(words.begin(), words.end(), comparison::code_point_less);
+    QStringList bases;
+    const QStringList lines = comparison::result_lines(table);
+    for (qsizetype i = 0; i < lines.size(); i += 2)
+        bases << lines[i];
+    QCOMPARE(bases, words);
+}
+
 void TestMatchTable::filters_from_match_to_match()
 {
     const QStringList lines{"*CHI:\tapple banana cherry .", "%mor:\tn|apple n|banana n|cherry ."};
