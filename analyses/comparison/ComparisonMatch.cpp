@@ -110,8 +110,8 @@ std::uint64_t pair_hash(QStringView base, QStringView comparison)
     return true;
 }
 
-// The slot of the entry with `hash` for which `same(entry index)` holds, or
-// the free slot where it would go. The high half of the hash, which a slot
+// The slot of the entry with `hash` for which `same(slot)` holds, or the
+// free slot where it would go. The high half of the hash, which a slot
 // keeps as its check, picks where the probe starts.
 // `Table` is a vector of slots, const for a lookup only; it must hold some.
 template <class Table, class Same>
@@ -121,19 +121,20 @@ auto &find(Table &table, std::uint64_t hash, Same &&same)
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = check & mask;; i = (i + 1) & mask) {
         auto &slot = table[i];
-        if (slot.index == 0 || (slot.check == check && same(static_cast<qsizetype>(slot.index) - 1)))
+        if (slot.index == 0 || (slot.check == check && same(slot)))
             return slot;
     }
 }
 
 // The table twice as large (16 slots at first). A slot's place comes from
 // its check alone, so the entries are not read again.
-[[gnu::noinline]] void grow(std::vector<detail::Slot> &table)
+template <class Slot>
+[[gnu::noinline]] void grow(std::vector<Slot> &table)
 {
-    std::vector<detail::Slot> old(std::max<std::size_t>(16, table.size() * 2));
+    std::vector<Slot> old(std::max<std::size_t>(16, table.size() * 2));
     old.swap(table);
     const std::size_t mask = table.size() - 1;
-    for (const detail::Slot &slot : old) {
+    for (const Slot &slot : old) {
         if (slot.index == 0)
             continue;
         std::size_t i = slot.check & mask;
@@ -145,7 +146,8 @@ auto &find(Table &table, std::uint64_t hash, Same &&same)
 
 // Room for one more entry in a table that holds `count`: at most half the
 // slots are taken, so a probe ends soon.
-inline void make_room(std::vector<detail::Slot> &table, qsizetype count)
+template <class Slot>
+inline void make_room(std::vector<Slot> &table, qsizetype count)
 {
     if (static_cast<std::size_t>(count + 1) * 2 > table.size())
         grow(table);
@@ -155,11 +157,10 @@ inline void make_room(std::vector<detail::Slot> &table, qsizetype count)
 
 namespace detail {
 
-const char16_t *WordStore::keep(QStringView word)
+char16_t *WordStore::room(qsizetype n)
 {
     // Blocks of 32 Ki units: a few for the words of a large input.
     constexpr qsizetype block = 32 * 1024;
-    const qsizetype n = word.size();
     if (n > left_) {
         const qsizetype size = std::max(block, n);
         blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(size)));
@@ -167,9 +168,15 @@ const char16_t *WordStore::keep(QStringView word)
         left_ = size;
     }
     char16_t *kept = free_;
-    std::copy(word.utf16(), word.utf16() + n, kept);
     free_ += n;
     left_ -= n;
+    return kept;
+}
+
+const char16_t *WordStore::keep(QStringView word)
+{
+    char16_t *kept = room(word.size());
+    std::copy(word.utf16(), word.utf16() + word.size(), kept);
     return kept;
 }
 
@@ -179,7 +186,7 @@ std::uint32_t MatchTable::row_of(QStringView base)
 {
     const std::uint64_t hash = word_hash(base);
     make_room(base_slots_, size());
-    Slot &slot = find(base_slots_, hash, [&](qsizetype row) { return same_text(base_at(row), base); });
+    Slot &slot = find(base_slots_, hash, [&](const Slot &s) { return same_text(base_at(s.index - 1), base); });
     if (slot.index == 0) {
         slot = {static_cast<std::uint32_t>(rows_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
         rows_.push_back({words_.keep(base), base.size(), 0, 0});
@@ -187,15 +194,33 @@ std::uint32_t MatchTable::row_of(QStringView base)
     return slot.index - 1;
 }
 
+namespace {
+
+// A pair as a table slot keeps it: the two sizes, 32 bits each (a word of
+// more units would not fit in memory), then the base word's units and the
+// comparison word's.
+constexpr qsizetype pair_head = 4;
+
+std::uint64_t pair_sizes(QStringView base, QStringView comparison)
+{
+    return static_cast<std::uint32_t>(base.size()) | std::uint64_t{static_cast<std::uint32_t>(comparison.size())} << 32;
+}
+
+bool same_pair(const char16_t *kept, QStringView base, QStringView comparison)
+{
+    std::uint64_t sizes;
+    std::memcpy(&sizes, kept, sizeof sizes);
+    return sizes == pair_sizes(base, comparison) && same_text(QStringView(kept + pair_head, base.size()), base)
+        && same_text(QStringView(kept + pair_head + base.size(), comparison.size()), comparison);
+}
+
+} // namespace
+
 void MatchTable::add(QStringView base, QStringView comparison)
 {
     const std::uint64_t hash = pair_hash(base, comparison);
     make_room(pair_slots_, static_cast<qsizetype>(entries_.size()));
-    Slot &slot = find(pair_slots_, hash, [&](qsizetype index) {
-        const Entry &e = entries_[static_cast<std::size_t>(index)];
-        return same_text(QStringView(e.comparison, e.comparison_size), comparison)
-            && same_text(QStringView(e.base, e.base_size), base);
-    });
+    PairSlot &slot = find(pair_slots_, hash, [&](const PairSlot &s) { return same_pair(s.pair, base, comparison); });
     if (slot.index != 0) {
         ++entries_[slot.index - 1].count;
         return;
@@ -203,9 +228,14 @@ void MatchTable::add(QStringView base, QStringView comparison)
     // A new pair; the slot stays where it is while the base word's row is
     // found, which touches only the other table.
     Row &row = rows_[row_of(base)];
+    char16_t *kept = words_.room(pair_head + base.size() + comparison.size());
+    const std::uint64_t sizes = pair_sizes(base, comparison);
+    std::memcpy(kept, &sizes, sizeof sizes);
+    char16_t *kept_comparison = std::copy(base.utf16(), base.utf16() + base.size(), kept + pair_head);
+    std::copy(comparison.utf16(), comparison.utf16() + comparison.size(), kept_comparison);
     const auto index = static_cast<std::uint32_t>(entries_.size() + 1);
-    slot = {index, static_cast<std::uint32_t>(hash >> 32)};
-    entries_.push_back({row.word, words_.keep(comparison), row.size, comparison.size(), 1, 0});
+    slot = {index, static_cast<std::uint32_t>(hash >> 32), kept};
+    entries_.push_back({kept_comparison, comparison.size(), 1, 0});
     if (row.last != 0)
         entries_[row.last - 1].next = index;
     else
@@ -235,7 +265,7 @@ qsizetype MatchTable::find_row(QStringView base) const
 {
     if (base_slots_.empty())
         return -1;
-    const Slot &slot = find(base_slots_, word_hash(base), [&](qsizetype row) { return same_text(base_at(row), base); });
+    const Slot &slot = find(base_slots_, word_hash(base), [&](const Slot &s) { return same_text(base_at(s.index - 1), base); });
     return static_cast<qsizetype>(slot.index) - 1;
 }
 
@@ -402,8 +432,8 @@ public:
             slots_.clear();
         }
         make_room(slots_, static_cast<qsizetype>(answers_.size()));
-        detail::Slot &slot = find(slots_, hash, [&](qsizetype index) {
-            const Answer &a = answers_[static_cast<std::size_t>(index)];
+        detail::Slot &slot = find(slots_, hash, [&](const detail::Slot &s) {
+            const Answer &a = answers_[s.index - 1];
             return same_text(QStringView(a.word, a.size), word);
         });
         if (slot.index != 0)

@@ -17,6 +17,7 @@ class TestMatchTable : public QObject {
 private slots:
     void words_of_any_length_kept();
     void words_differing_in_one_unit_apart();
+    void same_units_split_otherwise_apart();
     void counts_read_after_more_pairs();
     void counts_of_several_digits();
     void bases_in_code_point_order();
@@ -63,6 +64,21 @@ void TestMatchTable::words_differing_in_one_unit_apart()
     QCOMPARE(table.bases(), words);
     for (qsizetype i = 0; i < words.size(); ++i)
         QCOMPARE(table.pairs_at(i), (comparison::MatchTable::Pairs{{words[i], 2}}));
+}
+
+// A pair is kept as its two words one after the other: the same units
+// split otherwise between base and comparison word make another pair.
+void TestMatchTable::same_units_split_otherwise_apart()
+{
+    const std::pair<QString, QString> pairs[] = {
+        {"ab", "c"}, {"a", "bc"}, {"abc", ""}, {"", "abc"}, {"abcdefgh", "ijkl"}, {"abcdefghi", "jkl"}, {"abcd", "efghijkl"}};
+    comparison::MatchTable table;
+    for (int round = 0; round < 2; ++round)
+        for (const auto &[base, word] : pairs)
+            table.add(base, word);
+    QCOMPARE(table.size(), qsizetype{std::size(pairs)});
+    for (const auto &[base, word] : pairs)
+        QCOMPARE(table.pairs(base), (comparison::MatchTable::Pairs{{word, 2}}));
 }
 
 void TestMatchTable::counts_read_after_more_pairs()
