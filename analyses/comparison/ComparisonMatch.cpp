@@ -347,13 +347,14 @@ private:
 // removed from the start of the line before its words are taken.
 class Tier {
 public:
-    explicit Tier(const QString &text) : prefix(text)
+    explicit Tier(const QString &text) : prefix(text), dependent(text.startsWith(u'%'))
     {
         if (prefix.size() == 4)
             units_ = four_units(QStringView(prefix).utf16());
     }
 
     const QString prefix;
+    const bool dependent; // a "%" tier, not the main line
 
     bool test(QStringView line) const
     {
@@ -549,7 +550,7 @@ public:
         // A dependent tier is most often plain. A main line is cleaned
         // without a look: telling its plain ones apart costs about what
         // reading them in place saves.
-        if (tier_->prefix[0] == u'%') {
+        if (tier_->dependent) {
             split_text();
             if (kept_end_ >= 0 && chat::only_token_steps(text_.first(kept_end_))) {
                 split_.keep_first(kept_, [](QStringView token) {
