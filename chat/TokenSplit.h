@@ -32,14 +32,12 @@ inline bool is_white(char16_t c)
 namespace token_split_detail {
 
 #if defined(__SSE2__)
-// The white space among the sixteen characters from `p` on: bit j for
-// p[j]. Each character is narrowed to a byte with unsigned saturation, so
-// that every character from U+0080 on has its top bit set and is looked at
-// alone.
-inline unsigned white_mask(const char16_t *p)
+// The white space among characters narrowed to bytes with unsigned
+// saturation (`bytes`, from the characters at `p`): bit j for byte j.
+// Every character from U+0080 on has its top bit set then and is looked at
+// alone; a zero byte is neither.
+inline unsigned white_of(__m128i bytes, const char16_t *p)
 {
-    const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8)));
     // " " or TAB to CR
     const __m128i hits = _mm_or_si128(
         _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
@@ -50,6 +48,38 @@ inline unsigned white_mask(const char16_t *p)
         if (is_white(p[j]))
             spaces |= 1u << j;
     }
+    return spaces;
+}
+
+// The white space among the sixteen characters from `p` on: bit j for
+// p[j].
+inline unsigned white_mask(const char16_t *p)
+{
+    return white_of(_mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8))),
+                    p);
+}
+
+// The same for the n < 16 characters of a text, read within the text: as
+// its first eight and its last eight (or fours), which may overlap, so
+// that no copy is stored and read back at once (which stalls the
+// processor).
+inline unsigned short_white_mask(const char16_t *d, qsizetype n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const auto eight = [zero](const char16_t *p) {
+        return white_of(_mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), zero), p);
+    };
+    const auto four = [zero](const char16_t *p) {
+        return white_of(_mm_packus_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), zero), p);
+    };
+    if (n >= 8)
+        return eight(d) | eight(d + n - 8) << (n - 8);
+    if (n >= 4)
+        return four(d) | four(d + n - 4) << (n - 4);
+    unsigned spaces = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        spaces |= (is_white(d[i]) ? 1u : 0u) << i;
     return spaces;
 }
 #endif
@@ -64,9 +94,8 @@ inline unsigned white_mask(const char16_t *p)
 // number of blocks is often guessed wrong): in the last part of the text a
 // block that would run past its end is read where the text ends instead,
 // overlapping the one before it, and its bits moved into place. A text of
-// fewer than sixteen characters is looked at in a copy after which blanks
-// follow, whose bits are cleared. Gives whether the last character is white
-// space (true for an empty text).
+// fewer than sixteen characters is read as short_white_mask has it. Gives
+// whether the last character is white space (true for an empty text).
 template <class Marks>
 bool for_each_change(QStringView text, Marks &&marks)
 {
@@ -74,10 +103,7 @@ bool for_each_change(QStringView text, Marks &&marks)
     const qsizetype n = text.size();
 #if defined(__SSE2__)
     if (n < 16) {
-        char16_t copy[16];
-        std::fill(copy, copy + 16, u' ');
-        std::copy(d, d + n, copy);
-        const std::uint64_t spaces = white_mask(copy);
+        const std::uint64_t spaces = short_white_mask(d, n);
         marks(0, (spaces ^ (spaces << 1 | 1u)) & ((std::uint64_t{1} << n) - 1));
         return n == 0 || (spaces >> (n - 1) & 1u) != 0;
     }
