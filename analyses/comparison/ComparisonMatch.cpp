@@ -216,10 +216,28 @@ bool same_pair(const char16_t *kept, QStringView base, QStringView comparison)
 
 } // namespace
 
+void MatchTable::grow_pairs()
+{
+    // As grow() does, but from the entries, one after the other: no slot is
+    // looked at to find that it is free.
+    std::vector<PairSlot> table(std::max<std::size_t>(16, pair_slots_.size() * 2));
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        const Entry &entry = entries_[e];
+        std::size_t i = entry.check & mask;
+        while (table[i].index != 0)
+            i = (i + 1) & mask;
+        table[i] = {static_cast<std::uint32_t>(e + 1), entry.check, entry.comparison - pair_head - entry.base_size};
+    }
+    pair_slots_.swap(table);
+}
+
 void MatchTable::add(QStringView base, QStringView comparison)
 {
     const std::uint64_t hash = pair_hash(base, comparison);
-    make_room(pair_slots_, static_cast<qsizetype>(entries_.size()));
+    // Room for one more pair, as make_room() has it.
+    if ((entries_.size() + 1) * 2 > pair_slots_.size()) [[unlikely]]
+        grow_pairs();
     PairSlot &slot = find(pair_slots_, hash, [&](const PairSlot &s) { return same_pair(s.pair, base, comparison); });
     if (slot.index != 0) {
         ++entries_[slot.index - 1].count;
@@ -234,8 +252,10 @@ void MatchTable::add(QStringView base, QStringView comparison)
     char16_t *kept_comparison = std::copy(base.utf16(), base.utf16() + base.size(), kept + pair_head);
     std::copy(comparison.utf16(), comparison.utf16() + comparison.size(), kept_comparison);
     const auto index = static_cast<std::uint32_t>(entries_.size() + 1);
-    slot = {index, static_cast<std::uint32_t>(hash >> 32), kept};
-    entries_.push_back({kept_comparison, comparison.size(), 1, 0});
+    const auto check = static_cast<std::uint32_t>(hash >> 32);
+    slot = {index, check, kept};
+    entries_.push_back({kept_comparison, 1, static_cast<std::uint32_t>(comparison.size()),
+                        static_cast<std::uint32_t>(base.size()), 0, check});
     if (row.last != 0)
         entries_[row.last - 1].next = index;
     else

@@ -102,15 +102,19 @@ public:
     }
 
 private:
-    // The comparison word of a pair and the pair's count; `next` is the
-    // index + 1 of the next pair of the same base word (0 after the last).
+    // The comparison word of a pair (where the pair is kept whole, after
+    // its base word) and the pair's count; `next` is the index + 1 of the
+    // next pair of the same base word (0 after the last), `check` the
+    // check of its slot, so that the table grows from the entries alone.
     // Adding a pair seen before reads a table slot and the two words that
     // it points to, and counts in the pair's entry.
     struct Entry {
         const char16_t *comparison;
-        qsizetype comparison_size;
         std::int64_t count;
+        std::uint32_t comparison_size;
+        std::uint32_t base_size;
         std::uint32_t next;
+        std::uint32_t check;
     };
     // A base word: its pairs as a list of entries (index + 1), first and last.
     struct Row {
@@ -123,6 +127,8 @@ private:
     using PairSlot = detail::PairSlot;
     // The index of a base word, its row made when it comes first.
     std::uint32_t row_of(QStringView base);
+    // The table of pairs twice as large (16 slots at first).
+    void grow_pairs();
     qsizetype find_row(QStringView base) const;
 
     detail::WordStore words_;
