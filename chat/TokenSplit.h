@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -31,14 +32,12 @@ inline bool is_white(char16_t c)
 namespace token_split_detail {
 
 #if defined(__SSE2__)
-// The white space among the sixteen characters from `p` on: bit j for
-// p[j]. Each character is narrowed to a byte with unsigned saturation, so
-// that every character from U+0080 on has its top bit set and is looked at
-// alone.
-inline unsigned white_mask(const char16_t *p)
+// The white space among characters narrowed to bytes with unsigned
+// saturation (`bytes`, from the characters at `p`): bit j for byte j.
+// Every character from U+0080 on has its top bit set then and is looked at
+// alone; a zero byte is neither.
+inline unsigned white_of(__m128i bytes, const char16_t *p)
 {
-    const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8)));
     // " " or TAB to CR
     const __m128i hits = _mm_or_si128(
         _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
@@ -51,61 +50,97 @@ inline unsigned white_mask(const char16_t *p)
     }
     return spaces;
 }
+
+// The white space among the sixteen characters from `p` on: bit j for
+// p[j].
+inline unsigned white_mask(const char16_t *p)
+{
+    return white_of(_mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8))),
+                    p);
+}
+
+// The same for the n < 16 characters of a text, read within the text: as
+// its first eight and its last eight (or fours), which may overlap, so
+// that no copy is stored and read back at once (which stalls the
+// processor).
+inline unsigned short_white_mask(const char16_t *d, qsizetype n)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const auto eight = [zero](const char16_t *p) {
+        return white_of(_mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), zero), p);
+    };
+    const auto four = [zero](const char16_t *p) {
+        return white_of(_mm_packus_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)), zero), p);
+    };
+    if (n >= 8)
+        return eight(d) | eight(d + n - 8) << (n - 8);
+    if (n >= 4)
+        return four(d) | four(d + n - 4) << (n - 4);
+    unsigned spaces = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        spaces |= (is_white(d[i]) ? 1u : 0u) << i;
+    return spaces;
+}
 #endif
 
 // Calls `marks(from, bits)` with the changes between white space and the
-// rest in a text, sixteen characters at a time where the processor allows:
-// bit j of `bits` is set where character from + j is white space and the
-// one before it is not, or the other way round (the start of the text has
-// white space before it). The last sixteen characters may overlap those
-// before them, whose bits are cleared; a text of fewer is looked at in a
-// copy after which blanks follow, whose bits are cleared too. Gives whether
-// the last character is white space (true for an empty text).
+// rest in a text, sixty-four characters at a time where the processor
+// allows: bit j of `bits` (64 bits) is set where character from + j is
+// white space and the one before it is not, or the other way round (the
+// start of the text has white space before it). The mask of sixty-four is
+// made of four blocks of sixteen, always four, so that the work does not
+// depend on the length of the text (a loop that ends after a varying
+// number of blocks is often guessed wrong): in the last part of the text a
+// block that would run past its end is read where the text ends instead,
+// overlapping the one before it, and its bits moved into place. A text of
+// fewer than sixteen characters is read as short_white_mask has it. Gives
+// whether the last character is white space (true for an empty text).
 template <class Marks>
 bool for_each_change(QStringView text, Marks &&marks)
 {
     const char16_t *d = text.utf16();
     const qsizetype n = text.size();
-    unsigned before = 1; // 1 when the character before is white space
 #if defined(__SSE2__)
     if (n < 16) {
-        char16_t copy[16];
-        std::fill(copy, copy + 16, u' ');
-        std::copy(d, d + n, copy);
-        const unsigned spaces = white_mask(copy);
-        marks(0, (spaces ^ (spaces << 1 | before)) & ((1u << n) - 1));
+        const std::uint64_t spaces = short_white_mask(d, n);
+        marks(0, (spaces ^ (spaces << 1 | 1u)) & ((std::uint64_t{1} << n) - 1));
         return n == 0 || (spaces >> (n - 1) & 1u) != 0;
     }
-    for (qsizetype i = 0; i < n; i += 16) {
-        const qsizetype from = std::min(i, n - 16);
-        const unsigned spaces = white_mask(d + from);
-        // In an overlapping last block the change at `i` is told by the
-        // bit before it, and the bits before that are dropped.
-        const auto skip = static_cast<int>(i - from);
-        marks(from, ((spaces ^ (spaces << 1 | before)) & 0xFFFFu) >> skip << skip);
-        before = spaces >> 15;
+    std::uint64_t before = 1; // 1 when the character before is white space
+    for (qsizetype i = 0; i < n; i += 64) {
+        std::uint64_t spaces = 0;
+        for (qsizetype k = 0; k < 64; k += 16) {
+            const qsizetype from = std::min(i + k, n - 16);
+            const std::uint64_t block = white_mask(d + from);
+            spaces |= from >= i ? block << (from - i) : block >> (i - from);
+        }
+        const qsizetype left = n - i;
+        const std::uint64_t in_text = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
+        marks(i, (spaces ^ (spaces << 1 | before)) & in_text);
+        before = left >= 64 ? spaces >> 63 : spaces >> (left - 1) & 1u;
     }
     return before != 0;
 #else
+    bool before = true;
     for (qsizetype i = 0; i < n; ++i) {
-        const unsigned now = is_white(d[i]) ? 1u : 0u;
+        const bool now = is_white(d[i]);
         if (now != before)
-            marks(i, 1u);
+            marks(i, std::uint64_t{1});
         before = now;
     }
-    return before != 0;
+    return before;
 #endif
 }
 
-// The number of bits set in a 16-bit value, with no branch and no call
-// (std::popcount is a call where the processor's instruction is not
-// assumed).
-inline int bits_set(unsigned x)
+// The number of bits set, with no branch and no call (std::popcount is a
+// call where the processor's instruction is not assumed).
+inline int bits_set(std::uint64_t x)
 {
-    x = x - (x >> 1 & 0x5555u);
-    x = (x & 0x3333u) + (x >> 2 & 0x3333u);
-    x = (x + (x >> 4)) & 0x0F0Fu;
-    return static_cast<int>((x + (x >> 8)) & 0x1Fu);
+    x = x - (x >> 1 & 0x5555555555555555u);
+    x = (x & 0x3333333333333333u) + (x >> 2 & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
 }
 
 } // namespace token_split_detail
@@ -115,8 +150,8 @@ inline int bits_set(unsigned x)
 inline qsizetype token_count(QStringView text)
 {
     qsizetype changes = 0;
-    const bool white_at_end =
-        token_split_detail::for_each_change(text, [&changes](qsizetype, unsigned bits) { changes += token_split_detail::bits_set(bits); });
+    const bool white_at_end = token_split_detail::for_each_change(
+        text, [&changes](qsizetype, std::uint64_t bits) { changes += token_split_detail::bits_set(bits); });
     return (changes + (white_at_end ? 0 : 1)) / 2;
 }
 
@@ -133,7 +168,7 @@ public:
         if (edges_.size() < static_cast<std::size_t>(n + 1)) // at most n + 1 edges
             edges_.resize(static_cast<std::size_t>(n + 1));
         qsizetype *end = edges_.data();
-        const bool white_at_end = token_split_detail::for_each_change(text, [&end](qsizetype from, unsigned bits) {
+        const bool white_at_end = token_split_detail::for_each_change(text, [&end](qsizetype from, std::uint64_t bits) {
             // The end of the edges in a local pointer: a count kept in the
             // caller's variable would be stored and loaded again for every
             // edge, since an edge written might be that variable.

@@ -60,6 +60,20 @@ inline bool only_token_steps(QStringView text)
     return std::none_of(d + i, d + n, stops);
 }
 
+// Whether token_cut() may name a token that begins with `first`: "+", "&",
+// ",", a digit, "c", "b", "e", U+2021 or U+201E. One test, inline, that
+// turns most words away before the whole one is called.
+inline bool may_be_cut(char16_t first)
+{
+    // ASCII as bits of two words: 0x26 "&", 0x2B "+", 0x2C ",", 0x30 to
+    // 0x39 the digits; 0x62 "b", 0x63 "c", 0x65 "e".
+    constexpr unsigned long long low = 1ull << 0x26 | 1ull << 0x2B | 1ull << 0x2C | 0x3FFull << 0x30;
+    constexpr unsigned long long high = 1ull << (0x62 - 64) | 1ull << (0x63 - 64) | 1ull << (0x65 - 64);
+    if (first < 0x80)
+        return ((first < 64 ? low : high) >> (first & 63) & 1u) != 0;
+    return first == 0x2021 || first == 0x201E;
+}
+
 // Whether the token steps of the cleaning (12 and 13) cut a whole token: one
 // that begins with "+" or "&=", a lone ",", U+2021 or U+201E, one of the
 // %mor items "cm|cm", "beg|beg", "end|end", or a %gra item "digits|digits|"

@@ -25,16 +25,12 @@ namespace comparison {
 
 namespace {
 
-// The last steps of a 64-bit hash: every bit of the input moves every bit
-// of the output, so the low bits of the result pick a slot well.
+// The last step of a 64-bit hash: the high half folded onto the low one,
+// then one product, whose high half (the slot's check, which also picks
+// where its probe starts) is moved by every bit of the input.
 inline std::uint64_t mixed(std::uint64_t h)
 {
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
+    return (h ^ h >> 32) * 0x9e3779b97f4a7c15ULL;
 }
 
 // Four UTF-16 units from `p` on as one number.
@@ -60,29 +56,24 @@ inline std::uint64_t few_units(const char16_t *p, qsizetype n)
 // four to twelve units, most words, is taken as three fours that may
 // overlap, at its start, its middle and its end: the same steps for every
 // size, with no loop whose end depends on the size (a branch that the
-// processor often guesses wrong from word to word). A longer word is taken
-// as its first four, the fours after them and its last four.
+// processor often guesses wrong from word to word), and each four times
+// its own number, so that the three products are made side by side
+// rather than one after the other. A longer word is taken as its first
+// four, the fours after them and its last four, one after the other.
 [[gnu::always_inline]] inline std::uint64_t stirred(QStringView word)
 {
     const char16_t *p = word.utf16();
-    const qsizetype n = word.size();
-    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ static_cast<std::uint64_t>(n);
-    const auto take = [&h](std::uint64_t chunk) {
-        h = (h ^ chunk) * 0xbf58476d1ce4e5b9ULL;
+    const auto n = static_cast<std::uint64_t>(word.size());
+    if (n < 4)
+        return ((n == 0 ? 0 : few_units(p, word.size())) ^ n << 48) * 0xbf58476d1ce4e5b9ULL;
+    const std::uint64_t ends = four_units(p) * 0xbf58476d1ce4e5b9ULL ^ (four_units(p + n - 4) ^ n) * 0x94d049bb133111ebULL;
+    if (n <= 12)
+        return ends ^ four_units(p + (n - 4) / 2) * 0xff51afd7ed558ccdULL;
+    std::uint64_t h = ends;
+    for (std::uint64_t i = 4; i + 4 < n; i += 4) {
+        h = (h ^ four_units(p + i)) * 0xc4ceb9fe1a85ec53ULL;
         h ^= h >> 31;
-    };
-    if (n < 4) {
-        take(n == 0 ? 0 : few_units(p, n));
-        return h;
     }
-    take(four_units(p));
-    if (n <= 12) {
-        take(four_units(p + (n - 4) / 2));
-    } else {
-        for (qsizetype i = 4; i + 4 < n; i += 4)
-            take(four_units(p + i));
-    }
-    take(four_units(p + n - 4));
     return h;
 }
 
@@ -93,7 +84,7 @@ std::uint64_t word_hash(QStringView word)
 
 std::uint64_t pair_hash(QStringView base, QStringView comparison)
 {
-    return mixed(stirred(base) ^ (stirred(comparison) * 0x94d049bb133111ebULL + 0x2545f4914f6cdd1dULL));
+    return mixed(stirred(base) ^ stirred(comparison) * 0x2545f4914f6cdd1dULL);
 }
 
 // Words are short: compared four units at a time (the first and last four
@@ -119,8 +110,8 @@ std::uint64_t pair_hash(QStringView base, QStringView comparison)
     return true;
 }
 
-// The slot of the entry with `hash` for which `same(entry index)` holds, or
-// the free slot where it would go. The high half of the hash, which a slot
+// The slot of the entry with `hash` for which `same(slot)` holds, or the
+// free slot where it would go. The high half of the hash, which a slot
 // keeps as its check, picks where the probe starts.
 // `Table` is a vector of slots, const for a lookup only; it must hold some.
 template <class Table, class Same>
@@ -130,22 +121,20 @@ auto &find(Table &table, std::uint64_t hash, Same &&same)
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     for (std::size_t i = check & mask;; i = (i + 1) & mask) {
         auto &slot = table[i];
-        if (slot.index == 0 || (slot.check == check && same(static_cast<qsizetype>(slot.index) - 1)))
+        if (slot.index == 0 || (slot.check == check && same(slot)))
             return slot;
     }
 }
 
-// Room for one more entry in a table that holds `count`. A slot's place
-// comes from its check alone, so the entries are not read again.
-void make_room(std::vector<detail::Slot> &table, qsizetype count)
+// The table twice as large (16 slots at first). A slot's place comes from
+// its check alone, so the entries are not read again.
+template <class Slot>
+[[gnu::noinline]] void grow(std::vector<Slot> &table)
 {
-    // At most half the slots are taken, so a probe ends soon.
-    if (static_cast<std::size_t>(count + 1) * 2 <= table.size())
-        return;
-    std::vector<detail::Slot> old(std::max<std::size_t>(16, table.size() * 2));
+    std::vector<Slot> old(std::max<std::size_t>(16, table.size() * 2));
     old.swap(table);
     const std::size_t mask = table.size() - 1;
-    for (const detail::Slot &slot : old) {
+    for (const Slot &slot : old) {
         if (slot.index == 0)
             continue;
         std::size_t i = slot.check & mask;
@@ -155,15 +144,23 @@ void make_room(std::vector<detail::Slot> &table, qsizetype count)
     }
 }
 
+// Room for one more entry in a table that holds `count`: at most half the
+// slots are taken, so a probe ends soon.
+template <class Slot>
+inline void make_room(std::vector<Slot> &table, qsizetype count)
+{
+    if (static_cast<std::size_t>(count + 1) * 2 > table.size())
+        grow(table);
+}
+
 } // namespace
 
 namespace detail {
 
-const char16_t *WordStore::keep(QStringView word)
+char16_t *WordStore::room(qsizetype n)
 {
     // Blocks of 32 Ki units: a few for the words of a large input.
     constexpr qsizetype block = 32 * 1024;
-    const qsizetype n = word.size();
     if (n > left_) {
         const qsizetype size = std::max(block, n);
         blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(size)));
@@ -171,9 +168,15 @@ const char16_t *WordStore::keep(QStringView word)
         left_ = size;
     }
     char16_t *kept = free_;
-    std::copy(word.utf16(), word.utf16() + n, kept);
     free_ += n;
     left_ -= n;
+    return kept;
+}
+
+const char16_t *WordStore::keep(QStringView word)
+{
+    char16_t *kept = room(word.size());
+    std::copy(word.utf16(), word.utf16() + word.size(), kept);
     return kept;
 }
 
@@ -183,7 +186,7 @@ std::uint32_t MatchTable::row_of(QStringView base)
 {
     const std::uint64_t hash = word_hash(base);
     make_room(base_slots_, size());
-    Slot &slot = find(base_slots_, hash, [&](qsizetype row) { return same_text(base_at(row), base); });
+    Slot &slot = find(base_slots_, hash, [&](const Slot &s) { return same_text(base_at(s.index - 1), base); });
     if (slot.index == 0) {
         slot = {static_cast<std::uint32_t>(rows_.size() + 1), static_cast<std::uint32_t>(hash >> 32)};
         rows_.push_back({words_.keep(base), base.size(), 0, 0});
@@ -191,15 +194,51 @@ std::uint32_t MatchTable::row_of(QStringView base)
     return slot.index - 1;
 }
 
+namespace {
+
+// A pair as a table slot keeps it: the two sizes, 32 bits each (a word of
+// more units would not fit in memory), then the base word's units and the
+// comparison word's.
+constexpr qsizetype pair_head = 4;
+
+std::uint64_t pair_sizes(QStringView base, QStringView comparison)
+{
+    return static_cast<std::uint32_t>(base.size()) | std::uint64_t{static_cast<std::uint32_t>(comparison.size())} << 32;
+}
+
+bool same_pair(const char16_t *kept, QStringView base, QStringView comparison)
+{
+    std::uint64_t sizes;
+    std::memcpy(&sizes, kept, sizeof sizes);
+    return sizes == pair_sizes(base, comparison) && same_text(QStringView(kept + pair_head, base.size()), base)
+        && same_text(QStringView(kept + pair_head + base.size(), comparison.size()), comparison);
+}
+
+} // namespace
+
+void MatchTable::grow_pairs()
+{
+    // As grow() does, but from the entries, one after the other: no slot is
+    // looked at to find that it is free.
+    std::vector<PairSlot> table(std::max<std::size_t>(16, pair_slots_.size() * 2));
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t e = 0; e < entries_.size(); ++e) {
+        const Entry &entry = entries_[e];
+        std::size_t i = entry.check & mask;
+        while (table[i].index != 0)
+            i = (i + 1) & mask;
+        table[i] = {static_cast<std::uint32_t>(e + 1), entry.check, entry.comparison - pair_head - entry.base_size};
+    }
+    pair_slots_.swap(table);
+}
+
 void MatchTable::add(QStringView base, QStringView comparison)
 {
     const std::uint64_t hash = pair_hash(base, comparison);
-    make_room(pair_slots_, static_cast<qsizetype>(entries_.size()));
-    Slot &slot = find(pair_slots_, hash, [&](qsizetype index) {
-        const Entry &e = entries_[static_cast<std::size_t>(index)];
-        return same_text(QStringView(e.comparison, e.comparison_size), comparison)
-            && same_text(QStringView(e.base, e.base_size), base);
-    });
+    // Room for one more pair, as make_room() has it.
+    if ((entries_.size() + 1) * 2 > pair_slots_.size()) [[unlikely]]
+        grow_pairs();
+    PairSlot &slot = find(pair_slots_, hash, [&](const PairSlot &s) { return same_pair(s.pair, base, comparison); });
     if (slot.index != 0) {
         ++entries_[slot.index - 1].count;
         return;
@@ -207,9 +246,16 @@ void MatchTable::add(QStringView base, QStringView comparison)
     // A new pair; the slot stays where it is while the base word's row is
     // found, which touches only the other table.
     Row &row = rows_[row_of(base)];
+    char16_t *kept = words_.room(pair_head + base.size() + comparison.size());
+    const std::uint64_t sizes = pair_sizes(base, comparison);
+    std::memcpy(kept, &sizes, sizeof sizes);
+    char16_t *kept_comparison = std::copy(base.utf16(), base.utf16() + base.size(), kept + pair_head);
+    std::copy(comparison.utf16(), comparison.utf16() + comparison.size(), kept_comparison);
     const auto index = static_cast<std::uint32_t>(entries_.size() + 1);
-    slot = {index, static_cast<std::uint32_t>(hash >> 32)};
-    entries_.push_back({row.word, words_.keep(comparison), row.size, comparison.size(), 1, 0});
+    const auto check = static_cast<std::uint32_t>(hash >> 32);
+    slot = {index, check, kept};
+    entries_.push_back({kept_comparison, 1, static_cast<std::uint32_t>(comparison.size()),
+                        static_cast<std::uint32_t>(base.size()), 0, check});
     if (row.last != 0)
         entries_[row.last - 1].next = index;
     else
@@ -239,7 +285,7 @@ qsizetype MatchTable::find_row(QStringView base) const
 {
     if (base_slots_.empty())
         return -1;
-    const Slot &slot = find(base_slots_, word_hash(base), [&](qsizetype row) { return same_text(base_at(row), base); });
+    const Slot &slot = find(base_slots_, word_hash(base), [&](const Slot &s) { return same_text(base_at(s.index - 1), base); });
     return static_cast<qsizetype>(slot.index) - 1;
 }
 
@@ -321,13 +367,14 @@ private:
 // removed from the start of the line before its words are taken.
 class Tier {
 public:
-    explicit Tier(const QString &text) : prefix(text)
+    explicit Tier(const QString &text) : prefix(text), dependent(text.startsWith(u'%'))
     {
         if (prefix.size() == 4)
             units_ = four_units(QStringView(prefix).utf16());
     }
 
     const QString prefix;
+    const bool dependent; // a "%" tier, not the main line
 
     bool test(QStringView line) const
     {
@@ -406,8 +453,8 @@ public:
             slots_.clear();
         }
         make_room(slots_, static_cast<qsizetype>(answers_.size()));
-        detail::Slot &slot = find(slots_, hash, [&](qsizetype index) {
-            const Answer &a = answers_[static_cast<std::size_t>(index)];
+        detail::Slot &slot = find(slots_, hash, [&](const detail::Slot &s) {
+            const Answer &a = answers_[s.index - 1];
             return same_text(QStringView(a.word, a.size), word);
         });
         if (slot.index != 0)
@@ -523,10 +570,12 @@ public:
         // A dependent tier is most often plain. A main line is cleaned
         // without a look: telling its plain ones apart costs about what
         // reading them in place saves.
-        if (tier_->prefix[0] == u'%') {
+        if (tier_->dependent) {
             split_text();
             if (kept_end_ >= 0 && chat::only_token_steps(text_.first(kept_end_))) {
-                split_.keep_first(kept_, chat::token_cut);
+                split_.keep_first(kept_, [](QStringView token) {
+                    return chat::may_be_cut(token[0].unicode()) && chat::token_cut(token);
+                });
                 return split_;
             }
         } else {
@@ -690,17 +739,29 @@ bool code_point_less(const QString &a, const QString &b)
 
 void for_each_result_line(const MatchTable &table, const std::function<void(const QString &)> &each)
 {
-    std::vector<qsizetype> order(static_cast<std::size_t>(table.size()));
-    std::iota(order.begin(), order.end(), qsizetype{0});
-    std::sort(order.begin(), order.end(), [&table](qsizetype x, qsizetype y) {
-        return rules::code_point_less(table.base_at(x), table.base_at(y));
+    // The base words in code-point order, sorted by the ranks of their
+    // first four units as one number (a missing unit ranks lowest), which
+    // tells most words apart without reading them again; words with the
+    // same four are compared whole.
+    std::vector<std::pair<std::uint64_t, qsizetype>> order(static_cast<std::size_t>(table.size()));
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const QStringView word = table.base_at(i);
+        std::uint64_t key = 0;
+        for (qsizetype k = 0; k < 4; ++k)
+            key = key << 16 | (k < word.size() ? rules::code_point_rank(word[k].unicode()) : 0);
+        order[static_cast<std::size_t>(i)] = {key, i};
+    }
+    std::sort(order.begin(), order.end(), [&table](const auto &x, const auto &y) {
+        if (x.first != y.first)
+            return x.first < y.first;
+        return rules::code_point_less(table.base_at(x.second), table.base_at(y.second));
     });
 
     QString line; // one line, its storage kept from line to line
     // One base word's pairs, then the same most frequent first.
     std::vector<std::pair<QStringView, std::int64_t>> pairs;
     std::vector<qsizetype> by_count;
-    for (const qsizetype index : order) {
+    for (const auto &[key, index] : order) {
         set_text(line, table.base_at(index));
         each(line);
         pairs.clear();

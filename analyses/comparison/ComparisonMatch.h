@@ -34,6 +34,8 @@ namespace detail {
 class WordStore {
 public:
     const char16_t *keep(QStringView word);
+    // Room for n units, kept as keep() keeps a word.
+    char16_t *room(qsizetype n);
 
 private:
     std::vector<std::unique_ptr<char16_t[]>> blocks_;
@@ -49,6 +51,15 @@ private:
 struct Slot {
     std::uint32_t index = 0;
     std::uint32_t check = 0;
+};
+
+// The same for a table of pairs of words, with the pair itself (its two
+// sizes and its two words, one after the other), so that a probe reads the
+// words it compares from its slot rather than through the pair's entry.
+struct PairSlot {
+    std::uint32_t index = 0;
+    std::uint32_t check = 0;
+    const char16_t *pair = nullptr;
 };
 
 } // namespace detail
@@ -91,17 +102,19 @@ public:
     }
 
 private:
-    // A pair as it was first made, with its count; `next` is the index + 1
-    // of the next pair of the same base word (0 after the last). Adding a
-    // pair seen before reads a table slot, the pair's entry and the two
-    // words, and keeps nothing.
+    // The comparison word of a pair (where the pair is kept whole, after
+    // its base word) and the pair's count; `next` is the index + 1 of the
+    // next pair of the same base word (0 after the last), `check` the
+    // check of its slot, so that the table grows from the entries alone.
+    // Adding a pair seen before reads a table slot and the two words that
+    // it points to, and counts in the pair's entry.
     struct Entry {
-        const char16_t *base;
         const char16_t *comparison;
-        qsizetype base_size;
-        qsizetype comparison_size;
         std::int64_t count;
+        std::uint32_t comparison_size;
+        std::uint32_t base_size;
         std::uint32_t next;
+        std::uint32_t check;
     };
     // A base word: its pairs as a list of entries (index + 1), first and last.
     struct Row {
@@ -111,15 +124,18 @@ private:
         std::uint32_t last;
     };
     using Slot = detail::Slot;
+    using PairSlot = detail::PairSlot;
     // The index of a base word, its row made when it comes first.
     std::uint32_t row_of(QStringView base);
+    // The table of pairs twice as large (16 slots at first).
+    void grow_pairs();
     qsizetype find_row(QStringView base) const;
 
     detail::WordStore words_;
     std::vector<Row> rows_;
     std::vector<Entry> entries_;
     std::vector<Slot> base_slots_;
-    std::vector<Slot> pair_slots_;
+    std::vector<PairSlot> pair_slots_;
     // The rows as strings, made when asked for (tests and the like; the
     // result lines read the words in place).
     mutable QStringList bases_;

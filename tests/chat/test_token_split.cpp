@@ -37,6 +37,8 @@ void TestTokenSplit::same_as_for_each_token_data()
     QTest::newRow("white space only") << QStringLiteral(" \t\n\r\v\f  \t\t\t\t  ") << QStringList{};
     QTest::newRow("shorter than a block") << QStringLiteral(" no") << QStringList{"no"};
     QTest::newRow("short") << QStringLiteral(" go home ") << QStringList{"go", "home"};
+    QTest::newRow("short, white space and letters past ASCII")
+        << QString::fromUtf8("\xc2\xa0\xc3\xa4\xe3\x80\x80" "b\xc2\x85") << QStringList{QString::fromUtf8("\xc3\xa4"), "b"};
     QTest::newRow("token across blocks")
         << QStringLiteral("abc defghijklmnopqrstuvwxyz0123 rs") << QStringList{"abc", "defghijklmnopqrstuvwxyz0123", "rs"};
     QTest::newRow("tokens across the masks of sixty-four")

@@ -2,11 +2,13 @@
 // counts as they stand when read, and counts of several digits in the
 // result lines; and the filters' answers, which are kept from one match to
 // the next; and the words of a dependent tier, as the line cleaning leaves
-// them.
+// them, with the quick first-unit test that lets every token the cleaning
+// cuts through.
 
 #include "ComparisonMatch.h"
 #include "Normalize.h"
 #include "TokenSplit.h"
+#include "TokenSteps.h"
 
 #include <QTest>
 
@@ -15,11 +17,14 @@ class TestMatchTable : public QObject {
 private slots:
     void words_of_any_length_kept();
     void words_differing_in_one_unit_apart();
+    void same_units_split_otherwise_apart();
     void counts_read_after_more_pairs();
     void counts_of_several_digits();
+    void bases_in_code_point_order();
     void filters_from_match_to_match();
     void filter_over_many_words();
     void tier_words_as_cleaned();
+    void first_unit_passes_every_cut_token();
 };
 
 void TestMatchTable::words_of_any_length_kept()
@@ -61,6 +66,21 @@ void TestMatchTable::words_differing_in_one_unit_apart()
         QCOMPARE(table.pairs_at(i), (comparison::MatchTable::Pairs{{words[i], 2}}));
 }
 
+// A pair is kept as its two words one after the other: the same units
+// split otherwise between base and comparison word make another pair.
+void TestMatchTable::same_units_split_otherwise_apart()
+{
+    const std::pair<QString, QString> pairs[] = {
+        {"ab", "c"}, {"a", "bc"}, {"abc", ""}, {"", "abc"}, {"abcdefgh", "ijkl"}, {"abcdefghi", "jkl"}, {"abcd", "efghijkl"}};
+    comparison::MatchTable table;
+    for (int round = 0; round < 2; ++round)
+        for (const auto &[base, word] : pairs)
+            table.add(base, word);
+    QCOMPARE(table.size(), qsizetype{std::size(pairs)});
+    for (const auto &[base, word] : pairs)
+        QCOMPARE(table.pairs(base), (comparison::MatchTable::Pairs{{word, 2}}));
+}
+
 void TestMatchTable::counts_read_after_more_pairs()
 {
     comparison::MatchTable table;
@@ -84,6 +104,29 @@ void TestMatchTable::counts_of_several_digits()
 
 // One match after another, the filters' patterns coming back, changing
 // places and giving way to new ones: each match as its own filters have it.
+// The base words of the result lines in code-point order, whether they
+// differ within their first four units or only after them, one starting
+// another, with units past U+D7FF (surrogates come after U+E000 to U+FFFF)
+// and U+0000 among them.
+void TestMatchTable::bases_in_code_point_order()
+{
+    QStringList words{"gone", "go", "goner", "gon", "goa", "g", "", "abcdY", "abcdX", "abcd", "abc",
+                      QStringLiteral("abc") + QChar(0), QStringLiteral("ab") + QChar(0) + QChar(0) + "z",
+                      QString::fromUtf8("a\xf0\x9d\x92\x9c"), QString::fromUtf8("a\xef\xbd\x9a"),
+                      QString::fromUtf8("a\xed\x9f\xbf"), QString::fromUtf8("\xf0\x9d\x92\x9c" "b"),
+                      QString::fromUtf8("\xf0\x9d\x92\x9c"), QString::fromUtf8("\xef\xbf\xbdxyz1"),
+                      QString::fromUtf8("\xef\xbf\xbdxyz0")};
+    comparison::MatchTable table;
+    for (const QString &word : words)
+        table.add(word, QStringLiteral("x"));
+    std::sort(words.begin(), words.end(), comparison::code_point_less);
+    QStringList bases;
+    const QStringList lines = comparison::result_lines(table);
+    for (qsizetype i = 0; i < lines.size(); i += 2)
+        bases << lines[i];
+    QCOMPARE(bases, words);
+}
+
 void TestMatchTable::filters_from_match_to_match()
 {
     const QStringList lines{"*CHI:\tapple banana cherry .", "%mor:\tn|apple n|banana n|cherry ."};
@@ -184,6 +227,30 @@ void TestMatchTable::tier_words_as_cleaned()
                                  + words.join(u' ')));
         }
     }
+}
+
+// chat::may_be_cut turns a token away by its first unit alone: every unit,
+// followed by each way a cut token can go on, is let through whenever the
+// whole test cuts the token.
+void TestMatchTable::first_unit_passes_every_cut_token()
+{
+    const QString rests[] = {"", "=", "=x", "x", "m|cm", "eg|beg", "nd|end", "|2|PUNCT", "2|34|LP", "|0|LP"};
+    int cut = 0;
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        const QChar first(static_cast<char16_t>(u));
+        for (const QString &rest : rests) {
+            const QString token = first + rest;
+            if (!chat::token_cut(token))
+                continue;
+            ++cut;
+            if (!chat::may_be_cut(first.unicode()))
+                QFAIL(qPrintable(QStringLiteral("U+%1 then \"%2\" is cut but turned away").arg(u, 4, 16, QLatin1Char('0')).arg(rest)));
+        }
+    }
+    QVERIFY(cut > 10); // the rests do make cut tokens
+    // and the test does turn words away
+    for (const char16_t c : {u'n', u'v', u'p', u'a', u'd', u'x', u'.', u'?', u'|', char16_t{0xE9}})
+        QVERIFY(!chat::may_be_cut(c));
 }
 
 QTEST_APPLESS_MAIN(TestMatchTable)
