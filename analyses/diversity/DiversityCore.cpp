@@ -330,8 +330,9 @@ QString remove_label(QStringView text, QStringView label)
 
 // Calls each(i) for every i, left to right, where the text holds `a`, `b`
 // or `c`: eight characters at a time where the processor allows, the last
-// few among zeros (which are none of the three) so that no loop runs over
-// them one by one.
+// few with the eight that end the text, so that no loop runs over them one
+// by one (a copy of them into a buffer would stall the load on the copy's
+// stores).
 template <class Each>
 void for_each_of(QStringView text, char16_t a, char16_t b, char16_t c, Each &&each)
 {
@@ -342,29 +343,28 @@ void for_each_of(QStringView text, char16_t a, char16_t b, char16_t c, Each &&ea
     const __m128i va = _mm_set1_epi16(static_cast<short>(a));
     const __m128i vb = _mm_set1_epi16(static_cast<short>(b));
     const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
-    // Two bits per character; each hit is the lower of its pair.
-    auto hits = [&](const char16_t *q, qsizetype at) {
+    // Two bits per character; each hit is the lower of its pair. `skip`
+    // bits at the bottom are of characters already looked at.
+    auto hits = [&](const char16_t *q, qsizetype at, unsigned skip) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)), _mm_cmpeq_epi16(v, vc))));
-        mask &= 0x5555u;
+        mask &= 0x5555u << skip;
         while (mask != 0) {
             each(at + std::countr_zero(mask) / 2);
             mask &= mask - 1;
         }
     };
     for (; i + 8 <= n; i += 8)
-        hits(p + i, i);
-    if (i < n) {
-        char16_t rest[8] = {};
-        std::memcpy(rest, p + i, static_cast<std::size_t>(n - i) * sizeof(char16_t));
-        hits(rest, i);
+        hits(p + i, i, 0);
+    if (i < n && n >= 8) {
+        hits(p + n - 8, n - 8, static_cast<unsigned>(2 * (8 - (n - i))));
+        return;
     }
-#else
+#endif
     for (; i < n; ++i)
         if (p[i] == a || p[i] == b || p[i] == c)
             each(i);
-#endif
 }
 
 // Which of a retracing ("[/") and a replacement ("[:") stand in a text, one
@@ -815,20 +815,11 @@ public:
     qsizetype type_count() const { return static_cast<qsizetype>(starts_.size()) - 1; }
     const std::vector<int> &types() const { return types_; }
 
-    // Every token's text in order; the tokens of one type share its
-    // characters.
-    QStringList tokens() const
-    {
-        QStringList texts;
-        texts.reserve(type_count());
-        for (int type = 0; type < type_count(); ++type)
-            texts.append(text(type).toString());
-        QStringList all;
-        all.reserve(size());
-        for (const int type : types_)
-            all.append(texts[type]);
-        return all;
-    }
+    // Every token's text in order.
+    QStringList tokens() const { return Tokens(chars_, starts_, types_).list(); }
+
+    // The tokens, the table left empty.
+    Tokens take() { return Tokens(std::move(chars_), std::move(starts_), std::move(types_)); }
 
 private:
     // A text's size, its first four characters and its last four (which
@@ -1091,6 +1082,22 @@ QStringList get_words(const chat::Lines &lines, const QString &main_tier, Mode u
     return table.tokens();
 }
 
+QStringList Tokens::list() const
+{
+    QStringList texts;
+    const qsizetype type_count = static_cast<qsizetype>(starts_.size()) - 1;
+    texts.reserve(type_count);
+    for (qsizetype t = 0; t < type_count; ++t) {
+        const auto at = static_cast<std::size_t>(t);
+        texts.append(QStringView(chars_.data() + starts_[at], starts_[at + 1] - starts_[at]).toString());
+    }
+    QStringList all;
+    all.reserve(size());
+    for (const int type : types_)
+        all.append(texts[type]);
+    return all;
+}
+
 // ---- Sampling ------------------------------------------------------------------
 
 GeneratorSource::GeneratorSource()
@@ -1304,15 +1311,15 @@ namespace {
 
 // run_input over any range of line views.
 template <class Range>
-QStringList run_lines(const Range &lines, const QString &name, const Options &options, RandomSource &random,
-                      const LineSink &out, const LineSink &log)
+Tokens run_lines(const Range &lines, const QString &name, const Options &options, RandomSource &random,
+                 const LineSink &out, const LineSink &log)
 {
     out(name);
     TokenTable table;
     collect_words(lines, options.main_tier, options.use, out, table);
     if (table.size() < fewest_tokens) {
         out(too_few_words(name));
-        return table.tokens();
+        return table.take();
     }
     Sampler sampler(table.types(), table.type_count());
     for (int repetition = 0; repetition < repetitions; ++repetition) {
@@ -1334,20 +1341,20 @@ QStringList run_lines(const Range &lines, const QString &name, const Options &op
             log(rules::error_text(std::current_exception()));
         }
     }
-    return table.tokens();
+    return table.take();
 }
 
 } // namespace
 
-QStringList run_input(const QStringList &lines, const QString &name, const Options &options,
-                      RandomSource &random, const LineSink &out, const LineSink &log)
+Tokens run_input(const QStringList &lines, const QString &name, const Options &options, RandomSource &random,
+                 const LineSink &out, const LineSink &log)
 {
     const std::vector<QStringView> views(lines.cbegin(), lines.cend());
     return run_lines(views, name, options, random, out, log);
 }
 
-QStringList run_input(const chat::Lines &lines, const QString &name, const Options &options,
-                      RandomSource &random, const LineSink &out, const LineSink &log)
+Tokens run_input(const chat::Lines &lines, const QString &name, const Options &options, RandomSource &random,
+                 const LineSink &out, const LineSink &log)
 {
     return run_lines(lines, name, options, random, out, log);
 }
