@@ -561,12 +561,33 @@ inline int lowest_bit(Mask128 bits)
     return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<std::uint64_t>(bits >> 64));
 }
 
+// The items of a line, in room that is kept from line to line and only
+// grows: adding one is a store, with no test for room (a line of n
+// characters has at most n / 2 + 1 white-space pieces).
+class Items {
+public:
+    void start(qsizetype characters)
+    {
+        const auto most = static_cast<std::size_t>(characters / 2 + 1);
+        if (room_.size() < most)
+            room_.resize(most);
+        count_ = 0;
+    }
+    void push_back(const Item &item) { room_[count_++] = item; }
+    std::size_t size() const { return count_; }
+    const Item &operator[](std::size_t at) const { return room_[at]; }
+
+private:
+    std::vector<Item> room_;
+    std::size_t count_ = 0;
+};
+
 // The items of a cleaned %mor line: its white-space pieces (as
 // chat::for_each_token splits it) that are not excluded (chat::is_excluded),
 // each scanned as it is split off, in one pass over the line.
-void split_items(QStringView text, std::vector<Item> &items)
+void split_items(QStringView text, Items &items)
 {
-    items.clear();
+    items.start(text.size());
     ShortMasks masks;
     if (short_masks(text, masks)) {
         for_each_piece(text.size(), masks.space, [&](int start, int end) {
@@ -945,7 +966,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     QString main_cleaned;
     std::vector<QStringView> main_words;
     std::vector<QStringView> aligned;
-    std::vector<Item> items;
+    Items items;
     QString item_text;
     std::vector<int> line_types;
     QString gw;
