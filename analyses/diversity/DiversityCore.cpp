@@ -122,7 +122,7 @@ public:
 
     QStringView text() const { return label_; }
 
-    bool starts(QStringView line) const
+    [[gnu::always_inline]] bool starts(QStringView line) const
     {
         const qsizetype n = label_.size();
         if (line.size() < n)
