@@ -938,6 +938,17 @@ const QString &token_line(const TokenTable &table, const std::vector<int> &types
     return line;
 }
 
+// Line i of an input's lines.
+inline QStringView line_at(const chat::Lines &lines, qsizetype i)
+{
+    return lines[i];
+}
+
+inline QStringView line_at(const std::vector<QStringView> &lines, qsizetype i)
+{
+    return lines[static_cast<std::size_t>(i)];
+}
+
 // get_words over any range of line views, the tokens into `table`.
 template <class Range>
 void collect_words(const Range &lines, const QString &main_tier, Mode use, const LineSink &out, TokenTable &table)
@@ -980,7 +991,16 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     TokenTable marked_items;
     std::vector<Tokens> marked_tokens;
     std::vector<int> marked_types;
-    for (const QStringView line : lines) {
+    // Most lines are looked at only for their label, the first touch of
+    // their text since it was decoded, which has gone from the nearer
+    // caches by then: the start of a line some lines ahead is fetched while
+    // this one is worked on.
+    constexpr qsizetype ahead = 8;
+    const auto line_count = static_cast<qsizetype>(lines.size());
+    for (qsizetype index = 0; index < line_count; ++index) {
+        if (index + ahead < line_count)
+            __builtin_prefetch(line_at(lines, index + ahead).data());
+        const QStringView line = line_at(lines, index);
         const bool main_line = tier_label.starts(line);
         if (main_line) {
             in_tier = true;
