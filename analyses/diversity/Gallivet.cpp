@@ -166,7 +166,6 @@ struct RowSearch {
     double error_c = 0, error_d = 0;
     bool summed_c = false, summed_d = false; // whether error_c, error_d hold the sums
     int entered = -1; // the point new in the bracket: 0 for c, 1 for d, -1 for both (at first)
-    int lower = -1;   // this iteration's outcome: 1 when the error at c is below that at d
 };
 
 // One sum of squared residuals to take: the ratios, the model value and
@@ -264,6 +263,31 @@ void sum_jobs(const std::vector<SumJob> &jobs)
     }
 }
 
+// One row's step after its comparison (`lower` when the error at c is
+// below that at d): the point kept moves over with what is known of it.
+void advance(RowSearch &r, bool lower)
+{
+    if (lower) {
+        r.b = r.d;
+        r.d = r.c;
+        r.model_d = r.model_c;
+        r.error_d = r.error_c;
+        r.summed_d = r.summed_c;
+        r.c = r.b - (r.b - r.a) / gr;
+        r.summed_c = false;
+        r.entered = 0;
+    } else {
+        r.a = r.c;
+        r.c = r.d;
+        r.model_c = r.model_d;
+        r.error_c = r.error_d;
+        r.summed_c = r.summed_d;
+        r.d = r.a + (r.b - r.a) / gr;
+        r.summed_d = false;
+        r.entered = 1;
+    }
+}
+
 void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, int max_iter)
 {
     for (RowSearch &r : rows) {
@@ -273,10 +297,18 @@ void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, i
         r.c = b - (b - a) / gr;
         r.d = a + (b - a) / gr;
     }
-    std::vector<RowSearch *> active;
+    // Each iteration takes every row that is still searching as far as it
+    // can: its new point's model value, then its comparison and its step
+    // where compare_sums tells the comparison. The rows it cannot tell wait
+    // for their sums, taken together, and then take their step.
+    std::vector<RowSearch *> waiting;
     std::vector<SumJob> jobs;
+    waiting.reserve(rows.size());
+    jobs.reserve(2 * rows.size());
     for (int i = 0; i < max_iter; ++i) {
-        active.clear();
+        bool any = false;
+        waiting.clear();
+        jobs.clear();
         for (RowSearch &r : rows) {
             if (r.active && std::abs(r.b - r.a) < tol)
                 r.active = false;
@@ -296,45 +328,24 @@ void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, i
                 r.active = false;
                 continue;
             }
-            active.push_back(&r);
-        }
-        if (active.empty())
-            break;
-        jobs.clear();
-        for (RowSearch *r : active) {
-            r->lower = compare_sums(&r->stats, &r->model_c, &r->model_d, 1, r->stats.n);
-            if (r->lower >= 0)
+            any = true;
+            const int lower = compare_sums(&r.stats, &r.model_c, &r.model_d, 1, r.stats.n);
+            if (lower >= 0) {
+                advance(r, lower == 1);
                 continue;
-            if (!r->summed_c)
-                jobs.push_back({r->ratios, r->model_c, &r->error_c});
-            if (!r->summed_d)
-                jobs.push_back({r->ratios, r->model_d, &r->error_d});
+            }
+            waiting.push_back(&r);
+            if (!r.summed_c)
+                jobs.push_back({r.ratios, r.model_c, &r.error_c});
+            if (!r.summed_d)
+                jobs.push_back({r.ratios, r.model_d, &r.error_d});
         }
+        if (!any)
+            break;
         sum_jobs(jobs);
-        for (RowSearch *r : active) {
-            if (r->lower < 0) {
-                r->summed_c = r->summed_d = true;
-                r->lower = r->error_c < r->error_d ? 1 : 0;
-            }
-            if (r->lower == 1) {
-                r->b = r->d;
-                r->d = r->c;
-                r->model_d = r->model_c;
-                r->error_d = r->error_c;
-                r->summed_d = r->summed_c;
-                r->c = r->b - (r->b - r->a) / gr;
-                r->summed_c = false;
-                r->entered = 0;
-            } else {
-                r->a = r->c;
-                r->c = r->d;
-                r->model_c = r->model_d;
-                r->error_c = r->error_d;
-                r->summed_c = r->summed_d;
-                r->d = r->a + (r->b - r->a) / gr;
-                r->summed_d = false;
-                r->entered = 1;
-            }
+        for (RowSearch *r : waiting) {
+            r->summed_c = r->summed_d = true;
+            advance(*r, r->error_c < r->error_d);
         }
     }
 }
