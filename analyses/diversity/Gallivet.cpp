@@ -355,6 +355,14 @@ QString right(const QString &text, qsizetype width)
     return text.rightJustified(width, u' ');
 }
 
+// right(text, width) at the end of `out`, without a string of its own.
+void append_right(QString &out, const QString &text, qsizetype width)
+{
+    if (text.size() < width)
+        out.resize(out.size() + width - text.size(), u' ');
+    out += text;
+}
+
 QString size_text(double N)
 {
     return N == std::trunc(N) ? rules::fixed(N, 0) : rules::shortest(N);
@@ -725,35 +733,42 @@ QString Gallivet::print_best_fit_D()
 
 QString Gallivet::get_individual_Ds_table() const
 {
-    const QString header = right(QStringLiteral("N"), 4) + u' ' + right(QStringLiteral("TTR (avg)"), 10) + u' '
-        + right(QStringLiteral("\u03C3(T)"), 10) + u' ' + right(QStringLiteral("Best-fit D"), 20);
-    QStringList lines{QStringLiteral("Summary per N (least-squares fitted D):"), header,
-                      QString(header.size(), u'-')};
+    static const QString header = right(QStringLiteral("N"), 4) + u' ' + right(QStringLiteral("TTR (avg)"), 10)
+        + u' ' + right(QStringLiteral("\u03C3(T)"), 10) + u' ' + right(QStringLiteral("Best-fit D"), 20);
+    static const QString top = QStringLiteral("Summary per N (least-squares fitted D):\n") + header + u'\n'
+        + QString(header.size(), u'-');
     // Rows for the sizes with ratios, in ascending order; every row's D
     // is searched with the per-size error function (the sum of squared
     // residuals of its ratios), all rows side by side.
     std::vector<RowSearch> rows;
-    QStringList cells;
+    std::vector<std::pair<double, double>> spreads; // each row's mean and deviation
     for (const auto &[N, ratios] : data) {
         if (ratios.empty())
             continue;
-        const auto [mean, sd] = _mean_std(ratios);
-        cells.append(right(size_text(N), 4) + u' ' + right(rules::fixed(mean, 3), 10) + u' '
-                     + right(rules::fixed(sd, 3), 10) + u' ');
+        spreads.push_back(_mean_std(ratios));
         RowSearch row;
         row.N = N;
         row.ratios = &ratios;
         rows.push_back(row);
     }
     search_rows(rows, search_a, search_b, search_tol, max_iter);
+    // The lines joined by line feeds, written into one text as they come.
+    QString text = top;
+    text.reserve(top.size() + static_cast<qsizetype>(rows.size()) * (header.size() + 8));
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const RowSearch &row = rows[k];
         if (row.failure)
             std::rethrow_exception(row.failure);
-        const QString last = row.value_error ? QStringLiteral("(no D)") : rules::fixed((row.a + row.b) / 2.0, 3);
-        lines.append(cells[static_cast<qsizetype>(k)] + right(last, 14));
+        text += u'\n';
+        append_right(text, size_text(row.N), 4);
+        text += u' ';
+        append_right(text, rules::fixed(spreads[k].first, 3), 10);
+        text += u' ';
+        append_right(text, rules::fixed(spreads[k].second, 3), 10);
+        text += u' ';
+        append_right(text, row.value_error ? QStringLiteral("(no D)") : rules::fixed((row.a + row.b) / 2.0, 3), 14);
     }
-    return lines.join(u'\n');
+    return text;
 }
 
 std::pair<double, double> Gallivet::_mean_std(const std::vector<double> &values)
