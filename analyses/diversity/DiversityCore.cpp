@@ -122,7 +122,7 @@ public:
 
     QStringView text() const { return label_; }
 
-    bool starts(QStringView line) const
+    [[gnu::always_inline]] bool starts(QStringView line) const
     {
         const qsizetype n = label_.size();
         if (line.size() < n)
@@ -330,8 +330,9 @@ QString remove_label(QStringView text, QStringView label)
 
 // Calls each(i) for every i, left to right, where the text holds `a`, `b`
 // or `c`: eight characters at a time where the processor allows, the last
-// few among zeros (which are none of the three) so that no loop runs over
-// them one by one.
+// few with the eight that end the text, so that no loop runs over them one
+// by one (a copy of them into a buffer would stall the load on the copy's
+// stores).
 template <class Each>
 void for_each_of(QStringView text, char16_t a, char16_t b, char16_t c, Each &&each)
 {
@@ -342,29 +343,28 @@ void for_each_of(QStringView text, char16_t a, char16_t b, char16_t c, Each &&ea
     const __m128i va = _mm_set1_epi16(static_cast<short>(a));
     const __m128i vb = _mm_set1_epi16(static_cast<short>(b));
     const __m128i vc = _mm_set1_epi16(static_cast<short>(c));
-    // Two bits per character; each hit is the lower of its pair.
-    auto hits = [&](const char16_t *q, qsizetype at) {
+    // Two bits per character; each hit is the lower of its pair. `skip`
+    // bits at the bottom are of characters already looked at.
+    auto hits = [&](const char16_t *q, qsizetype at, unsigned skip) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
         auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi16(v, va), _mm_cmpeq_epi16(v, vb)), _mm_cmpeq_epi16(v, vc))));
-        mask &= 0x5555u;
+        mask &= 0x5555u << skip;
         while (mask != 0) {
             each(at + std::countr_zero(mask) / 2);
             mask &= mask - 1;
         }
     };
     for (; i + 8 <= n; i += 8)
-        hits(p + i, i);
-    if (i < n) {
-        char16_t rest[8] = {};
-        std::memcpy(rest, p + i, static_cast<std::size_t>(n - i) * sizeof(char16_t));
-        hits(rest, i);
+        hits(p + i, i, 0);
+    if (i < n && n >= 8) {
+        hits(p + n - 8, n - 8, static_cast<unsigned>(2 * (8 - (n - i))));
+        return;
     }
-#else
+#endif
     for (; i < n; ++i)
         if (p[i] == a || p[i] == b || p[i] == c)
             each(i);
-#endif
 }
 
 // Which of a retracing ("[/") and a replacement ("[:") stand in a text, one
@@ -561,12 +561,33 @@ inline int lowest_bit(Mask128 bits)
     return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<std::uint64_t>(bits >> 64));
 }
 
+// The items of a line, in room that is kept from line to line and only
+// grows: adding one is a store, with no test for room (a line of n
+// characters has at most n / 2 + 1 white-space pieces).
+class Items {
+public:
+    void start(qsizetype characters)
+    {
+        const auto most = static_cast<std::size_t>(characters / 2 + 1);
+        if (room_.size() < most)
+            room_.resize(most);
+        count_ = 0;
+    }
+    void push_back(const Item &item) { room_[count_++] = item; }
+    std::size_t size() const { return count_; }
+    const Item &operator[](std::size_t at) const { return room_[at]; }
+
+private:
+    std::vector<Item> room_;
+    std::size_t count_ = 0;
+};
+
 // The items of a cleaned %mor line: its white-space pieces (as
 // chat::for_each_token splits it) that are not excluded (chat::is_excluded),
 // each scanned as it is split off, in one pass over the line.
-void split_items(QStringView text, std::vector<Item> &items)
+void split_items(QStringView text, Items &items)
 {
-    items.clear();
+    items.start(text.size());
     ShortMasks masks;
     if (short_masks(text, masks)) {
         for_each_piece(text.size(), masks.space, [&](int start, int end) {
@@ -815,20 +836,11 @@ public:
     qsizetype type_count() const { return static_cast<qsizetype>(starts_.size()) - 1; }
     const std::vector<int> &types() const { return types_; }
 
-    // Every token's text in order; the tokens of one type share its
-    // characters.
-    QStringList tokens() const
-    {
-        QStringList texts;
-        texts.reserve(type_count());
-        for (int type = 0; type < type_count(); ++type)
-            texts.append(text(type).toString());
-        QStringList all;
-        all.reserve(size());
-        for (const int type : types_)
-            all.append(texts[type]);
-        return all;
-    }
+    // Every token's text in order.
+    QStringList tokens() const { return Tokens(chars_, starts_, types_).list(); }
+
+    // The tokens, the table left empty.
+    Tokens take() { return Tokens(std::move(chars_), std::move(starts_), std::move(types_)); }
 
 private:
     // A text's size, its first four characters and its last four (which
@@ -926,6 +938,17 @@ const QString &token_line(const TokenTable &table, const std::vector<int> &types
     return line;
 }
 
+// Line i of an input's lines.
+inline QStringView line_at(const chat::Lines &lines, qsizetype i)
+{
+    return lines[i];
+}
+
+inline QStringView line_at(const std::vector<QStringView> &lines, qsizetype i)
+{
+    return lines[static_cast<std::size_t>(i)];
+}
+
 // get_words over any range of line views, the tokens into `table`.
 template <class Range>
 void collect_words(const Range &lines, const QString &main_tier, Mode use, const LineSink &out, TokenTable &table)
@@ -954,7 +977,7 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     QString main_cleaned;
     std::vector<QStringView> main_words;
     std::vector<QStringView> aligned;
-    std::vector<Item> items;
+    Items items;
     QString item_text;
     std::vector<int> line_types;
     QString gw;
@@ -968,7 +991,16 @@ void collect_words(const Range &lines, const QString &main_tier, Mode use, const
     TokenTable marked_items;
     std::vector<Tokens> marked_tokens;
     std::vector<int> marked_types;
-    for (const QStringView line : lines) {
+    // Most lines are looked at only for their label, the first touch of
+    // their text since it was decoded, which has gone from the nearer
+    // caches by then: the start of a line some lines ahead is fetched while
+    // this one is worked on.
+    constexpr qsizetype ahead = 8;
+    const auto line_count = static_cast<qsizetype>(lines.size());
+    for (qsizetype index = 0; index < line_count; ++index) {
+        if (index + ahead < line_count)
+            __builtin_prefetch(line_at(lines, index + ahead).data());
+        const QStringView line = line_at(lines, index);
         const bool main_line = tier_label.starts(line);
         if (main_line) {
             in_tier = true;
@@ -1089,6 +1121,22 @@ QStringList get_words(const chat::Lines &lines, const QString &main_tier, Mode u
     TokenTable table;
     collect_words(lines, main_tier, use, out, table);
     return table.tokens();
+}
+
+QStringList Tokens::list() const
+{
+    QStringList texts;
+    const qsizetype type_count = static_cast<qsizetype>(starts_.size()) - 1;
+    texts.reserve(type_count);
+    for (qsizetype t = 0; t < type_count; ++t) {
+        const auto at = static_cast<std::size_t>(t);
+        texts.append(QStringView(chars_.data() + starts_[at], starts_[at + 1] - starts_[at]).toString());
+    }
+    QStringList all;
+    all.reserve(size());
+    for (const int type : types_)
+        all.append(texts[type]);
+    return all;
 }
 
 // ---- Sampling ------------------------------------------------------------------
@@ -1304,15 +1352,15 @@ namespace {
 
 // run_input over any range of line views.
 template <class Range>
-QStringList run_lines(const Range &lines, const QString &name, const Options &options, RandomSource &random,
-                      const LineSink &out, const LineSink &log)
+Tokens run_lines(const Range &lines, const QString &name, const Options &options, RandomSource &random,
+                 const LineSink &out, const LineSink &log)
 {
     out(name);
     TokenTable table;
     collect_words(lines, options.main_tier, options.use, out, table);
     if (table.size() < fewest_tokens) {
         out(too_few_words(name));
-        return table.tokens();
+        return table.take();
     }
     Sampler sampler(table.types(), table.type_count());
     for (int repetition = 0; repetition < repetitions; ++repetition) {
@@ -1334,20 +1382,20 @@ QStringList run_lines(const Range &lines, const QString &name, const Options &op
             log(rules::error_text(std::current_exception()));
         }
     }
-    return table.tokens();
+    return table.take();
 }
 
 } // namespace
 
-QStringList run_input(const QStringList &lines, const QString &name, const Options &options,
-                      RandomSource &random, const LineSink &out, const LineSink &log)
+Tokens run_input(const QStringList &lines, const QString &name, const Options &options, RandomSource &random,
+                 const LineSink &out, const LineSink &log)
 {
     const std::vector<QStringView> views(lines.cbegin(), lines.cend());
     return run_lines(views, name, options, random, out, log);
 }
 
-QStringList run_input(const chat::Lines &lines, const QString &name, const Options &options,
-                      RandomSource &random, const LineSink &out, const LineSink &log)
+Tokens run_input(const chat::Lines &lines, const QString &name, const Options &options, RandomSource &random,
+                 const LineSink &out, const LineSink &log)
 {
     return run_lines(lines, name, options, random, out, log);
 }

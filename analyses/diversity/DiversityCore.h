@@ -49,6 +49,29 @@ QStringList get_words(const QStringList &lines, const QString &main_tier, Mode u
 // The same over the lines of one input as views.
 QStringList get_words(const chat::Lines &lines, const QString &main_tier, Mode use, const LineSink &out);
 
+// The tokens of one input in their order, as run_input keeps them: each
+// distinct text once, and the tokens as numbers of those texts, so that
+// keeping them costs no string per token.
+class Tokens {
+public:
+    Tokens() = default;
+    // `chars` holds the texts back to back, text t from starts[t] up to
+    // starts[t + 1]; `types` the tokens as text numbers.
+    Tokens(std::vector<char16_t> chars, std::vector<qsizetype> starts, std::vector<int> types)
+        : chars_(std::move(chars)), starts_(std::move(starts)), types_(std::move(types))
+    {
+    }
+
+    qsizetype size() const { return static_cast<qsizetype>(types_.size()); }
+    // Every token's text in order; the tokens of one text share it.
+    QStringList list() const;
+
+private:
+    std::vector<char16_t> chars_;
+    std::vector<qsizetype> starts_{0};
+    std::vector<int> types_;
+};
+
 // ---- Sampling ------------------------------------------------------------
 
 // A source of uniform whole numbers. The application draws from a securely
@@ -188,11 +211,11 @@ struct Options {
 // or `out` while the fit writes) sends the failure's text to `log` and the
 // next fit follows; any other failure passes to the caller. Returns the
 // tokens.
-QStringList run_input(const QStringList &lines, const QString &name, const Options &options,
-                      RandomSource &random, const LineSink &out, const LineSink &log);
+Tokens run_input(const QStringList &lines, const QString &name, const Options &options, RandomSource &random,
+                 const LineSink &out, const LineSink &log);
 // The same over the lines of one input as views.
-QStringList run_input(const chat::Lines &lines, const QString &name, const Options &options,
-                      RandomSource &random, const LineSink &out, const LineSink &log);
+Tokens run_input(const chat::Lines &lines, const QString &name, const Options &options, RandomSource &random,
+                 const LineSink &out, const LineSink &log);
 
 // "Transcript NAME does not contain enough words (50) to calculate
 // diversity."

@@ -32,7 +32,7 @@ public:
     QRadioButton *lemmas_button;
 
     // The tokens of the last input read.
-    QStringList all_words;
+    diversity::Tokens all_words;
 
     // Where the samples are drawn from: a securely seeded generator; tests
     // and the benchmark put in a seeded one.

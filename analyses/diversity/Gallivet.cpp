@@ -75,27 +75,105 @@ double golden_section(const Fn &g, double a, double b, double tol, int max_iter)
     return (a + b) / 2.0;
 }
 
+// What the comparison of two sums of squared residuals needs to know of
+// one sample size's ratios: their count, sum, sum of magnitudes and sum of
+// squares (in any order: only bounds are drawn from them).
+struct SizeStats {
+    double n = 0;
+    double sum = 0;
+    double magnitudes = 0;
+    double squares = 0;
+};
+
+SizeStats stats_of(const double *ratios, std::size_t size)
+{
+    SizeStats s;
+    s.n = static_cast<double>(size);
+    for (const double T : std::span(ratios, size)) {
+        s.sum += T;
+        s.magnitudes += std::abs(T);
+        s.squares += T * T;
+    }
+    return s;
+}
+
+// Whether the sum of squared residuals at the models `at_c` is below the
+// one at `at_d` (one model value per size of `stats`), as the summed
+// floating-point chains of `terms` terms would find it, without summing
+// them: 1 below, 0 not, -1 when this cannot tell.
+//
+// In exact arithmetic sum (T - m)^2 is Q - 2 m S + n m^2, so the difference
+// of the two sums is (m_c - m_d) (n (m_c + m_d) - 2 S) per size. A chain of
+// k nonnegative terms, each one subtraction and one product, is within
+// (k + 1) u of its exact value (u = 2^-53), and that value is at most the
+// identity's value worked out in floating point, plus that one's own
+// rounding. When the difference, less every such bound (each taken four
+// times over), keeps its sign, the chains compare the same way; otherwise,
+// and for anything not finite, the chains are summed. A golden-section
+// search can tell its comparisons this way until its two points come close
+// to the least error; the last dozen or so need the sums.
+[[gnu::always_inline]] inline int compare_sums(const SizeStats *stats, const double *at_c, const double *at_d, std::size_t sizes, double terms)
+{
+    constexpr double u = 0x1p-53;
+    double difference = 0.0;
+    double spread = 0.0;   // bounds the rounding of `difference`
+    double identity = 0.0; // the two sums by the identity
+    double scale = 0.0;    // bounds the rounding of `identity`
+    for (std::size_t k = 0; k < sizes; ++k) {
+        const SizeStats &s = stats[k];
+        if (s.n == 0)
+            continue;
+        const double mc = at_c[k];
+        const double md = at_d[k];
+        const double step = mc - md;
+        difference += step * (s.n * (mc + md) - 2.0 * s.sum);
+        spread += std::abs(step) * (s.n * (std::abs(mc) + std::abs(md)) + 2.0 * s.magnitudes);
+        identity += std::max(s.squares - 2.0 * mc * s.sum + s.n * mc * mc, 0.0)
+            + std::max(s.squares - 2.0 * md * s.sum + s.n * md * md, 0.0);
+        scale += 2.0 * s.squares + 2.0 * (std::abs(mc) + std::abs(md)) * s.magnitudes + s.n * (mc * mc + md * md);
+    }
+    // Every count of roundings above is below `rounds`; underflow adds at
+    // most 2^-1074 an operation, far below the last term.
+    const double rounds = terms + static_cast<double>(sizes) + 16.0;
+    const double margin = 4.0 * u * rounds * (spread + identity + 2.0 * rounds * u * scale) + (terms + 1.0) * 1e-300;
+    if (!std::isfinite(difference) || !std::isfinite(margin))
+        return -1;
+    if (difference < -margin)
+        return 1;
+    if (difference > margin)
+        return 0;
+    return -1;
+}
+
 // The per-size searches of the summary table, side by side. Each takes
 // exactly the steps of golden_section over its own error function (the
 // model evaluated at c, then at d; each sum in list order), so each ends
-// where it would alone; run together, the sums of the different sizes
-// overlap instead of waiting on one another. After the first iteration
-// one of the two points is the other point of the iteration before, whose
-// error is known: only the new point is evaluated (an evaluation is a pure
-// function of the point, so its value, and whether it fails, cannot differ).
+// where it would alone. A comparison is told by compare_sums where it can;
+// the sums that the others need, of the different sizes, are taken side by
+// side instead of waiting on one another. An error, once summed, is kept
+// while its point stays in the bracket; a point's model value is worked out
+// once, when it enters the bracket (an evaluation is a pure function of the
+// point, so its value, and whether it fails, cannot differ).
 struct RowSearch {
     double N = 0;
     const std::vector<double> *ratios = nullptr;
+    SizeStats stats;
     double a = 0, b = 0, c = 0, d = 0;
     bool active = true;
     bool value_error = false;     // the row reads "(no D)"
     std::exception_ptr failure;   // any other failure: the table's own
+    double model_c = 0, model_d = 0;
     double error_c = 0, error_d = 0;
-    // The point to evaluate (c or d after the first iteration), its model
-    // value and where its error goes.
-    double model_new = 0;
-    double *error_new = nullptr;
-    double point_new = 0;
+    bool summed_c = false, summed_d = false; // whether error_c, error_d hold the sums
+    int entered = -1; // the point new in the bracket: 0 for c, 1 for d, -1 for both (at first)
+};
+
+// One sum of squared residuals to take: the ratios, the model value and
+// where the sum goes.
+struct SumJob {
+    const std::vector<double> *ratios;
+    double model;
+    double *out;
 };
 
 #if defined(__SSE2__)
@@ -108,19 +186,19 @@ inline __m128d add_square(__m128d sum, const double *low, const double *high, __
     return _mm_add_pd(sum, _mm_mul_pd(r, r));
 }
 
-// The errors of eight rows of n ratios each at their new points, rows 2i
-// and 2i + 1 in the two lanes of one vector: each lane a sum of its own in
-// list order, as the row would take alone.
-void sum_eight(RowSearch *const *q, std::size_t n)
+// Eight sums of n ratios each, jobs 2i and 2i + 1 in the two lanes of one
+// vector: each lane a sum of its own in list order, as the job would take
+// alone.
+void sum_eight(const SumJob *q, std::size_t n)
 {
-    const double *const t0 = q[0]->ratios->data(), *const t1 = q[1]->ratios->data();
-    const double *const t2 = q[2]->ratios->data(), *const t3 = q[3]->ratios->data();
-    const double *const t4 = q[4]->ratios->data(), *const t5 = q[5]->ratios->data();
-    const double *const t6 = q[6]->ratios->data(), *const t7 = q[7]->ratios->data();
-    const __m128d m01 = _mm_set_pd(q[1]->model_new, q[0]->model_new);
-    const __m128d m23 = _mm_set_pd(q[3]->model_new, q[2]->model_new);
-    const __m128d m45 = _mm_set_pd(q[5]->model_new, q[4]->model_new);
-    const __m128d m67 = _mm_set_pd(q[7]->model_new, q[6]->model_new);
+    const double *const t0 = q[0].ratios->data(), *const t1 = q[1].ratios->data();
+    const double *const t2 = q[2].ratios->data(), *const t3 = q[3].ratios->data();
+    const double *const t4 = q[4].ratios->data(), *const t5 = q[5].ratios->data();
+    const double *const t6 = q[6].ratios->data(), *const t7 = q[7].ratios->data();
+    const __m128d m01 = _mm_set_pd(q[1].model, q[0].model);
+    const __m128d m23 = _mm_set_pd(q[3].model, q[2].model);
+    const __m128d m45 = _mm_set_pd(q[5].model, q[4].model);
+    const __m128d m67 = _mm_set_pd(q[7].model, q[6].model);
     __m128d e01 = _mm_setzero_pd(), e23 = _mm_setzero_pd(), e45 = _mm_setzero_pd(), e67 = _mm_setzero_pd();
     for (std::size_t j = 0; j < n; ++j) {
         e01 = add_square(e01, t0 + j, t1 + j, m01);
@@ -130,35 +208,117 @@ void sum_eight(RowSearch *const *q, std::size_t n)
     }
     const __m128d sums[4] = {e01, e23, e45, e67};
     for (int v = 0; v < 4; ++v) {
-        *q[2 * v]->error_new = _mm_cvtsd_f64(sums[v]);
-        *q[2 * v + 1]->error_new = _mm_cvtsd_f64(_mm_unpackhi_pd(sums[v], sums[v]));
+        *q[2 * v].out = _mm_cvtsd_f64(sums[v]);
+        *q[2 * v + 1].out = _mm_cvtsd_f64(_mm_unpackhi_pd(sums[v], sums[v]));
     }
 }
 #endif
 
+// Every job's sum: eight of one length at a time where the processor has
+// two-lane vectors, then four, each sum its own chain in list order; a job
+// left over, or of another length, alone.
+void sum_jobs(const std::vector<SumJob> &jobs)
+{
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    while (k + 8 <= jobs.size()) {
+        const SumJob *q = jobs.data() + k;
+        const std::size_t n = q[0].ratios->size();
+        if (!std::all_of(q + 1, q + 8, [n](const SumJob &j) { return j.ratios->size() == n; }))
+            break;
+        sum_eight(q, n);
+        k += 8;
+    }
+#endif
+    while (k + 4 <= jobs.size()) {
+        const SumJob *q = jobs.data() + k;
+        const std::size_t n = q[0].ratios->size();
+        if (q[1].ratios->size() != n || q[2].ratios->size() != n || q[3].ratios->size() != n)
+            break;
+        const double *t0 = q[0].ratios->data(), *t1 = q[1].ratios->data();
+        const double *t2 = q[2].ratios->data(), *t3 = q[3].ratios->data();
+        const double m0 = q[0].model, m1 = q[1].model, m2 = q[2].model, m3 = q[3].model;
+        double e0 = 0.0, e1 = 0.0, e2 = 0.0, e3 = 0.0;
+        for (std::size_t j = 0; j < n; ++j) {
+            const double r0 = t0[j] - m0, r1 = t1[j] - m1, r2 = t2[j] - m2, r3 = t3[j] - m3;
+            e0 += r0 * r0;
+            e1 += r1 * r1;
+            e2 += r2 * r2;
+            e3 += r3 * r3;
+        }
+        *q[0].out = e0;
+        *q[1].out = e1;
+        *q[2].out = e2;
+        *q[3].out = e3;
+        k += 4;
+    }
+    for (; k < jobs.size(); ++k) {
+        const SumJob &job = jobs[k];
+        double e = 0.0;
+        for (const double T : *job.ratios) {
+            const double r = T - job.model;
+            e += r * r;
+        }
+        *job.out = e;
+    }
+}
+
+// One row's step after its comparison (`lower` when the error at c is
+// below that at d): the point kept moves over with what is known of it.
+void advance(RowSearch &r, bool lower)
+{
+    if (lower) {
+        r.b = r.d;
+        r.d = r.c;
+        r.model_d = r.model_c;
+        r.error_d = r.error_c;
+        r.summed_d = r.summed_c;
+        r.c = r.b - (r.b - r.a) / gr;
+        r.summed_c = false;
+        r.entered = 0;
+    } else {
+        r.a = r.c;
+        r.c = r.d;
+        r.model_c = r.model_d;
+        r.error_c = r.error_d;
+        r.summed_c = r.summed_d;
+        r.d = r.a + (r.b - r.a) / gr;
+        r.summed_d = false;
+        r.entered = 1;
+    }
+}
+
 void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, int max_iter)
 {
     for (RowSearch &r : rows) {
+        r.stats = stats_of(r.ratios->data(), r.ratios->size());
         r.a = a;
         r.b = b;
         r.c = b - (b - a) / gr;
         r.d = a + (b - a) / gr;
     }
-    std::vector<RowSearch *> active;
+    // Each iteration takes every row that is still searching as far as it
+    // can: its new point's model value, then its comparison and its step
+    // where compare_sums tells the comparison. The rows it cannot tell wait
+    // for their sums, taken together, and then take their step.
+    std::vector<RowSearch *> waiting;
+    std::vector<SumJob> jobs;
+    waiting.reserve(rows.size());
+    jobs.reserve(2 * rows.size());
     for (int i = 0; i < max_iter; ++i) {
-        active.clear();
+        bool any = false;
+        waiting.clear();
+        jobs.clear();
         for (RowSearch &r : rows) {
             if (r.active && std::abs(r.b - r.a) < tol)
                 r.active = false;
             if (!r.active)
                 continue;
             try {
-                if (i == 0) {
-                    r.error_c = model(r.c, r.N); // the model values, until the sums replace them
-                    r.error_d = model(r.d, r.N);
-                } else {
-                    r.model_new = model(r.point_new, r.N);
-                }
+                if (r.entered != 1)
+                    r.model_c = model(r.c, r.N);
+                if (r.entered != 0)
+                    r.model_d = model(r.d, r.N);
             } catch (const ValueError &) {
                 r.value_error = true;
                 r.active = false;
@@ -168,90 +328,24 @@ void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, i
                 r.active = false;
                 continue;
             }
-            active.push_back(&r);
+            any = true;
+            const int lower = compare_sums(&r.stats, &r.model_c, &r.model_d, 1, r.stats.n);
+            if (lower >= 0) {
+                advance(r, lower == 1);
+                continue;
+            }
+            waiting.push_back(&r);
+            if (!r.summed_c)
+                jobs.push_back({r.ratios, r.model_c, &r.error_c});
+            if (!r.summed_d)
+                jobs.push_back({r.ratios, r.model_d, &r.error_d});
         }
-        if (active.empty())
+        if (!any)
             break;
-        if (i == 0) {
-            for (RowSearch *r : active) {
-                const double model_c = r->error_c;
-                const double model_d = r->error_d;
-                double error_c = 0.0;
-                double error_d = 0.0;
-                for (const double T : *r->ratios) {
-                    const double rc = T - model_c;
-                    const double rd = T - model_d;
-                    error_c += rc * rc;
-                    error_d += rd * rd;
-                }
-                r->error_c = error_c;
-                r->error_d = error_d;
-            }
-        } else {
-            // Eight rows of one length at a time where the processor has
-            // two-lane vectors, then four, each sum its own chain in list
-            // order; a row left over, or of another length, alone.
-            std::size_t k = 0;
-#if defined(__SSE2__)
-            while (k + 8 <= active.size()) {
-                RowSearch *const *q = active.data() + k;
-                const std::size_t n = q[0]->ratios->size();
-                if (!std::all_of(q + 1, q + 8, [n](const RowSearch *r) { return r->ratios->size() == n; }))
-                    break;
-                sum_eight(q, n);
-                k += 8;
-            }
-#endif
-            while (k + 4 <= active.size()) {
-                RowSearch *const *q = active.data() + k;
-                const std::size_t n = q[0]->ratios->size();
-                if (q[1]->ratios->size() != n || q[2]->ratios->size() != n || q[3]->ratios->size() != n)
-                    break;
-                const double *t0 = q[0]->ratios->data(), *t1 = q[1]->ratios->data();
-                const double *t2 = q[2]->ratios->data(), *t3 = q[3]->ratios->data();
-                const double m0 = q[0]->model_new, m1 = q[1]->model_new;
-                const double m2 = q[2]->model_new, m3 = q[3]->model_new;
-                double e0 = 0.0, e1 = 0.0, e2 = 0.0, e3 = 0.0;
-                for (std::size_t j = 0; j < n; ++j) {
-                    const double r0 = t0[j] - m0, r1 = t1[j] - m1, r2 = t2[j] - m2, r3 = t3[j] - m3;
-                    e0 += r0 * r0;
-                    e1 += r1 * r1;
-                    e2 += r2 * r2;
-                    e3 += r3 * r3;
-                }
-                *q[0]->error_new = e0;
-                *q[1]->error_new = e1;
-                *q[2]->error_new = e2;
-                *q[3]->error_new = e3;
-                k += 4;
-            }
-            for (; k < active.size(); ++k) {
-                RowSearch *r = active[k];
-                const double m = r->model_new;
-                double e = 0.0;
-                for (const double T : *r->ratios) {
-                    const double rn = T - m;
-                    e += rn * rn;
-                }
-                *r->error_new = e;
-            }
-        }
-        for (RowSearch *r : active) {
-            if (r->error_c < r->error_d) {
-                r->b = r->d;
-                r->d = r->c;
-                r->error_d = r->error_c;
-                r->c = r->b - (r->b - r->a) / gr;
-                r->point_new = r->c;
-                r->error_new = &r->error_c;
-            } else {
-                r->a = r->c;
-                r->c = r->d;
-                r->error_c = r->error_d;
-                r->d = r->a + (r->b - r->a) / gr;
-                r->point_new = r->d;
-                r->error_new = &r->error_d;
-            }
+        sum_jobs(jobs);
+        for (RowSearch *r : waiting) {
+            r->summed_c = r->summed_d = true;
+            advance(*r, r->error_c < r->error_d);
         }
     }
 }
@@ -259,6 +353,14 @@ void search_rows(std::vector<RowSearch> &rows, double a, double b, double tol, i
 QString right(const QString &text, qsizetype width)
 {
     return text.rightJustified(width, u' ');
+}
+
+// right(text, width) at the end of `out`, without a string of its own.
+void append_right(QString &out, const QString &text, qsizetype width)
+{
+    if (text.size() < width)
+        out.resize(out.size() + width - text.size(), u' ');
+    out += text;
 }
 
 QString size_text(double N)
@@ -503,104 +605,114 @@ void seven_sums(const std::vector<Ratios> &rows, const double *models, std::size
 
 double Gallivet::golden_section_search(double a, double b, double tol, int max_iter) const
 {
-    // golden_section over total_squared_error, to the last bit. After the
-    // first iteration one of the two points is a point of the iteration
-    // before, whose error is known (the same sum of the same values), so
-    // each iteration has one new point. Its sum is a chain of dependent
-    // additions; the sums of the points that can be new in the next two
-    // iterations (one for either outcome of this iteration's comparison,
-    // then one for either outcome of the next) run beside it, seven chains
-    // side by side, and those iterations find their point's sum among them:
-    // an error is a pure function of its point. A failure of the model at a
-    // point worked out ahead is only remembered: that point is evaluated
-    // again, in its turn, if the search gets there.
+    // golden_section over total_squared_error, to the last bit. Most
+    // comparisons are told by compare_sums from the model values alone.
+    // The others need the errors at the two points: an error, once summed,
+    // is kept while its point stays in the bracket (the same sum of the
+    // same values), so an iteration has at most one new point to sum. Its
+    // sum is a chain of dependent additions; the sums of the points that
+    // can be new in the next two iterations (one for either outcome of this
+    // iteration's comparison, then one for either outcome of the next) run
+    // beside it, seven chains side by side, and those iterations find their
+    // point's sum among them: an error is a pure function of its point. A
+    // failure of the model at a point worked out ahead is only remembered:
+    // that point is evaluated again, in its turn, if the search gets there.
     constexpr int ahead_count = 6;
     const std::size_t sizes = data.size();
     // The table's sizes and ratios in arrays, read many times below without
     // a step through the table's tree each time.
     std::vector<Ratios> rows;
     std::vector<double> row_sizes;
+    std::vector<SizeStats> stats;
     rows.reserve(sizes);
     row_sizes.reserve(sizes);
+    stats.reserve(sizes);
+    double terms = 0.0;
     for (const auto &[N, ratios] : data) {
         rows.push_back({ratios.data(), ratios.size()});
         row_sizes.push_back(N);
+        stats.push_back(stats_of(ratios.data(), ratios.size()));
+        terms += static_cast<double>(ratios.size());
     }
+    // The model values at c and at d, then those of the points summed
+    // together (the point asked for, then the ones worked out ahead).
+    std::vector<double> at_c(sizes);
+    std::vector<double> at_d(sizes);
     std::vector<double> models((1 + ahead_count) * sizes);
-    auto models_at = [&rows, &row_sizes, &models, sizes](double D, std::size_t slot) {
-        double *out = models.data() + slot * sizes;
+    auto models_at = [&rows, &row_sizes, sizes](double D, double *out) {
         for (std::size_t k = 0; k < sizes; ++k)
             out[k] = rows[k].size == 0 ? 0.0 : model(D, row_sizes[k]);
     };
-    auto error_at = [&rows, &models, &models_at, sizes](double D) {
-        models_at(D, 0);
-        double error = 0.0;
-        for (std::size_t k = 0; k < sizes; ++k) {
-            const double m = models[k];
-            for (const double T : std::span(rows[k].data, rows[k].size)) {
-                const double r = T - m;
-                error += r * r;
-            }
-        }
-        return error;
-    };
     Bracket bracket{a, b, b - (b - a) / gr, a + (b - a) / gr};
-    double fc = 0.0;
-    double fd = 0.0;
-    // Which point is new in this iteration: 0 for c, 1 for d; -1 in the
-    // first iteration, where both are.
-    int side = -1;
     // The points worked out ahead: [0] and [1] the next iteration's new
     // point after this one's outcome (lower, or not), [2 + 2 o + p] the one
-    // after outcome o and then p; their sums follow the new point's in
+    // after outcome o and then p; their sums follow the asked point's in
     // `sums`. A point whose model failed is not among them.
     double ahead_point[ahead_count] = {};
     double sums[1 + ahead_count] = {};
     bool ahead[ahead_count] = {};
+    // The error at `point` of the bracket, whose model values are `at`.
+    auto error_at = [&](double point, const std::vector<double> &at) {
+        for (int s = 0; s < ahead_count; ++s)
+            if (ahead[s] && ahead_point[s] == point)
+                return sums[1 + s];
+        std::copy(at.begin(), at.end(), models.begin());
+        for (int o = 0; o < 2; ++o) {
+            const Bracket one = bracket.next(o == 0, ahead_point[o]);
+            for (int q = 0; q < 2; ++q)
+                one.next(q == 0, ahead_point[2 + 2 * o + q]);
+        }
+        for (int s = 0; s < ahead_count; ++s) {
+            double *out = models.data() + static_cast<std::size_t>(s + 1) * sizes;
+            try {
+                models_at(ahead_point[s], out);
+                ahead[s] = true;
+            } catch (...) {
+                std::fill_n(out, sizes, 0.0);
+                ahead[s] = false;
+            }
+        }
+        seven_sums(rows, models.data(), sizes, sums);
+        return sums[0];
+    };
+    double fc = 0.0;
+    double fd = 0.0;
+    bool summed_c = false;
+    bool summed_d = false;
+    // Which point is new in the bracket: 0 for c, 1 for d; -1 in the first
+    // iteration, where both are. Its model values are worked out first
+    // (they fail as the plain search would).
+    int entered = -1;
     for (int i = 0; i < max_iter; ++i) {
         if (std::abs(bracket.b - bracket.a) < tol)
             break;
-        if (side < 0) {
-            fc = error_at(bracket.c);
-            fd = error_at(bracket.d);
-        } else {
-            const double point = side == 0 ? bracket.c : bracket.d;
-            double &error = side == 0 ? fc : fd;
-            int found = -1;
-            for (int s = 0; s < ahead_count; ++s)
-                if (ahead[s] && ahead_point[s] == point)
-                    found = s;
-            if (found >= 0) {
-                error = sums[1 + found];
-            } else {
-                models_at(point, 0); // fails as the plain search would
-                for (int o = 0; o < 2; ++o) {
-                    const Bracket one = bracket.next(o == 0, ahead_point[o]);
-                    for (int q = 0; q < 2; ++q)
-                        one.next(q == 0, ahead_point[2 + 2 * o + q]);
-                }
-                for (int s = 0; s < ahead_count; ++s) {
-                    try {
-                        models_at(ahead_point[s], static_cast<std::size_t>(s) + 1);
-                        ahead[s] = true;
-                    } catch (...) {
-                        std::fill_n(models.begin() + static_cast<std::ptrdiff_t>((s + 1) * sizes), sizes, 0.0);
-                        ahead[s] = false;
-                    }
-                }
-                seven_sums(rows, models.data(), sizes, sums);
-                error = sums[0];
-            }
+        if (entered != 1)
+            models_at(bracket.c, at_c.data());
+        if (entered != 0)
+            models_at(bracket.d, at_d.data());
+        int lower = compare_sums(stats.data(), at_c.data(), at_d.data(), sizes, terms);
+        if (lower < 0) {
+            if (!summed_c)
+                fc = error_at(bracket.c, at_c);
+            if (!summed_d)
+                fd = error_at(bracket.d, at_d);
+            summed_c = summed_d = true;
+            lower = fc < fd ? 1 : 0;
         }
-        const bool lower = fc < fd;
         double point;
-        bracket = bracket.next(lower, point);
-        if (lower) {
+        bracket = bracket.next(lower == 1, point);
+        // The point kept moves to the other side, with what is known of it.
+        at_c.swap(at_d);
+        if (lower == 1) {
             fd = fc;
-            side = 0;
+            summed_d = summed_c;
+            summed_c = false;
+            entered = 0;
         } else {
             fc = fd;
-            side = 1;
+            summed_c = summed_d;
+            summed_d = false;
+            entered = 1;
         }
     }
     return (bracket.a + bracket.b) / 2.0;
@@ -621,35 +733,42 @@ QString Gallivet::print_best_fit_D()
 
 QString Gallivet::get_individual_Ds_table() const
 {
-    const QString header = right(QStringLiteral("N"), 4) + u' ' + right(QStringLiteral("TTR (avg)"), 10) + u' '
-        + right(QStringLiteral("\u03C3(T)"), 10) + u' ' + right(QStringLiteral("Best-fit D"), 20);
-    QStringList lines{QStringLiteral("Summary per N (least-squares fitted D):"), header,
-                      QString(header.size(), u'-')};
+    static const QString header = right(QStringLiteral("N"), 4) + u' ' + right(QStringLiteral("TTR (avg)"), 10)
+        + u' ' + right(QStringLiteral("\u03C3(T)"), 10) + u' ' + right(QStringLiteral("Best-fit D"), 20);
+    static const QString top = QStringLiteral("Summary per N (least-squares fitted D):\n") + header + u'\n'
+        + QString(header.size(), u'-');
     // Rows for the sizes with ratios, in ascending order; every row's D
     // is searched with the per-size error function (the sum of squared
     // residuals of its ratios), all rows side by side.
     std::vector<RowSearch> rows;
-    QStringList cells;
+    std::vector<std::pair<double, double>> spreads; // each row's mean and deviation
     for (const auto &[N, ratios] : data) {
         if (ratios.empty())
             continue;
-        const auto [mean, sd] = _mean_std(ratios);
-        cells.append(right(size_text(N), 4) + u' ' + right(rules::fixed(mean, 3), 10) + u' '
-                     + right(rules::fixed(sd, 3), 10) + u' ');
+        spreads.push_back(_mean_std(ratios));
         RowSearch row;
         row.N = N;
         row.ratios = &ratios;
         rows.push_back(row);
     }
     search_rows(rows, search_a, search_b, search_tol, max_iter);
+    // The lines joined by line feeds, written into one text as they come.
+    QString text = top;
+    text.reserve(top.size() + static_cast<qsizetype>(rows.size()) * (header.size() + 8));
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const RowSearch &row = rows[k];
         if (row.failure)
             std::rethrow_exception(row.failure);
-        const QString last = row.value_error ? QStringLiteral("(no D)") : rules::fixed((row.a + row.b) / 2.0, 3);
-        lines.append(cells[static_cast<qsizetype>(k)] + right(last, 14));
+        text += u'\n';
+        append_right(text, size_text(row.N), 4);
+        text += u' ';
+        append_right(text, rules::fixed(spreads[k].first, 3), 10);
+        text += u' ';
+        append_right(text, rules::fixed(spreads[k].second, 3), 10);
+        text += u' ';
+        append_right(text, row.value_error ? QStringLiteral("(no D)") : rules::fixed((row.a + row.b) / 2.0, 3), 14);
     }
-    return lines.join(u'\n');
+    return text;
 }
 
 std::pair<double, double> Gallivet::_mean_std(const std::vector<double> &values)

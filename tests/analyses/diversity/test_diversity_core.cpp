@@ -479,10 +479,14 @@ void TestDiversityCore::too_few_tokens()
 {
     Recorded r;
     diversity::GeneratorSource random(1);
-    const QStringList tokens = diversity::run_input(file_lines(words_input(49, 49)), QStringLiteral("Input tab"),
-                                                    {QStringLiteral("CHI"), Mode::Words}, random, r.out_sink(),
-                                                    r.log_sink());
+    const diversity::Tokens tokens = diversity::run_input(file_lines(words_input(49, 49)), QStringLiteral("Input tab"),
+                                                          {QStringLiteral("CHI"), Mode::Words}, random, r.out_sink(),
+                                                          r.log_sink());
     QCOMPARE(tokens.size(), 49);
+    QStringList words;
+    for (int i = 0; i < 49; ++i)
+        words.append(u'w' + QString::number(i));
+    QCOMPARE(tokens.list(), words);
     QCOMPARE(r.out.size(), 1 + 10 + 1);
     QCOMPARE(r.out.first(), QStringLiteral("Input tab"));
     QCOMPARE(r.out[1], QStringLiteral("w0 w1 w2 w3 w4 "));

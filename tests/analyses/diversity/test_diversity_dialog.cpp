@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(console,
                  QStringLiteral("Input tab\nI want cookie \n"
                                 "Transcript Input tab does not contain enough words (50) to calculate diversity."));
-        QCOMPARE(dialog.all_words, (QStringList{"I", "want", "cookie"}));
+        QCOMPARE(dialog.all_words.list(), (QStringList{"I", "want", "cookie"}));
         QVERIFY(f.messages.isEmpty());
 
         // The mother's words, by the speaker chooser.
@@ -77,7 +77,7 @@ private slots:
         QVERIFY(f.run_tab(dialog, f.controller->get_input()->toPlainText())
                     .endsWith(QStringLiteral("diversity.\nInput tab\nyou want cookie \n"
                                              "Transcript Input tab does not contain enough words (50) to calculate diversity.")));
-        QCOMPARE(dialog.all_words, (QStringList{"you", "want", "cookie"}));
+        QCOMPARE(dialog.all_words.list(), (QStringList{"you", "want", "cookie"}));
     }
 
     void fits_to_a_results_file()

@@ -57,6 +57,8 @@ private slots:
     void best_fit_text_is_kept();
     void best_fit_where_the_model_fails_data();
     void best_fit_where_the_model_fails();
+    void best_fit_on_extreme_ratios_data();
+    void best_fit_on_extreme_ratios();
     void table_data();
     void table();
     void table_failures();
@@ -277,6 +279,61 @@ void TestGallivet::best_fit_where_the_model_fails()
     } catch (const ValueError &) {
     }
     QCOMPARE(fitted, plain);
+}
+
+void TestGallivet::best_fit_on_extreme_ratios_data()
+{
+    // Ratios where bounds on the sums' rounding cannot tell a comparison
+    // (values not finite, squares beyond the range of doubles or below its
+    // normal numbers) or where the two errors of a comparison come near a
+    // tie (ratios around the model's value at every point, equal or mixed
+    // sizes, one size with no ratios).
+    QTest::addColumn<Gallivet::Table>("data");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("nan") << Gallivet::Table{{40, {0.8, nan}}, {45, {0.7}}};
+    QTest::newRow("inf") << Gallivet::Table{{40, {inf}}, {45, {0.7}}};
+    QTest::newRow("minus inf") << Gallivet::Table{{40, {-inf, 0.5}}};
+    QTest::newRow("huge") << Gallivet::Table{{40, {1e200, -1e200}}, {45, {1e300}}};
+    QTest::newRow("tiny") << Gallivet::Table{{40, {1e-170, 3e-170}}, {45, {0.0, 1e-300}}};
+    QTest::newRow("around one value") << Gallivet::Table{{40, {0.8 - 1e-12, 0.8 + 1e-12, 0.8}}};
+    QTest::newRow("far apart") << Gallivet::Table{{35, {0.0, 1.0}}, {50, {1.0, 0.0, 0.5}}};
+    QTest::newRow("an empty size") << Gallivet::Table{{35, {}}, {40, {0.75, 0.76}}, {50, {0.7}}};
+    // A run's shape: 16 sizes of 100 ratios k / N.
+    Gallivet::Table run;
+    unsigned seed = 777;
+    for (int n = 35; n <= 50; ++n) {
+        std::vector<double> ratios(100);
+        for (double &r : ratios) {
+            seed = seed * 1103515245u + 12345u;
+            r = double(n / 2 + (seed >> 16) % (n / 2)) / n;
+        }
+        run.emplace(double(n), ratios);
+    }
+    QTest::newRow("a run's shape") << run;
+}
+
+void TestGallivet::best_fit_on_extreme_ratios()
+{
+    // To the last bit where the plain search ends; each row of the table
+    // where its plain search ends.
+    QFETCH(Gallivet::Table, data);
+    Gallivet fitter(data);
+    const double plain = Gallivet::golden_section_search_for_N(
+        [&fitter](double D) { return fitter.total_squared_error(D); });
+    const double fitted = fitter.compute_best_fit_D();
+    QVERIFY2(fitted == plain || (std::isnan(fitted) && std::isnan(plain)),
+             qPrintable(rules::shortest(fitted) + u' ' + rules::shortest(plain)));
+    const QStringList lines = fitter.get_individual_Ds_table().split(u'\n');
+    qsizetype k = 3;
+    for (const auto &[N, ratios] : data) {
+        if (ratios.empty())
+            continue;
+        const Gallivet alone(Gallivet::Table{{N, ratios}});
+        const double row = Gallivet::golden_section_search_for_N(
+            [&alone](double D) { return alone.total_squared_error(D); });
+        QVERIFY2(lines[k].endsWith(u' ' + rules::fixed(row, 3)), qPrintable(lines[k]));
+        ++k;
+    }
 }
 
 void TestGallivet::best_fit_text_is_kept()
