@@ -640,6 +640,23 @@ qsizetype remove_plain_codes(char16_t *d, qsizetype n, bool all, bool keep_repla
     qsizetype to[most];
     int count = 0;
     left = false;
+    // The code from the "[" at `open` to the "]" at `close`, taken or left
+    // for step 11; false when the text is to stay as it is.
+    const auto take = [&](qsizetype open, qsizetype close) {
+        const unsigned opener = opener_of(d[open + 1]);
+        if (keep_replacements && (opener & OpensReplacement))
+            return false;
+        if (opener || all) {
+            if (count == most)
+                return false;
+            from[count] = open;
+            to[count] = close + 1;
+            ++count;
+        } else {
+            left = true;
+        }
+        return true;
+    };
 #if defined(__SSE2__)
     if (n >= 16 && n <= 64) {
         // Most texts: the "[" and "]" of the whole text as two masks, one
@@ -671,20 +688,8 @@ qsizetype remove_plain_codes(char16_t *d, qsizetype n, bool all, bool keep_repla
             if (both == 0)
                 break; // no "]" after this "[": none after any later one either
             const auto end = static_cast<qsizetype>(std::countr_zero(both));
-            if (opens >> end & 1u)
+            if ((opens >> end & 1u) || !take(i, end))
                 return -1;
-            const unsigned opener = opener_of(d[i + 1]);
-            if (keep_replacements && (opener & OpensReplacement))
-                return -1;
-            if (opener || all) {
-                if (count == most)
-                    return -1;
-                from[count] = i;
-                to[count] = end + 1;
-                ++count;
-            } else {
-                left = true;
-            }
             next = opens & after(end);
         }
     } else
@@ -693,20 +698,8 @@ qsizetype remove_plain_codes(char16_t *d, qsizetype n, bool all, bool keep_repla
         const qsizetype close = find_bracket(d, i + 1, n);
         if (close == n)
             break; // no "]" after this "[": none after any later one either
-        if (d[close] == u'[')
+        if (d[close] == u'[' || !take(i, close))
             return -1;
-        const unsigned opener = opener_of(d[i + 1]);
-        if (keep_replacements && (opener & OpensReplacement))
-            return -1;
-        if (opener || all) {
-            if (count == most)
-                return -1;
-            from[count] = i;
-            to[count] = close + 1;
-            ++count;
-        } else {
-            left = true;
-        }
         i = find(d, close + 1, n, u'[');
     }
     if (count == 0)
