@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -45,6 +46,23 @@ QStringList views(const chat::Lines &lines)
     for (const QStringView line : lines)
         list.append(line.toString());
     return list;
+}
+
+// An input of fewer than `most` pieces drawn from `pieces`; a piece that
+// `rare` names (the invalid ones) is kept one time in eight, so that most
+// inputs decode.
+QByteArray random_input(QRandomGenerator &rng, const QList<QByteArray> &pieces, int most,
+                        const std::function<bool(qsizetype)> &rare)
+{
+    QByteArray bytes;
+    const int n = static_cast<int>(rng.bounded(0, most));
+    for (int k = 0; k < n; ++k) {
+        const qsizetype pick = rng.bounded(pieces.size());
+        if (rare(pick) && rng.bounded(8) != 0)
+            continue;
+        bytes += pieces.at(pick);
+    }
+    return bytes;
 }
 
 QString data_dir()
@@ -151,15 +169,10 @@ void LinesTest::random_bytes()
                                       "\x80",       "\xC3",      "\xED\xA0\x80", "\xF4\x90\x80\x80", "12345678"};
     QRandomGenerator rng(1919);
     for (int i = 0; i < 100000; ++i) {
-        QByteArray bytes;
-        const int n = static_cast<int>(rng.bounded(0, 12));
-        for (int k = 0; k < n; ++k) {
-            const qsizetype pick = rng.bounded(pieces.size());
-            // invalid pieces (the last but one four) rarely, so most inputs decode
-            if (pick >= pieces.size() - 5 && pick < pieces.size() - 1 && rng.bounded(8) != 0)
-                continue;
-            bytes += pieces.at(pick);
-        }
+        // the invalid pieces (the last but one four) rarely
+        const QByteArray bytes = random_input(rng, pieces, 12, [&pieces](qsizetype pick) {
+            return pick >= pieces.size() - 5 && pick < pieces.size() - 1;
+        });
         const TwoSteps want = two_steps(bytes);
         const TwoSteps got = one_pass(bytes);
         if (got.lines != want.lines || got.failure != want.failure)
@@ -219,15 +232,9 @@ void LinesTest::tier_choice()
         {"long labels", chat::TierChoice([](QStringView label) { return label.size() > 8; })}};
     QRandomGenerator rng(2026);
     for (int i = 0; i < 60000; ++i) {
-        QByteArray bytes;
-        const int n = static_cast<int>(rng.bounded(0, 16));
-        for (int k = 0; k < n; ++k) {
-            const qsizetype pick = rng.bounded(pieces.size());
-            // the invalid pieces rarely, so most inputs decode
-            if ((pieces.at(pick) == "\x80" || pieces.at(pick) == "\xC3") && rng.bounded(8) != 0)
-                continue;
-            bytes += pieces.at(pick);
-        }
+        const QByteArray bytes = random_input(rng, pieces, 16, [&pieces](qsizetype pick) {
+            return pieces.at(pick) == "\x80" || pieces.at(pick) == "\xC3";
+        });
         const auto &[name, tiers] = choices.at(i % choices.size());
         const TwoSteps whole = one_pass(bytes);
         QStringList want;
