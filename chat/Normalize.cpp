@@ -84,15 +84,18 @@ using chat::lanes;
 using chat::load8;
 
 // Copies n < 16 characters as two pieces of fixed size that may overlap,
-// each within the text: no library call for the many short lines.
+// each within the text, both loaded before either is stored: no library
+// call for the many short lines, and right as well when `to` lies below
+// `from` in the same text.
 inline void copy_short(const char16_t *from, qsizetype n, char16_t *to)
 {
     const auto two = [&](auto piece) {
-        constexpr qsizetype size = sizeof(decltype(piece)) / sizeof(char16_t);
+        constexpr qsizetype size = sizeof(piece) / sizeof(char16_t);
+        decltype(piece) tail;
         std::memcpy(&piece, from, sizeof(piece));
+        std::memcpy(&tail, from + n - size, sizeof(tail));
         std::memcpy(to, &piece, sizeof(piece));
-        std::memcpy(&piece, from + n - size, sizeof(piece));
-        std::memcpy(to + n - size, &piece, sizeof(piece));
+        std::memcpy(to + n - size, &tail, sizeof(tail));
     };
     if (n >= 8)
         two(__m128i());
@@ -540,20 +543,7 @@ private:
             _mm_storeu_si128(reinterpret_cast<__m128i *>(to + count - 8), last);
             return;
         }
-        const auto two = [&](auto piece) {
-            constexpr qsizetype size = sizeof(piece) / sizeof(char16_t);
-            decltype(piece) tail;
-            std::memcpy(&piece, from, sizeof(piece));
-            std::memcpy(&tail, from + count - size, sizeof(tail));
-            std::memcpy(to, &piece, sizeof(piece));
-            std::memcpy(to + count - size, &tail, sizeof(tail));
-        };
-        if (count >= 4)
-            two(std::uint64_t());
-        else if (count >= 2)
-            two(std::uint32_t());
-        else if (count == 1)
-            to[0] = from[0];
+        copy_short(from, count, to);
 #else
         for (qsizetype i = 0; i < count; ++i)
             to[i] = from[i];
