@@ -104,8 +104,9 @@ SizeStats stats_of(const double *ratios, std::size_t size)
 //
 // In exact arithmetic sum (T - m)^2 is Q - 2 m S + n m^2, so the difference
 // of the two sums is (m_c - m_d) (n (m_c + m_d) - 2 S) per size. A chain of
-// k nonnegative terms, each one subtraction and one product, is within
-// (k + 1) u of its exact value (u = 2^-53), and that value is at most the
+// k nonnegative terms, each one subtraction and one product, differs from
+// its exact value by at most (k + 2) u times it (u = 2^-53, to first
+// order), and that value is at most the
 // identity's value worked out in floating point, plus that one's own
 // rounding. When the difference, less every such bound (each taken four
 // times over), keeps its sign, the chains compare the same way; otherwise,

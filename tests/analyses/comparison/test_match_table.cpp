@@ -102,8 +102,6 @@ void TestMatchTable::counts_of_several_digits()
     QCOMPARE(comparison::result_lines(table), (QStringList{"go", "\t988 v|go", "\t12 n|go"}));
 }
 
-// One match after another, the filters' patterns coming back, changing
-// places and giving way to new ones: each match as its own filters have it.
 // The base words of the result lines in code-point order, whether they
 // differ within their first four units or only after them, one starting
 // another, with units past U+D7FF (surrogates come after U+E000 to U+FFFF)
@@ -127,6 +125,8 @@ void TestMatchTable::bases_in_code_point_order()
     QCOMPARE(bases, words);
 }
 
+// One match after another, the filters' patterns coming back, changing
+// places and giving way to new ones: each match as its own filters have it.
 void TestMatchTable::filters_from_match_to_match()
 {
     const QStringList lines{"*CHI:\tapple banana cherry .", "%mor:\tn|apple n|banana n|cherry ."};
