@@ -272,6 +272,20 @@ void NormalizeTest::line_data()
         QTest::newRow("many codes" + f)
             << "*CHI:\ta [/] b [//] c [?] d [!] e [= x] f [/] g [*] h [/] i [>] j [<] k ." << flag
             << "*CHI:\ta  b  c  d  e  f  g  h  i  j  k";
+        // Time marks after codes, inside one, before a line break or a
+        // code: the time mark step comes after the code steps.
+        QTest::newRow("codes, linker, time mark" + f)
+            << "*CHI:\ta [: b] c [/] d [= e] <f> [?] g +... \u00151_2\u0015" << flag
+            << (flag ? "*CHI:\t b c  d  f  g  " : "*CHI:\ta  c  d  f  g  ");
+        QTest::newRow("time mark, then a \"[\" left open" + f)
+            << "*CHI:\ta [/] b +//. \u00151_2\u0015 [: c" << flag << "*CHI:\ta  b  ";
+        QTest::newRow("two time marks, codes between" + f)
+            << "*CHI:\ta [/] b +/. \u00151_2\u0015 c [*] \u00153_4\u0015" << flag << "*CHI:\ta  b  ";
+        QTest::newRow("time mark, line break, code" + f)
+            << "*CHI:\ta [= b] +... \u00151_2\u0015\n c [/] d +... \u00153_4\u0015" << flag << "*CHI:\ta   \n c  d  ";
+        QTest::newRow("time mark inside a code, code after" + f)
+            << "*CHI:\ta [= b \u00151_2\u0015] c [/] +..." << flag << "*CHI:\ta  c  ";
+        QTest::newRow("time mark first" + f) << "\u00151_2\u0015 [/] a" << flag << "";
         QTest::newRow("quotation marks and pause in a word" + f)
             << "*CHI:\t\u201Cba^nana\u201D ." << flag << "*CHI:\tbanana";
     }
