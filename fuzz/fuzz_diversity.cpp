@@ -1,7 +1,8 @@
 // Fuzz target: the token extraction of the lexical-diversity analysis
 // (diversity::get_words) over lines made as the frame makes them, checked
 // against its plain regular-expression form: the same tokens and the same
-// result lines.
+// result lines, also from a file's lines as views decoded for the run's
+// choice of dependent tiers.
 //
 // Input: one option byte (bits 0-1 the mode: stems, lemmas, words, words;
 // bits 2-4 the speaker, one of the chooser's codes; bit 5 input tab), then
@@ -40,5 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const QString &t : tokens)
         if (t.isEmpty() || t.contains(u' '))
             fuzzing::fail("diversity token shape", context, t, QStringLiteral("a token without blanks"));
+    // A file's lines as views, decoded for the run's choice of dependent
+    // tiers, give the same tokens and lines.
+    if (!(b & 32u)) {
+        QStringList chosen_written;
+        const QStringList chosen = diversity::get_words(
+            fuzzing::raw_views(data, size, *text, false, diversity::tiers_read({speaker, mode})), speaker, mode,
+            [&chosen_written](const QString &l) { chosen_written.append(l); });
+        if (chosen != tokens || chosen_written != written)
+            fuzzing::fail("diversity, tiers chosen", context, chosen.join(u'|') + u'\n' + chosen_written.join(u'|'),
+                          tokens.join(u'|') + u'\n' + written.join(u'|'));
+    }
     return 0;
 }

@@ -1342,6 +1342,11 @@ QList<double> Sampler::draw(int num, Source &random)
 
 // ---- The run --------------------------------------------------------------------
 
+chat::TierChoice tiers_read(const Options &options)
+{
+    return options.use == Mode::Words ? chat::TierChoice::none() : chat::TierChoice();
+}
+
 QString too_few_words(const QString &name)
 {
     return QStringLiteral("Transcript ") + name

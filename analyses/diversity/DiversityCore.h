@@ -205,6 +205,12 @@ struct Options {
     Mode use = Mode::Stems;
 };
 
+// The dependent tiers a run with these options looks into: none counting
+// words (only the speaker's main lines are read); every tier in the %mor
+// modes (a choice of %mor alone would decode no faster: most lines would
+// be asked about and few passed).
+chat::TierChoice tiers_read(const Options &options);
+
 // One input: its name, its token lines, then either the line that reports
 // too few tokens, or three fits, each its summary table, its best-fit text
 // and a line feed, every one a call of `out`. A fit that fails (the fitter,

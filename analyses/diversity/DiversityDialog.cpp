@@ -70,3 +70,8 @@ void DiversityDialog::proc_views(const chat::Lines &lines, const QString &file)
 {
     run(lines, file);
 }
+
+chat::TierChoice DiversityDialog::tier_choice() const
+{
+    return diversity::tiers_read(options());
+}

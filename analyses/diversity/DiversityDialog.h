@@ -25,6 +25,7 @@ public:
     void proc_lines(const QStringList &lines, const QString &file) override;
     // The same on the lines as views, without a string per line.
     void proc_views(const chat::Lines &lines, const QString &file) override;
+    chat::TierChoice tier_choice() const override;
 
     QGroupBox *count_group;
     QRadioButton *stems_button;
