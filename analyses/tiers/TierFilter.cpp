@@ -207,7 +207,7 @@ bool LinePattern::text_follows_prefix(QStringView line) const
     return lf < 0 || found.capturedStart() <= lf;
 }
 
-bool LinePattern::literal_follows_prefix(QStringView line, qsizetype &stop) const
+[[gnu::always_inline]] inline bool LinePattern::literal_follows_prefix(QStringView line, qsizetype &stop) const
 {
     stop = line.size();
     if (empty_literal_)
@@ -242,7 +242,7 @@ bool LinePattern::literal_follows_prefix(QStringView line, qsizetype &stop) cons
     return false;
 }
 
-qsizetype LinePattern::next_candidate(const char16_t *text, qsizetype at, qsizetype size) const
+[[gnu::always_inline]] inline qsizetype LinePattern::next_candidate(const char16_t *text, qsizetype at, qsizetype size) const
 {
     // A character that may begin an alternative, its bit 0x20 set, equals
     // one of `folded_starts_`; the few others that pass are weeded out by
@@ -289,7 +289,7 @@ qsizetype LinePattern::next_candidate(const char16_t *text, qsizetype at, qsizet
     return size;
 }
 
-bool LinePattern::has_prefix(QStringView line) const
+[[gnu::always_inline]] inline bool LinePattern::has_prefix(QStringView line) const
 {
 #if defined(__SSE2__)
     const qsizetype n = prefix_.size();
@@ -305,13 +305,7 @@ bool LinePattern::has_prefix(QStringView line) const
     return starts_with_ignoring_case(line, prefix_);
 }
 
-bool LinePattern::test(const QString &line) const
-{
-    QString joined;
-    return test(QStringView(line), joined);
-}
-
-bool LinePattern::test(QStringView line, QString &joined) const
+[[gnu::always_inline]] inline bool LinePattern::matches(QStringView line, QString &joined) const
 {
     // Joining a continuation puts a blank where it was, which no plain
     // prefix holds: the prefix reads the same on the line as delivered.
@@ -335,6 +329,17 @@ bool LinePattern::test(QStringView line, QString &joined) const
         return literal_follows_prefix(form, stop);
     }
     return text_re_ ? text_follows_prefix(form) : rules::matches_at_start_of(*re_, form);
+}
+
+bool LinePattern::test(const QString &line) const
+{
+    QString joined;
+    return test(QStringView(line), joined);
+}
+
+bool LinePattern::test(QStringView line, QString &joined) const
+{
+    return matches(line, joined);
 }
 
 // ---- TierFilter -------------------------------------------------------------
@@ -478,7 +483,7 @@ QList<qsizetype> TierFilter::select_range(const Range &lines) const
         if (line.startsWith(u'*')) {
             // A main line of any speaker ends the utterance before it.
             close();
-            if (main_.test(line, joined))
+            if (main_.matches(line, joined))
                 main = i;
             continue;
         }
@@ -486,7 +491,7 @@ QList<qsizetype> TierFilter::select_range(const Range &lines) const
             continue;
         bool hit = false;
         for (qsizetype p = 0; p < patterns; ++p) {
-            if (!subs_[p].test(line, joined))
+            if (!subs_[p].matches(line, joined))
                 continue;
             hit = true;
             if (!matched[p]) {

@@ -50,17 +50,21 @@ public:
     const QString &pattern() const { return pattern_; }
 
 private:
+    friend class TierFilter;
+    // test's work, inlined into the filter's loop over lines along with
+    // the steps below it: they are defined in the .cpp and used only there.
+    inline bool matches(QStringView line, QString &joined) const;
     // The line starts with the plain prefix, ASCII letters of either case
     // standing for each other.
-    bool has_prefix(QStringView line) const;
+    inline bool has_prefix(QStringView line) const;
     // The match text searched after a plain prefix (see the .cpp).
     bool text_follows_prefix(QStringView line) const;
     // The same for ASCII alternatives, searched by hand; `stop` is where
     // the search stopped without a match: the first line feed, or the end.
-    bool literal_follows_prefix(QStringView line, qsizetype &stop) const;
+    inline bool literal_follows_prefix(QStringView line, qsizetype &stop) const;
     // Where the search goes on from `at`: the next character that may begin
     // an alternative, or a line feed; `size` when there is none.
-    qsizetype next_candidate(const char16_t *text, qsizetype at, qsizetype size) const;
+    inline qsizetype next_candidate(const char16_t *text, qsizetype at, qsizetype size) const;
     void add_folded_start(char16_t c);
 
     QString prefix_;                       // marker and code
