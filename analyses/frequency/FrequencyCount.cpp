@@ -907,28 +907,11 @@ inline bool is_pause_character(QChar ch)
 }
 
 // A token that the markup steps remove whole (chat::token_cut): one that
-// begins with "+" or "&=", or a punctuation item.
+// begins with "+" or "&=", or a punctuation item. Most tokens are words,
+// turned away by their first unit (chat::may_be_cut) before the whole test.
 inline bool goes_whole(QStringView token)
 {
-    if (token.isEmpty())
-        return false;
-    const char16_t first = token[0].unicode();
-    // Most tokens are words, told apart from what follows without a branch
-    // on their first letter: the first characters "+" "&" "," and digits
-    // (one bit each), "‡" "„", and the shape of "cm|cm", "beg|beg" and
-    // "end|end" (five or seven units with "|" in the middle).
-    constexpr std::uint64_t odd_firsts = (std::uint64_t{1} << '+') | (std::uint64_t{1} << '&')
-        | (std::uint64_t{1} << ',') | (std::uint64_t{0x3FF} << '0');
-    const qsizetype size = token.size();
-    // Each test is worked out whole (& and | rather than && and ||): the
-    // words of a text differ in their first letter and size, so a branch on
-    // either would be mispredicted often. The middle unit is read even when
-    // the size does not fit: the token is not empty.
-    const bool odd_first = first < 64 ? ((odd_firsts >> first) & 1) != 0 : (first == 0x2021) | (first == 0x201E);
-    const bool item_shape = ((size | 2) == 7) & (token[static_cast<std::size_t>(size - 1) / 2] == u'|');
-    if (!(odd_first | item_shape))
-        return false;
-    return chat::token_cut(token);
+    return !token.isEmpty() && chat::may_be_cut(token[0].unicode()) && chat::token_cut(token);
 }
 
 // The characters that the last steps take out of a token: the scope marks
