@@ -31,25 +31,16 @@ public:
     TierChoice() = default;
     explicit TierChoice(std::function<bool(QStringView label)> reads) : reads_(std::move(reads)) {}
 
-    bool every_tier() const { return !reads_; }
+    bool every_tier() const { return !reads_ && !no_tier_; }
     bool no_tier() const { return no_tier_; }
     bool reads(QStringView label) const { return !no_tier_ && (!reads_ || reads_(label)); }
 
     // No dependent tier at all.
     static TierChoice none()
     {
-        TierChoice choice([](QStringView) { return false; });
+        TierChoice choice;
         choice.no_tier_ = true;
         return choice;
-    }
-
-    // Whether a line with this label may start with `prefix`, compared as
-    // `cs` says: the label's answer where the label is at least as long as
-    // the prefix (the line starts with its label), otherwise whether the
-    // prefix could go on from the label.
-    static bool may_start_with(QStringView label, QStringView prefix, Qt::CaseSensitivity cs)
-    {
-        return label.size() >= prefix.size() ? label.startsWith(prefix, cs) : prefix.startsWith(label, cs);
     }
 
 private:

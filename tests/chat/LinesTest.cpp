@@ -226,9 +226,8 @@ void LinesTest::tier_choice()
     const QList<std::pair<const char *, chat::TierChoice>> choices = {
         {"none", chat::TierChoice::none()},
         {"%mor: only", chat::TierChoice([](QStringView label) { return label == u"%mor:"; })},
-        {"prefix %MO", chat::TierChoice([](QStringView label) {
-             return chat::TierChoice::may_start_with(label, u"%MO", Qt::CaseInsensitive);
-         })},
+        {"prefix %MO",
+         chat::TierChoice([](QStringView label) { return label.startsWith(u"%MO", Qt::CaseInsensitive); })},
         {"long labels", chat::TierChoice([](QStringView label) { return label.size() > 8; })}};
     QRandomGenerator rng(2026);
     for (int i = 0; i < 60000; ++i) {
