@@ -162,20 +162,22 @@ private:
 
 // The end of the line that goes on at p[i]: where its line end starts, or n
 // when it has none. Its characters are checked as the decoder checks them.
-qsizetype line_end(QByteArrayView bytes, qsizetype i, const QString &source)
+__attribute__((always_inline)) inline qsizetype line_end(QByteArrayView bytes, qsizetype i, const QString &source)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
+    // The TAB after a label or at the start of a continuation line.
+    if (i < n && p[i] == '\t')
+        ++i;
     for (;;) {
 #if defined(__SSE2__)
-        // Thirty-two bytes at a time while they are ASCII without a line
-        // end.
-        const __m128i lf = _mm_set1_epi8('\n');
-        const __m128i cr = _mm_set1_epi8('\r');
+        // Thirty-two bytes at a time while they are ASCII from "\x0e" up:
+        // a byte from 0x80 up and the control characters below "\x0e",
+        // line ends among them, are each below it as signed bytes.
+        const __m128i low = _mm_set1_epi8(0x0e);
         auto stops = [&](qsizetype at) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
-            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr));
-            return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(v, ends)));
+            return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, low)));
         };
         while (i + 32 <= n) {
             const std::uint32_t found = stops(i) | stops(i + 16) << 16;
@@ -200,6 +202,56 @@ qsizetype line_end(QByteArrayView bytes, qsizetype i, const QString &source)
             throw rules::invalid_utf8(bytes, i, source);
         i += length;
     }
+}
+
+// The lines from p[i] on that the reader does not look into, the first
+// one's label ending at `label` (0: the line at i is yet to be asked
+// about): each becomes its label and a "\n" (none when the text ends in
+// it), its text and its continuation lines checked and passed, and each
+// gets its span. Returns where the first line it does not pass starts,
+// with `o` the units written. Out of line, with the decoder's state in
+// locals, so that a run of refused lines is passed in a tight loop.
+template <class Spans>
+[[gnu::noinline]] qsizetype pass_lines(QByteArrayView bytes, const QString &source, TierAnswers &answers,
+                                       qsizetype i, qsizetype label, char16_t *out, qsizetype &o, Spans &spans)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (label == 0 && !(i < n && p[i] == '%' && answers.refused(i, label)))
+        return i;
+    qsizetype w = o;
+    for (;;) {
+        const qsizetype from = w;
+        // The label is ASCII. Eight units are written at once when there
+        // are eight bytes to read: the units written never outnumber the
+        // bytes read, so the text has room for them.
+        if (label - i <= 8 && i + 8 <= n) {
+#if defined(__SSE2__)
+            const __m128i bytes8 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + w), _mm_unpacklo_epi8(bytes8, _mm_setzero_si128()));
+#else
+            widen(load8(p + i), p + i, out + w);
+#endif
+        } else
+            std::copy(p + i, p + label, out + w);
+        w += label - i;
+        i = label;
+        for (;;) {
+            i = line_end(bytes, i, source);
+            if (i == n)
+                break;
+            i += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+            if (i == n || p[i] != '\t') {
+                out[w++] = u'\n';
+                break;
+            }
+        }
+        spans.push_back({from, w - from});
+        if (!(i < n && p[i] == '%' && answers.refused(i, label)))
+            break;
+    }
+    o = w;
+    return i;
 }
 
 } // namespace
@@ -229,32 +281,12 @@ void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierC
         spans.push_back({line_start, end - line_start});
         line_start = end;
     };
-    // A line the reader does not look into, at i, its label ending at
-    // `label`: the label becomes its line, and the rest of it, with the
-    // continuation lines after it, is checked and passed.
     TierAnswers answers(tiers, p, n);
-    auto pass_line = [&](qsizetype label) {
-        std::copy(p + i, p + label, out + o);
-        o += label - i;
-        i = label;
-        for (;;) {
-            i = line_end(bytes, i, source);
-            if (i == n)
-                break;
-            i += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
-            if (i == n || p[i] != '\t') {
-                out[o++] = u'\n';
-                break;
-            }
-        }
-        end_line(o);
-    };
     // At the start of a line: passes it while the reader does not look
-    // into it.
-    auto pass_refused = [&]() {
-        qsizetype label = 0;
-        while (i < n && p[i] == '%' && answers.refused(i, label))
-            pass_line(label);
+    // into it (a line whose label is known refused: from that label).
+    auto pass_refused = [&](qsizetype label = 0) {
+        i = pass_lines(bytes, source, answers, i, label, out, o, spans);
+        line_start = o;
     };
 
     if constexpr (Choosing)
@@ -278,8 +310,7 @@ void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierC
                         if (i + next < n && p[i + next] == '%' && answers.refused(i + next, label)) {
                             i += next;
                             o += next;
-                            pass_line(label);
-                            pass_refused();
+                            pass_refused(label);
                             restart = true;
                             break;
                         }
