@@ -208,17 +208,22 @@ __attribute__((always_inline)) inline qsizetype line_end(QByteArrayView bytes, q
 // one's label ending at `label` (0: the line at i is yet to be asked
 // about): each becomes its label and a "\n" (none when the text ends in
 // it), its text and its continuation lines checked and passed, and each
-// gets its span. Returns where the first line it does not pass starts,
-// with `o` the units written. Out of line, with the decoder's state in
-// locals, so that a run of refused lines is passed in a tight loop.
+// gets its span. `o` is the units written before them. Out of line, with
+// the decoder's state in locals, so that a run of refused lines is passed
+// in a tight loop, and taking and giving that state by value, so that the
+// decoder keeps its own in registers.
+struct Passed {
+    qsizetype i; // where the first line not passed starts
+    qsizetype o; // the units written after the lines passed
+};
 template <class Spans>
-[[gnu::noinline]] qsizetype pass_lines(QByteArrayView bytes, const QString &source, TierAnswers &answers,
-                                       qsizetype i, qsizetype label, char16_t *out, qsizetype &o, Spans &spans)
+[[gnu::noinline]] Passed pass_lines(QByteArrayView bytes, const QString &source, TierAnswers &answers, qsizetype i,
+                                    qsizetype label, char16_t *out, qsizetype o, Spans &spans)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
     if (label == 0 && !(i < n && p[i] == '%' && answers.refused(i, label)))
-        return i;
+        return {i, o};
     qsizetype w = o;
     for (;;) {
         const qsizetype from = w;
@@ -250,8 +255,7 @@ template <class Spans>
         if (!(i < n && p[i] == '%' && answers.refused(i, label)))
             break;
     }
-    o = w;
-    return i;
+    return {i, w};
 }
 
 } // namespace
@@ -284,8 +288,10 @@ void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierC
     TierAnswers answers(tiers, p, n);
     // At the start of a line: passes it while the reader does not look
     // into it (a line whose label is known refused: from that label).
-    auto pass_refused = [&](qsizetype label = 0) {
-        i = pass_lines(bytes, source, answers, i, label, out, o, spans);
+    auto pass_refused = [&](qsizetype label = 0) __attribute__((always_inline)) {
+        const Passed passed = pass_lines(bytes, source, answers, i, label, out, o, spans);
+        i = passed.i;
+        o = passed.o;
         line_start = o;
     };
 
