@@ -58,9 +58,10 @@ inline void widen(std::uint64_t v, const unsigned char *in, char16_t *out)
     }
 }
 
-// The end (one past the ":") of the label of the dependent tier line that
-// starts at p[i] == '%', or 0 when the line has no such label among its
-// first 32 bytes (a line end, a blank or a byte from 0x80 up comes first).
+// The end (one past the ":") of the label of the dependent tier or main
+// line that starts at p[i] ("%" or "*"), or 0 when the line has no such
+// label among its first 32 bytes (a line end, a blank or a byte from 0x80
+// up comes first).
 qsizetype label_end(const unsigned char *p, qsizetype i, qsizetype n)
 {
     constexpr qsizetype longest = 32;
@@ -78,16 +79,26 @@ qsizetype label_end(const unsigned char *p, qsizetype i, qsizetype n)
 // The answers of a TierChoice for the lines of one input, with the answers
 // for the labels met so far that fit in eight bytes, held by their bytes
 // (the ":" that ends each one keeps a short label from looking like a
-// longer one): the choice is asked once per label, not once per line.
+// longer one, and the first byte a main line's label from a tier's): the
+// choice is asked once per label, not once per line. With speakers chosen
+// it also knows whether the last main line was refused.
 class TierAnswers {
 public:
     TierAnswers(const chat::TierChoice &tiers, const unsigned char *p, qsizetype n)
-        : tiers_(tiers), no_tier_(tiers.no_tier()), p_(p), n_(n)
+        : tiers_(tiers), no_tier_(tiers.no_tier()), speakers_(tiers.speakers_chosen()), p_(p), n_(n)
     {
     }
 
-    // Whether the line at p[i] == '%' is a dependent tier line the reader
-    // does not look into; if so, `label` is the end of its label.
+    // Whether a line that starts with `c` may be refused: a dependent tier
+    // line, or a main line when speakers are chosen. Every line start of
+    // the input is shown to refused() when it may, in order.
+    __attribute__((always_inline)) bool may_refuse(unsigned char c) const
+    {
+        return c == '%' || (speakers_ && c == '*');
+    }
+
+    // Whether the line at p[i], which may_refuse, is a line the reader does
+    // not look into; if so, `label` is the end of its label.
     __attribute__((always_inline)) bool refused(qsizetype i, qsizetype &label)
     {
         if (i + 8 <= n_) {
@@ -101,30 +112,53 @@ public:
                 const int bits = std::countr_zero(colons) + 1; // up to the colon's high bit
                 const std::uint64_t before = ~std::uint64_t(0) >> (64 - bits);
                 if (stops & before)
-                    return false;
+                    return no_label(i);
                 label = i + bits / 8;
-                return no_tier_ || !reads(v & before, i);
+                if (p_[i] == '%' && (no_tier_ || utterance_refused_))
+                    return true;
+                return decide(i, reads(v & before, i));
             }
             if (stops)
-                return false;
+                return no_label(i);
         }
         return refused_long(i, label);
     }
 
 private:
+    // A line without a label is read whole; a main line so ends a refused
+    // utterance.
+    bool no_label(qsizetype i)
+    {
+        if (p_[i] == '*')
+            utterance_refused_ = false;
+        return false;
+    }
+
+    // Whether the labelled line at p[i] is refused, the choice having said
+    // whether it reads that label.
+    bool decide(qsizetype i, bool read)
+    {
+        if (p_[i] == '%')
+            return utterance_refused_ || !read;
+        utterance_refused_ = !read;
+        return !read;
+    }
+
     // refused for a line near the end or with a label of more than eight
     // bytes.
     [[gnu::noinline]] bool refused_long(qsizetype i, qsizetype &label)
     {
         label = label_end(p_, i, n_);
         if (label == 0)
-            return false;
+            return no_label(i);
+        if (p_[i] == '%' && (no_tier_ || utterance_refused_))
+            return true;
         std::uint64_t key = 0;
         if (label - i <= 8) {
             for (qsizetype k = label; k-- > i;)
                 key = key << 8 | p_[k];
         }
-        return !(label - i <= 8 ? reads(key, i) : ask(i, label));
+        return decide(i, label - i <= 8 ? reads(key, i) : ask(i, label));
     }
 
     // The answer for a label of up to eight bytes at p[i], held as `key`.
@@ -147,14 +181,17 @@ private:
     {
         char16_t units[32];
         std::copy(p_ + i, p_ + end, units);
-        return tiers_.reads(QStringView(units, end - i));
+        const QStringView label(units, end - i);
+        return p_[i] == '%' ? tiers_.reads(label) : tiers_.speaks(label);
     }
 
-    static constexpr int room = 8;
+    static constexpr int room = 16;
     const chat::TierChoice &tiers_;
-    const bool no_tier_; // every label refused: none needs looking up
+    const bool no_tier_;  // every tier label refused: none needs looking up
+    const bool speakers_; // main lines are asked about too
     const unsigned char *p_;
     qsizetype n_;
+    bool utterance_refused_ = false; // the last main line was refused
     std::uint64_t keys_[room] = {};
     bool answers_[room] = {};
     int used_ = 0;
@@ -222,7 +259,7 @@ template <class Spans>
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
-    if (label == 0 && !(i < n && p[i] == '%' && answers.refused(i, label)))
+    if (label == 0 && !(i < n && answers.may_refuse(p[i]) && answers.refused(i, label)))
         return {i, o};
     qsizetype w = o;
     for (;;) {
@@ -252,7 +289,7 @@ template <class Spans>
             }
         }
         spans.push_back({from, w - from});
-        if (!(i < n && p[i] == '%' && answers.refused(i, label)))
+        if (!(i < n && answers.may_refuse(p[i]) && answers.refused(i, label)))
             break;
     }
     return {i, w};
@@ -313,7 +350,7 @@ void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierC
                         // A refused line starts in these eight bytes: it is
                         // passed, and the decoding goes on after it.
                         qsizetype label = 0;
-                        if (i + next < n && p[i + next] == '%' && answers.refused(i + next, label)) {
+                        if (i + next < n && answers.may_refuse(p[i + next]) && answers.refused(i + next, label)) {
                             i += next;
                             o += next;
                             pass_refused(label);

@@ -31,9 +31,25 @@ public:
     TierChoice() = default;
     explicit TierChoice(std::function<bool(QStringView label)> reads) : reads_(std::move(reads)) {}
 
-    bool every_tier() const { return !reads_ && !no_tier_; }
+    bool every_tier() const { return !reads_ && !no_tier_ && !speaks_; }
     bool no_tier() const { return no_tier_; }
     bool reads(QStringView label) const { return !no_tier_ && (!reads_ || reads_(label)); }
+
+    // Only the utterances of the speakers that `speaks` takes: it is asked
+    // the same way about each main line (a line that begins with "*") with
+    // its label ("*" up to the first ":"). A main line it refuses is cut to
+    // its label as a refused tier is, and so is each dependent tier line
+    // with a label after it, up to the next main line, whatever the choice
+    // of tiers says of it. The same rule holds: a reader may refuse a
+    // speaker only when it makes nothing of a main line past its label
+    // (that speaker's lines, and the tiers that follow them, it skips).
+    TierChoice &only_speakers(std::function<bool(QStringView label)> speaks)
+    {
+        speaks_ = std::move(speaks);
+        return *this;
+    }
+    bool speakers_chosen() const { return static_cast<bool>(speaks_); }
+    bool speaks(QStringView label) const { return !speaks_ || speaks_(label); }
 
     // No dependent tier at all.
     static TierChoice none()
@@ -45,6 +61,7 @@ public:
 
 private:
     std::function<bool(QStringView)> reads_;
+    std::function<bool(QStringView)> speaks_;
     bool no_tier_ = false;
 };
 

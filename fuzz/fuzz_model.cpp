@@ -93,6 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     };
     if (table_text(from_views) != table_text(got))
         fuzzing::fail("match on views", lines.join(QString()), table_text(from_views), table_text(got));
+    // The lines of a file as the frame decodes them for the match: the
+    // lines the match does not look into cut to their labels.
+    const comparison::MatchTable from_chosen = comparison::match(
+        fuzzing::raw_views(data, size, *text, options.bit(0), comparison::tiers_read(match_options)), match_options);
+    if (table_text(from_chosen) != table_text(got))
+        fuzzing::fail("match on the lines chosen", lines.join(QString()), table_text(from_chosen), table_text(got));
     reference::Match have;
     have.bases = got.bases();
     for (qsizetype i = 0; i < got.size(); ++i)

@@ -710,6 +710,33 @@ MatchTable match_lines(const Range &lines, const MatchOptions &options)
 
 } // namespace
 
+chat::TierChoice tiers_read(const MatchOptions &options)
+{
+    // A line is a tier of the utterance when it starts with "%" and the
+    // tier's code, case and all; an utterance is the speaker's when its
+    // main line starts with "*" and the code, case aside (each unit folded
+    // as the speaker's test folds it). A label (up to its ":") that is
+    // neither the start of such a prefix nor starts with it cannot begin
+    // such a line.
+    const auto may_start = [](const QString &prefix, Qt::CaseSensitivity cs) {
+        return [prefix, cs](QStringView label) {
+            return label.startsWith(prefix, cs) || QStringView(prefix).startsWith(label, cs);
+        };
+    };
+    QList<std::function<bool(QStringView)>> tiers;
+    for (const QString &code : {options.base_tier, options.comparison_tier}) {
+        if (!code.isEmpty())
+            tiers.append(may_start(u'%' + code, Qt::CaseSensitive));
+    }
+    chat::TierChoice choice = tiers.isEmpty() ? chat::TierChoice::none()
+                                              : chat::TierChoice([tiers](QStringView label) {
+                                                    return std::any_of(tiers.cbegin(), tiers.cend(),
+                                                                       [label](const auto &t) { return t(label); });
+                                                });
+    choice.only_speakers(may_start(u'*' + options.speaker, Qt::CaseInsensitive));
+    return choice;
+}
+
 MatchTable match(const QStringList &lines, const MatchOptions &options)
 {
     return match_lines(lines, options);

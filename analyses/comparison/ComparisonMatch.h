@@ -151,6 +151,11 @@ private:
 MatchTable match(const QStringList &lines, const MatchOptions &options);
 MatchTable match(const chat::Lines &lines, const MatchOptions &options);
 
+// The lines a match looks into: the main lines of its speaker and, of the
+// dependent tiers, those whose label may start a line of its base or
+// comparison tier.
+chat::TierChoice tiers_read(const MatchOptions &options);
+
 // The result lines of one match table: each base word in code-point order,
 // then a TAB, the count, a blank and the comparison word for each of its
 // comparison words, the most frequent first.

@@ -94,6 +94,11 @@ void ModelDialog::proc_lines(const QStringList &lines, const QString &file)
     });
 }
 
+chat::TierChoice ModelDialog::tier_choice() const
+{
+    return comparison::tiers_read(options());
+}
+
 // The same on the lines as views, which the pairing reads without a string
 // per line.
 void ModelDialog::proc_views(const chat::Lines &lines, const QString &file)

@@ -53,4 +53,5 @@ public:
     bool validate() override;
     void proc_lines(const QStringList &lines, const QString &file) override;
     void proc_views(const chat::Lines &lines, const QString &file) override;
+    chat::TierChoice tier_choice() const override;
 };

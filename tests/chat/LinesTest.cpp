@@ -184,27 +184,38 @@ void LinesTest::random_bytes()
 
 namespace {
 
-// What a reader that refuses some dependent tiers is promised, from the
-// whole line: a line that starts with "%" and has a label ("%" up to a ":"
-// among its first 32 characters, with no line end, blank or character from
-// U+0080 up before it) that the choice refuses is its label, with a line
-// end when it had one; every other line is whole.
-QString as_chosen(const QString &line, const chat::TierChoice &tiers)
+// What a reader that refuses some dependent tiers or speakers is promised,
+// from the whole lines: a line that starts with "%" or "*" and has a label
+// (its first character up to a ":" among its first 32 characters, with no
+// line end, blank or character from U+0080 up before it) is its label, with
+// a line end when it had one, when the choice refuses that label, or when
+// it is a tier line after a main line that the choice refuses; every other
+// line is whole.
+QStringList as_chosen(const QStringList &lines, const chat::TierChoice &tiers)
 {
-    if (!line.startsWith(u'%'))
-        return line;
-    for (qsizetype k = 1; k < qMin<qsizetype>(line.size(), 32); ++k) {
-        const char16_t c = line[k].unicode();
-        if (c == u':') {
-            const QString label = line.left(k + 1);
-            if (tiers.reads(label))
-                return line;
-            return line.endsWith(u'\n') ? label + u'\n' : label;
+    const auto label_of = [](const QString &line) {
+        for (qsizetype k = 1; k < qMin<qsizetype>(line.size(), 32); ++k) {
+            const char16_t c = line[k].unicode();
+            if (c == u':')
+                return line.left(k + 1);
+            if (c == u'\n' || c == u'\r' || c == u'\t' || c == u' ' || c >= 0x80)
+                break;
         }
-        if (c == u'\n' || c == u'\r' || c == u'\t' || c == u' ' || c >= 0x80)
-            break;
+        return QString();
+    };
+    QStringList chosen;
+    bool utterance_refused = false;
+    for (const QString &line : lines) {
+        const bool main_line = line.startsWith(u'*');
+        const QString label = main_line || line.startsWith(u'%') ? label_of(line) : QString();
+        bool refused = false;
+        if (main_line)
+            refused = utterance_refused = !label.isEmpty() && !tiers.speaks(label);
+        else if (!label.isEmpty())
+            refused = utterance_refused || !tiers.reads(label);
+        chosen.append(!refused ? line : line.endsWith(u'\n') ? label + u'\n' : label);
     }
-    return line;
+    return chosen;
 }
 
 } // namespace
@@ -215,30 +226,37 @@ void LinesTest::tier_choice()
     // at once and the 32 searched, line ends of every kind, continuation
     // lines, non-ASCII text and invalid bytes, read with choices that
     // refuse everything, keep one label, keep labels by prefix or keep
-    // only long ones: the lines as normalised are the whole lines as
-    // normalised with the refused ones cut to their labels, and a failure
-    // is the same failure.
+    // only long ones, some of them keeping only some speakers: the lines
+    // as normalised are the whole lines as normalised with the refused ones
+    // cut to their labels, and a failure is the same failure.
     const QList<QByteArray> pieces = {
         "%mor:",  "%gra:\t",  "%MOR:",   "%xlongtier:", "%abcdefghijklmnopqrstuvwxyz0123:", "%no label",
         "%m",     "%mo:",    "%:",      "%",           "*CHI:\tab ",                       "@Begin",
         "\n",     "\r",      "\r\n",    "\t",          "n|dog v|go .",                     "\xC3\xA9",
-        "\xE2\x80\xB9", "\xF0\x9F\x98\x80", "\x80", "\xC3", "12345678",                  "%pho:\t\xC9\x99"};
+        "\xE2\x80\xB9", "\xF0\x9F\x98\x80", "\x80", "\xC3", "12345678",                  "%pho:\t\xC9\x99",
+        "*MOT:\t", "*mo:",      "*C:",     "*",            "*longspeakercode:"};
     const QList<std::pair<const char *, chat::TierChoice>> choices = {
         {"none", chat::TierChoice::none()},
         {"%mor: only", chat::TierChoice([](QStringView label) { return label == u"%mor:"; })},
         {"prefix %MO",
          chat::TierChoice([](QStringView label) { return label.startsWith(u"%MO", Qt::CaseInsensitive); })},
-        {"long labels", chat::TierChoice([](QStringView label) { return label.size() > 8; })}};
+        {"long labels", chat::TierChoice([](QStringView label) { return label.size() > 8; })},
+        {"speaker *CHI", chat::TierChoice().only_speakers([](QStringView label) {
+             return label.startsWith(u"*CHI", Qt::CaseInsensitive);
+         })},
+        {"speakers *M and long, %mor: only",
+         chat::TierChoice([](QStringView label) { return label == u"%mor:"; }).only_speakers([](QStringView label) {
+             return label.startsWith(u"*M") || label.size() > 8;
+         })},
+        {"no tier, no speaker", chat::TierChoice::none().only_speakers([](QStringView) { return false; })}};
     QRandomGenerator rng(2026);
-    for (int i = 0; i < 60000; ++i) {
+    for (int i = 0; i < 105000; ++i) {
         const QByteArray bytes = random_input(rng, pieces, 16, [&pieces](qsizetype pick) {
             return pieces.at(pick) == "\x80" || pieces.at(pick) == "\xC3";
         });
         const auto &[name, tiers] = choices.at(i % choices.size());
         const TwoSteps whole = one_pass(bytes);
-        QStringList want;
-        for (const QString &line : chat::normalize_lines(whole.lines))
-            want.append(as_chosen(line, tiers));
+        const QStringList want = as_chosen(chat::normalize_lines(whole.lines), tiers);
         QStringList got;
         QString failure;
         try {

@@ -3,9 +3,11 @@
 // result lines; and the filters' answers, which are kept from one match to
 // the next; and the words of a dependent tier, as the line cleaning leaves
 // them, with the quick first-unit test that lets every token the cleaning
-// cuts through.
+// cuts through; and the lines a match chooses to read, which pair as all
+// the lines do.
 
 #include "ComparisonMatch.h"
+#include "Lines.h"
 #include "Normalize.h"
 #include "TokenSplit.h"
 #include "TokenSteps.h"
@@ -25,6 +27,8 @@ private slots:
     void filter_over_many_words();
     void tier_words_as_cleaned();
     void first_unit_passes_every_cut_token();
+    void lines_chosen_pair_as_all_lines_data();
+    void lines_chosen_pair_as_all_lines();
 };
 
 void TestMatchTable::words_of_any_length_kept()
@@ -251,6 +255,53 @@ void TestMatchTable::first_unit_passes_every_cut_token()
     // and the test does turn words away
     for (const char16_t c : {u'n', u'v', u'p', u'a', u'd', u'x', u'.', u'?', u'|', char16_t{0xE9}})
         QVERIFY(!chat::may_be_cut(c));
+}
+
+// The lines a match reads, the others cut to their labels as a file is
+// decoded for it, give the same table as every line: speakers' codes in any
+// case and longer codes that start with the chosen one, tiers whose codes
+// start with the chosen one or differ in case, continuation lines, headers
+// between a main line and its tiers, and main lines without a label.
+void TestMatchTable::lines_chosen_pair_as_all_lines_data()
+{
+    QTest::addColumn<QString>("speaker");
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("comparison");
+    for (const char16_t *speaker : {u"CHI", u"MOT", u"mot", u"MO", u"Moth", u"M\u00d6T", u""}) {
+        const QString code = QString::fromUtf16(speaker);
+        QTest::newRow(qPrintable(code + " main/mor")) << code << QString() << QStringLiteral("mor");
+        QTest::newRow(qPrintable(code + " mor/gra")) << code << QStringLiteral("mor") << QStringLiteral("gra");
+        QTest::newRow(qPrintable(code + " pho/main")) << code << QStringLiteral("pho") << QString();
+    }
+}
+
+void TestMatchTable::lines_chosen_pair_as_all_lines()
+{
+    QFETCH(QString, speaker);
+    QFETCH(QString, base);
+    QFETCH(QString, comparison);
+    const QByteArray file = "@UTF8\n@Begin\n"
+                            "*CHI:\tmore cookie .\n%mor:\tqn|more n|cookie .\n%gra:\t1|2|QUANT 2|0|ROOT 3|2|PUNCT\n"
+                            "*MOT:\tyou want\n\tmore ?\n%mor:\tpro|you v|want\n\tqn|more ?\n%pho:\tju wan m\xC9\x94\n"
+                            "*MOT:\tbig dog .\n@Comment:\tlater\n%mor:\tadj|big n|dog .\n%MOR:\tadj|small n|cat .\n"
+                            "*mot:\tno .\n%mor:\tco|no .\n"
+                            "*MOT:\tgood .\n%mor:\tadj|good .\n%gra:\t1|0|ROOT 2|1|PUNCT\n"
+                            "*MOTHER:\tgo on .\n%morx:\tv|go adv|on .\n%mor:\tv|go prep|on .\n"
+                            "*M\xC3\x96T:\tja .\n%mor:\tco|ja .\n%pho:\tja\n"
+                            "*MO\tno label .\n%mor:\tn|label .\n"
+                            "*CHI:\tdoggie .\n%pho:\td\xC9\x94gi\n%mor:\tn|doggie .\n@End\n";
+    comparison::MatchOptions o;
+    o.speaker = speaker;
+    o.base_tier = base;
+    o.comparison_tier = comparison;
+    const auto table = [&o](const chat::Lines &lines) {
+        return comparison::result_lines(comparison::match(chat::normalize_lines(lines), o));
+    };
+    const QStringList all = table(chat::Lines::decode(file, QStringLiteral("t.cha")));
+    const QStringList chosen = table(chat::Lines::decode(file, QStringLiteral("t.cha"), comparison::tiers_read(o)));
+    QCOMPARE(chosen, all);
+    if (speaker == u"MOT" && base.isEmpty())
+        QVERIFY(all.contains(QStringLiteral("big"))); // a tier after a header pairs
 }
 
 QTEST_APPLESS_MAIN(TestMatchTable)
