@@ -80,21 +80,20 @@ qsizetype label_end(const unsigned char *p, qsizetype i, qsizetype n)
 // for the labels met so far that fit in eight bytes, held by their bytes
 // (the ":" that ends each one keeps a short label from looking like a
 // longer one, and the first byte a main line's label from a tier's): the
-// choice is asked once per label, not once per line. With speakers chosen
-// it also knows whether the last main line was refused.
+// choice is asked once per label, not once per line.
 class TierAnswers {
 public:
     TierAnswers(const chat::TierChoice &tiers, const unsigned char *p, qsizetype n)
-        : tiers_(tiers), no_tier_(tiers.no_tier()), speakers_(tiers.speakers_chosen()), p_(p), n_(n)
+        : tiers_(tiers), no_tier_(tiers.no_tier()), p_(p), n_(n)
     {
     }
 
     // Whether a line that starts with `c` may be refused: a dependent tier
-    // line, or a main line when speakers are chosen. Every line start of
-    // the input is shown to refused() when it may, in order.
-    __attribute__((always_inline)) bool may_refuse(unsigned char c) const
+    // line, or a main line when speakers are chosen.
+    template <bool Speakers>
+    __attribute__((always_inline)) static bool may_refuse(unsigned char c)
     {
-        return c == '%' || (speakers_ && c == '*');
+        return c == '%' || (Speakers && c == '*');
     }
 
     // Whether the line at p[i], which may_refuse, is a line the reader does
@@ -112,37 +111,17 @@ public:
                 const int bits = std::countr_zero(colons) + 1; // up to the colon's high bit
                 const std::uint64_t before = ~std::uint64_t(0) >> (64 - bits);
                 if (stops & before)
-                    return no_label(i);
+                    return false;
                 label = i + bits / 8;
-                if (p_[i] == '%' && (no_tier_ || utterance_refused_))
-                    return true;
-                return decide(i, reads(v & before, i));
+                return (no_tier_ && p_[i] == '%') || !reads(v & before, i);
             }
             if (stops)
-                return no_label(i);
+                return false;
         }
         return refused_long(i, label);
     }
 
 private:
-    // A line without a label is read whole; a main line so ends a refused
-    // utterance.
-    bool no_label(qsizetype i)
-    {
-        if (p_[i] == '*')
-            utterance_refused_ = false;
-        return false;
-    }
-
-    // Whether the labelled line at p[i] is refused, the choice having said
-    // whether it reads that label.
-    bool decide(qsizetype i, bool read)
-    {
-        if (p_[i] == '%')
-            return utterance_refused_ || !read;
-        utterance_refused_ = !read;
-        return !read;
-    }
 
     // refused for a line near the end or with a label of more than eight
     // bytes.
@@ -150,15 +129,15 @@ private:
     {
         label = label_end(p_, i, n_);
         if (label == 0)
-            return no_label(i);
-        if (p_[i] == '%' && (no_tier_ || utterance_refused_))
+            return false;
+        if (no_tier_ && p_[i] == '%')
             return true;
         std::uint64_t key = 0;
         if (label - i <= 8) {
             for (qsizetype k = label; k-- > i;)
                 key = key << 8 | p_[k];
         }
-        return decide(i, label - i <= 8 ? reads(key, i) : ask(i, label));
+        return !(label - i <= 8 ? reads(key, i) : ask(i, label));
     }
 
     // The answer for a label of up to eight bytes at p[i], held as `key`.
@@ -188,10 +167,8 @@ private:
     static constexpr int room = 16;
     const chat::TierChoice &tiers_;
     const bool no_tier_;  // every tier label refused: none needs looking up
-    const bool speakers_; // main lines are asked about too
     const unsigned char *p_;
     qsizetype n_;
-    bool utterance_refused_ = false; // the last main line was refused
     std::uint64_t keys_[room] = {};
     bool answers_[room] = {};
     int used_ = 0;
@@ -245,7 +222,8 @@ __attribute__((always_inline)) inline qsizetype line_end(QByteArrayView bytes, q
 // one's label ending at `label` (0: the line at i is yet to be asked
 // about): each becomes its label and a "\n" (none when the text ends in
 // it), its text and its continuation lines checked and passed, and each
-// gets its span. `o` is the units written before them. Out of line, with
+// gets its span; after a refused main line, the lines up to the next main
+// line are checked and left out. `o` is the units written before them. Out of line, with
 // the decoder's state in locals, so that a run of refused lines is passed
 // in a tight loop, and taking and giving that state by value, so that the
 // decoder keeps its own in registers.
@@ -253,17 +231,18 @@ struct Passed {
     qsizetype i; // where the first line not passed starts
     qsizetype o; // the units written after the lines passed
 };
-template <class Spans>
+template <bool Speakers, class Spans>
 [[gnu::noinline]] Passed pass_lines(QByteArrayView bytes, const QString &source, TierAnswers &answers, qsizetype i,
                                     qsizetype label, char16_t *out, qsizetype o, Spans &spans)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
-    if (label == 0 && !(i < n && answers.may_refuse(p[i]) && answers.refused(i, label)))
+    if (label == 0 && !(i < n && TierAnswers::may_refuse<Speakers>(p[i]) && answers.refused(i, label)))
         return {i, o};
     qsizetype w = o;
     for (;;) {
         const qsizetype from = w;
+        const qsizetype from_byte = i;
         // The label is ASCII. Eight units are written at once when there
         // are eight bytes to read: the units written never outnumber the
         // bytes read, so the text has room for them.
@@ -289,7 +268,16 @@ template <class Spans>
             }
         }
         spans.push_back({from, w - from});
-        if (!(i < n && answers.may_refuse(p[i]) && answers.refused(i, label)))
+        if (Speakers && p[from_byte] == '*') {
+            // The rest of a refused speaker's utterance, up to the next main
+            // line, is checked and left out.
+            while (i < n && p[i] != '*') {
+                i = line_end(bytes, i, source);
+                if (i < n)
+                    i += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+            }
+        }
+        if (!(i < n && TierAnswers::may_refuse<Speakers>(p[i]) && answers.refused(i, label)))
             break;
     }
     return {i, w};
@@ -300,8 +288,8 @@ template <class Spans>
 namespace chat {
 
 // The decoder; with Choosing, the lines of the tiers `tiers` refuses are
-// cut to their labels.
-template <bool Choosing>
+// cut to their labels, and with Speakers also those of its speakers.
+template <bool Choosing, bool Speakers>
 void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierChoice &tiers, Lines &lines)
 {
     QString &text = lines.text_;
@@ -326,7 +314,7 @@ void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierC
     // At the start of a line: passes it while the reader does not look
     // into it (a line whose label is known refused: from that label).
     auto pass_refused = [&](qsizetype label = 0) __attribute__((always_inline)) {
-        const Passed passed = pass_lines(bytes, source, answers, i, label, out, o, spans);
+        const Passed passed = pass_lines<Speakers>(bytes, source, answers, i, label, out, o, spans);
         i = passed.i;
         o = passed.o;
         line_start = o;
@@ -350,7 +338,8 @@ void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierC
                         // A refused line starts in these eight bytes: it is
                         // passed, and the decoding goes on after it.
                         qsizetype label = 0;
-                        if (i + next < n && answers.may_refuse(p[i + next]) && answers.refused(i + next, label)) {
+                        if (i + next < n && TierAnswers::may_refuse<Speakers>(p[i + next])
+                            && answers.refused(i + next, label)) {
                             i += next;
                             o += next;
                             pass_refused(label);
@@ -406,9 +395,11 @@ Lines Lines::decode(QByteArrayView bytes, const QString &source, const TierChoic
 {
     Lines lines;
     if (tiers.every_tier())
-        decode_into<false>(bytes, source, tiers, lines);
+        decode_into<false, false>(bytes, source, tiers, lines);
+    else if (!tiers.speakers_chosen())
+        decode_into<true, false>(bytes, source, tiers, lines);
     else
-        decode_into<true>(bytes, source, tiers, lines);
+        decode_into<true, true>(bytes, source, tiers, lines);
     return lines;
 }
 

@@ -38,11 +38,10 @@ public:
     // Only the utterances of the speakers that `speaks` takes: it is asked
     // the same way about each main line (a line that begins with "*") with
     // its label ("*" up to the first ":"). A main line it refuses is cut to
-    // its label as a refused tier is, and so is each dependent tier line
-    // with a label after it, up to the next main line, whatever the choice
-    // of tiers says of it. The same rule holds: a reader may refuse a
-    // speaker only when it makes nothing of a main line past its label
-    // (that speaker's lines, and the tiers that follow them, it skips).
+    // its label as a refused tier is, and every line after it up to the
+    // next main line is checked as UTF-8 and left out. So a reader may
+    // refuse a speaker only when it makes nothing of such a main line past
+    // its label, nor of the lines that follow it up to the next main line.
     TierChoice &only_speakers(std::function<bool(QStringView label)> speaks)
     {
         speaks_ = std::move(speaks);
@@ -133,7 +132,7 @@ public:
     const_iterator end() const { return {text_.constData(), spans_.data() + spans_.size()}; }
 
 private:
-    template <bool Choosing>
+    template <bool Choosing, bool Speakers>
     static void decode_into(QByteArrayView bytes, const QString &source, const TierChoice &tiers, Lines &lines);
     QStringView view(const Span &s) const { return QStringView(text_.constData() + s.from, s.size); }
 

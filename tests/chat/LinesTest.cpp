@@ -187,10 +187,10 @@ namespace {
 // What a reader that refuses some dependent tiers or speakers is promised,
 // from the whole lines: a line that starts with "%" or "*" and has a label
 // (its first character up to a ":" among its first 32 characters, with no
-// line end, blank or character from U+0080 up before it) is its label, with
-// a line end when it had one, when the choice refuses that label, or when
-// it is a tier line after a main line that the choice refuses; every other
-// line is whole.
+// line end, blank or character from U+0080 up before it) that the choice
+// refuses is its label, with a line end when it had one; the lines after a
+// main line so cut are left out up to the next main line; every other line
+// is whole.
 QStringList as_chosen(const QStringList &lines, const chat::TierChoice &tiers)
 {
     const auto label_of = [](const QString &line) {
@@ -207,12 +207,14 @@ QStringList as_chosen(const QStringList &lines, const chat::TierChoice &tiers)
     bool utterance_refused = false;
     for (const QString &line : lines) {
         const bool main_line = line.startsWith(u'*');
+        if (!main_line && utterance_refused)
+            continue;
         const QString label = main_line || line.startsWith(u'%') ? label_of(line) : QString();
         bool refused = false;
         if (main_line)
             refused = utterance_refused = !label.isEmpty() && !tiers.speaks(label);
         else if (!label.isEmpty())
-            refused = utterance_refused || !tiers.reads(label);
+            refused = !tiers.reads(label);
         chosen.append(!refused ? line : line.endsWith(u'\n') ? label + u'\n' : label);
     }
     return chosen;
