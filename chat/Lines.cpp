@@ -100,6 +100,30 @@ public:
     // not look into; if so, `label` is the end of its label.
     __attribute__((always_inline)) bool refused(qsizetype i, qsizetype &label)
     {
+#if defined(__SSE2__)
+        if (i + 16 <= n_) {
+            // A label of up to sixteen bytes found in one load.
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p_ + i));
+            const auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+            const auto colons = static_cast<std::uint32_t>(_mm_movemask_epi8(is(':')));
+            const auto stops = static_cast<std::uint32_t>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(v, _mm_or_si128(is('\n'), is('\r'))), _mm_or_si128(is('\t'), is(' ')))));
+            if (colons) {
+                const int at = std::countr_zero(colons);
+                if (stops & ((1u << at) - 1))
+                    return false;
+                label = i + at + 1;
+                if (no_tier_ && p_[i] == '%')
+                    return true;
+                if (at < 8)
+                    return !reads(load8(p_ + i) & (~std::uint64_t(0) >> (56 - 8 * at)), i);
+                return !ask(i, label);
+            }
+            if (stops)
+                return false;
+            return refused_long(i, label);
+        }
+#endif
         if (i + 8 <= n_) {
             // A label of up to eight bytes found in one load.
             const std::uint64_t v = load8(p_ + i);
