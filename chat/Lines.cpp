@@ -146,9 +146,8 @@ public:
     }
 
 private:
-
-    // refused for a line near the end or with a label of more than eight
-    // bytes.
+    // refused for a line whose label the first load does not hold: near the
+    // end of the text, or longer than the load.
     [[gnu::noinline]] bool refused_long(qsizetype i, qsizetype &label)
     {
         label = label_end(p_, i, n_);
@@ -247,10 +246,10 @@ __attribute__((always_inline)) inline qsizetype line_end(QByteArrayView bytes, q
 // about): each becomes its label and a "\n" (none when the text ends in
 // it), its text and its continuation lines checked and passed, and each
 // gets its span; after a refused main line, the lines up to the next main
-// line are checked and left out. `o` is the units written before them. Out of line, with
-// the decoder's state in locals, so that a run of refused lines is passed
-// in a tight loop, and taking and giving that state by value, so that the
-// decoder keeps its own in registers.
+// line are checked and left out. `o` is the units written before them.
+// Out of line, with the decoder's state in locals, so that a run of refused
+// lines is passed in a tight loop, and taking and giving that state by
+// value, so that the decoder keeps its own in registers.
 struct Passed {
     qsizetype i; // where the first line not passed starts
     qsizetype o; // the units written after the lines passed
