@@ -124,30 +124,13 @@ public:
             return refused_long(i, label);
         }
 #endif
-        if (i + 8 <= n_) {
-            // A label of up to eight bytes found in one load.
-            const std::uint64_t v = load8(p_ + i);
-            const std::uint64_t colons = zero_bytes(v ^ (each_byte * ':'));
-            const std::uint64_t stops = (v & high_bits) | zero_bytes(v ^ (each_byte * '\n'))
-                | zero_bytes(v ^ (each_byte * '\r')) | zero_bytes(v ^ (each_byte * '\t'))
-                | zero_bytes(v ^ (each_byte * ' '));
-            if (colons) {
-                const int bits = std::countr_zero(colons) + 1; // up to the colon's high bit
-                const std::uint64_t before = ~std::uint64_t(0) >> (64 - bits);
-                if (stops & before)
-                    return false;
-                label = i + bits / 8;
-                return (no_tier_ && p_[i] == '%') || !reads(v & before, i);
-            }
-            if (stops)
-                return false;
-        }
         return refused_long(i, label);
     }
 
 private:
-    // refused for a line whose label the first load does not hold: near the
-    // end of the text, or longer than the load.
+    // refused for a line whose label one load does not hold: near the end
+    // of the text, longer than the load, or without a processor that has
+    // one, with the label found a byte at a time.
     [[gnu::noinline]] bool refused_long(qsizetype i, qsizetype &label)
     {
         label = label_end(p_, i, n_);
@@ -262,6 +245,8 @@ template <bool Speakers, class Spans>
     const qsizetype n = bytes.size();
     if (label == 0 && !(i < n && TierAnswers::may_refuse<Speakers>(p[i]) && answers.refused(i, label)))
         return {i, o};
+    // Past the line end (CR LF, or one CR or LF) at p[i].
+    const auto after_end = [p, n](qsizetype at) { return at + (p[at] == '\r' && at + 1 < n && p[at + 1] == '\n' ? 2 : 1); };
     qsizetype w = o;
     for (;;) {
         const qsizetype from = w;
@@ -284,7 +269,7 @@ template <bool Speakers, class Spans>
             i = line_end(bytes, i, source);
             if (i == n)
                 break;
-            i += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+            i = after_end(i);
             if (i == n || p[i] != '\t') {
                 out[w++] = u'\n';
                 break;
@@ -297,7 +282,7 @@ template <bool Speakers, class Spans>
             while (i < n && p[i] != '*') {
                 i = line_end(bytes, i, source);
                 if (i < n)
-                    i += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n' ? 2 : 1;
+                    i = after_end(i);
             }
         }
         if (!(i < n && TierAnswers::may_refuse<Speakers>(p[i]) && answers.refused(i, label)))
