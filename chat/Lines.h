@@ -50,6 +50,15 @@ public:
     bool speakers_chosen() const { return static_cast<bool>(speaks_); }
     bool speaks(QStringView label) const { return !speaks_ || speaks_(label); }
 
+    // Whether a line with this label may start with `prefix`, compared as
+    // `cs` says: the label's answer where the label is at least as long as
+    // the prefix (the line starts with its label), otherwise whether the
+    // prefix could go on from the label.
+    static bool may_start_with(QStringView label, QStringView prefix, Qt::CaseSensitivity cs)
+    {
+        return label.size() >= prefix.size() ? label.startsWith(prefix, cs) : prefix.startsWith(label, cs);
+    }
+
     // No dependent tier at all.
     static TierChoice none()
     {

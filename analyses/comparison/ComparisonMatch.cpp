@@ -715,13 +715,9 @@ chat::TierChoice tiers_read(const MatchOptions &options)
     // A line is a tier of the utterance when it starts with "%" and the
     // tier's code, case and all; an utterance is the speaker's when its
     // main line starts with "*" and the code, case aside (each unit folded
-    // as the speaker's test folds it). A label (up to its ":") that is
-    // neither the start of such a prefix nor starts with it cannot begin
-    // such a line.
+    // as the speaker's test folds it).
     const auto may_start = [](const QString &prefix, Qt::CaseSensitivity cs) {
-        return [prefix, cs](QStringView label) {
-            return label.startsWith(prefix, cs) || QStringView(prefix).startsWith(label, cs);
-        };
+        return [prefix, cs](QStringView label) { return chat::TierChoice::may_start_with(label, prefix, cs); };
     };
     QList<std::function<bool(QStringView)>> tiers;
     for (const QString &code : {options.base_tier, options.comparison_tier}) {
