@@ -1344,7 +1344,19 @@ QList<double> Sampler::draw(int num, Source &random)
 
 chat::TierChoice tiers_read(const Options &options)
 {
-    return options.use == Mode::Words ? chat::TierChoice::none() : chat::TierChoice();
+    // Another speaker's main line only ends the speaker's block, which its
+    // label shows, and nothing after it up to the next main line is
+    // counted; of the dependent tiers only %mor is, in the %mor modes. Both
+    // tests are case-sensitive, as the labels' tests in the count are.
+    const auto may_start = [](QString prefix) {
+        return [prefix = std::move(prefix)](QStringView label) {
+            return chat::TierChoice::may_start_with(label, prefix, Qt::CaseSensitive);
+        };
+    };
+    chat::TierChoice choice = options.use == Mode::Words ? chat::TierChoice::none()
+                                                         : chat::TierChoice(may_start(QStringLiteral("%mor:")));
+    choice.only_speakers(may_start(u'*' + options.main_tier + u':'));
+    return choice;
 }
 
 QString too_few_words(const QString &name)

@@ -205,10 +205,9 @@ struct Options {
     Mode use = Mode::Stems;
 };
 
-// The dependent tiers a run with these options looks into: none counting
-// words (only the speaker's main lines are read); every tier in the %mor
-// modes (a choice of %mor alone would decode no faster: most lines would
-// be asked about and few passed).
+// The lines a run with these options looks into: the speaker's utterances
+// (of another speaker's main line only its label), and of their dependent
+// tiers none counting words, %mor in the %mor modes.
 chat::TierChoice tiers_read(const Options &options);
 
 // One input: its name, its token lines, then either the line that reports

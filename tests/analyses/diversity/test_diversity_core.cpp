@@ -61,6 +61,8 @@ private slots:
     void items();
     void words_data();
     void words();
+    void lines_chosen_give_all_lines_words_data();
+    void lines_chosen_give_all_lines_words();
     void main_words_with_replacements_data();
     void main_words_with_replacements();
     void items_at_any_length_data();
@@ -219,6 +221,51 @@ void TestDiversityCore::words()
                                   [&from_views](const QString &l) { from_views.append(l); }),
              tokens);
     QCOMPARE(from_views, lines);
+}
+
+// The lines a run reads, the others cut to their labels as a file is
+// decoded for it, give the same tokens and lines as every line: speakers'
+// codes in other cases, shorter and longer, tiers whose codes start alike,
+// headers and other tiers inside a block, continuation lines, main lines
+// without a label, and a %mor line after another speaker.
+void TestDiversityCore::lines_chosen_give_all_lines_words_data()
+{
+    QTest::addColumn<QString>("speaker");
+    QTest::addColumn<Mode>("use");
+    for (const char16_t *speaker : {u"CHI", u"MOT", u"mot", u"MO", u"MOTH", u"M\u00d6T", u""}) {
+        const QString code = QString::fromUtf16(speaker);
+        QTest::newRow(qPrintable(code + " stems")) << code << Mode::Stems;
+        QTest::newRow(qPrintable(code + " lemmas")) << code << Mode::Lemmas;
+        QTest::newRow(qPrintable(code + " words")) << code << Mode::Words;
+    }
+}
+
+void TestDiversityCore::lines_chosen_give_all_lines_words()
+{
+    QFETCH(QString, speaker);
+    QFETCH(Mode, use);
+    const QByteArray file = "@UTF8\n@Begin\n"
+                            "*CHI:\tmore cookie .\n%mor:\tqn|more n|cookie .\n%gra:\t1|2|QUANT 2|0|ROOT 3|2|PUNCT\n"
+                            "*MOT:\tyou want\n\tmore ?\n%mor:\tpro|you v|want\n\tqn|more ?\n%pho:\tju wan m\xC9\x94\n"
+                            "*MOT:\tbig dog .\n@Comment:\tlater\n%mor:\tadj|big n|dog .\n%MOR:\tadj|small n|cat .\n"
+                            "*mot:\tno .\n%mor:\tco|no .\n"
+                            "*MOTH:\tgo on .\n%morx:\tv|go adv|on .\n%mor:\tv|go prep|on .\n%mo:\tv|went .\n"
+                            "*M\xC3\x96T:\tja .\n%mor:\tco|ja .\n%pho:\tja\n"
+                            "*MO\tno label .\n%mor:\tn|label .\n"
+                            "*CHI:\tdoggie went .\n%pho:\td\xC9\x94gi\n%mor:\tn|doggie v|go&PAST .\n"
+                            "*MOT:\tsee .\n%mor:\tv|see .\n@End\n";
+    const auto words = [&](const chat::Lines &lines) {
+        QStringList written;
+        QStringList tokens = diversity::get_words(chat::normalize_lines(lines), speaker, use,
+                                                  [&written](const QString &l) { written.append(l); });
+        return std::pair{tokens, written};
+    };
+    const auto all = words(chat::Lines::decode(file, QStringLiteral("t.cha")));
+    const auto chosen = words(chat::Lines::decode(file, QStringLiteral("t.cha"), diversity::tiers_read({speaker, use})));
+    QCOMPARE(chosen.first, all.first);
+    QCOMPARE(chosen.second, all.second);
+    if (speaker == u"MOT")
+        QVERIFY(all.first.contains(QStringLiteral("big"))); // a %mor line after a header counts
 }
 
 void TestDiversityCore::main_words_with_replacements_data()
