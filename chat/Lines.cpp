@@ -96,6 +96,23 @@ public:
         return c == '%' || (Speakers && c == '*');
     }
 
+    // Whether the line at p[i] (i < n) is one the reader does not look into:
+    // `label` is then the end of its label, or 0 for a line left out whole
+    // (with MainOnly, any line that begins with neither "*" nor a TAB; a
+    // TAB line is passed only with the line it continues).
+    template <bool Speakers, bool MainOnly>
+    __attribute__((always_inline)) bool refuses(qsizetype i, qsizetype &label)
+    {
+        const unsigned char c = p_[i];
+        if constexpr (MainOnly) {
+            if (c != '*') {
+                label = 0;
+                return c != '\t';
+            }
+        }
+        return may_refuse<Speakers>(c) && refused(i, label);
+    }
+
     // Whether the line at p[i], which may_refuse, is a line the reader does
     // not look into; if so, `label` is the end of its label.
     __attribute__((always_inline)) bool refused(qsizetype i, qsizetype &label)
@@ -224,12 +241,35 @@ __attribute__((always_inline)) inline qsizetype line_end(QByteArrayView bytes, q
     }
 }
 
+// Past the line end (CR LF, or one CR or LF) at p[at].
+inline qsizetype after_end(const unsigned char *p, qsizetype n, qsizetype at)
+{
+    return at + (p[at] == '\r' && at + 1 < n && p[at + 1] == '\n' ? 2 : 1);
+}
+
+// From p[i], the start of a line, past every line up to the next one that
+// begins with "*" (or the end of the text), each checked as UTF-8: where
+// that line starts.
+inline qsizetype skip_to_main_line(QByteArrayView bytes, qsizetype i, const QString &source)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    while (i < n && p[i] != '*') {
+        i = line_end(bytes, i, source);
+        if (i < n)
+            i = after_end(p, n, i);
+    }
+    return i;
+}
+
 // The lines from p[i] on that the reader does not look into, the first
 // one's label ending at `label` (0: the line at i is yet to be asked
 // about): each becomes its label and a "\n" (none when the text ends in
 // it), its text and its continuation lines checked and passed, and each
 // gets its span; after a refused main line, the lines up to the next main
-// line are checked and left out. `o` is the units written before them.
+// line are checked and left out, and so is a line left out whole (label
+// 0) with the lines after it up to the next main line. `o` is the units
+// written before them.
 // Out of line, with the decoder's state in locals, so that a run of refused
 // lines is passed in a tight loop, and taking and giving that state by
 // value, so that the decoder keeps its own in registers.
@@ -237,18 +277,22 @@ struct Passed {
     qsizetype i; // where the first line not passed starts
     qsizetype o; // the units written after the lines passed
 };
-template <bool Speakers, class Spans>
+template <bool Speakers, bool MainOnly, class Spans>
 [[gnu::noinline]] Passed pass_lines(QByteArrayView bytes, const QString &source, TierAnswers &answers, qsizetype i,
                                     qsizetype label, char16_t *out, qsizetype o, Spans &spans)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
-    if (label == 0 && !(i < n && TierAnswers::may_refuse<Speakers>(p[i]) && answers.refused(i, label)))
+    if (label == 0 && !(i < n && answers.refuses<Speakers, MainOnly>(i, label)))
         return {i, o};
-    // Past the line end (CR LF, or one CR or LF) at p[i].
-    const auto after_end = [p, n](qsizetype at) { return at + (p[at] == '\r' && at + 1 < n && p[at + 1] == '\n' ? 2 : 1); };
     qsizetype w = o;
     for (;;) {
+        if (MainOnly && label == 0) {
+            // Left out up to the next main line, which may be refused too.
+            i = skip_to_main_line(bytes, i, source);
+            if (!(Speakers && i < n && answers.refused(i, label)))
+                break;
+        }
         const qsizetype from = w;
         const qsizetype from_byte = i;
         // The label is ASCII. Eight units are written at once when there
@@ -269,7 +313,7 @@ template <bool Speakers, class Spans>
             i = line_end(bytes, i, source);
             if (i == n)
                 break;
-            i = after_end(i);
+            i = after_end(p, n, i);
             if (i == n || p[i] != '\t') {
                 out[w++] = u'\n';
                 break;
@@ -279,13 +323,9 @@ template <bool Speakers, class Spans>
         if (Speakers && p[from_byte] == '*') {
             // The rest of a refused speaker's utterance, up to the next main
             // line, is checked and left out.
-            while (i < n && p[i] != '*') {
-                i = line_end(bytes, i, source);
-                if (i < n)
-                    i = after_end(i);
-            }
+            i = skip_to_main_line(bytes, i, source);
         }
-        if (!(i < n && TierAnswers::may_refuse<Speakers>(p[i]) && answers.refused(i, label)))
+        if (!(i < n && answers.refuses<Speakers, MainOnly>(i, label)))
             break;
     }
     return {i, w};
@@ -296,8 +336,9 @@ template <bool Speakers, class Spans>
 namespace chat {
 
 // The decoder; with Choosing, the lines of the tiers `tiers` refuses are
-// cut to their labels, and with Speakers also those of its speakers.
-template <bool Choosing, bool Speakers>
+// cut to their labels, with Speakers also those of its speakers, and with
+// MainOnly the lines that are not main lines are left out.
+template <bool Choosing, bool Speakers, bool MainOnly>
 void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierChoice &tiers, Lines &lines)
 {
     QString &text = lines.text_;
@@ -322,7 +363,7 @@ void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierC
     // At the start of a line: passes it while the reader does not look
     // into it (a line whose label is known refused: from that label).
     auto pass_refused = [&](qsizetype label = 0) __attribute__((always_inline)) {
-        const Passed passed = pass_lines<Speakers>(bytes, source, answers, i, label, out, o, spans);
+        const Passed passed = pass_lines<Speakers, MainOnly>(bytes, source, answers, i, label, out, o, spans);
         i = passed.i;
         o = passed.o;
         line_start = o;
@@ -346,8 +387,7 @@ void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierC
                         // A refused line starts in these eight bytes: it is
                         // passed, and the decoding goes on after it.
                         qsizetype label = 0;
-                        if (i + next < n && TierAnswers::may_refuse<Speakers>(p[i + next])
-                            && answers.refused(i + next, label)) {
+                        if (i + next < n && answers.refuses<Speakers, MainOnly>(i + next, label)) {
                             i += next;
                             o += next;
                             pass_refused(label);
@@ -403,11 +443,14 @@ Lines Lines::decode(QByteArrayView bytes, const QString &source, const TierChoic
 {
     Lines lines;
     if (tiers.every_tier())
-        decode_into<false, false>(bytes, source, tiers, lines);
+        decode_into<false, false, false>(bytes, source, tiers, lines);
+    else if (tiers.main_lines_only())
+        tiers.speakers_chosen() ? decode_into<true, true, true>(bytes, source, tiers, lines)
+                                : decode_into<true, false, true>(bytes, source, tiers, lines);
     else if (!tiers.speakers_chosen())
-        decode_into<true, false>(bytes, source, tiers, lines);
+        decode_into<true, false, false>(bytes, source, tiers, lines);
     else
-        decode_into<true, true>(bytes, source, tiers, lines);
+        decode_into<true, true, false>(bytes, source, tiers, lines);
     return lines;
 }
 

@@ -31,7 +31,7 @@ public:
     TierChoice() = default;
     explicit TierChoice(std::function<bool(QStringView label)> reads) : reads_(std::move(reads)) {}
 
-    bool every_tier() const { return !reads_ && !no_tier_ && !speaks_; }
+    bool every_tier() const { return !reads_ && !no_tier_ && !speaks_ && !main_lines_only_; }
     bool no_tier() const { return no_tier_; }
     bool reads(QStringView label) const { return !no_tier_ && (!reads_ || reads_(label)); }
 
@@ -67,10 +67,25 @@ public:
         return choice;
     }
 
+    // Main lines alone: every line that does not begin with "*" (a
+    // dependent tier, a header, any other line) is checked as UTF-8 and left
+    // out, and so are the continuation lines after it; only those after a
+    // main line are kept, as parts of it. So a reader may take this choice
+    // only when, of the lines as normalised, it makes nothing of any but the
+    // main lines (nor of how many others there are).
+    static TierChoice main_lines()
+    {
+        TierChoice choice = none();
+        choice.main_lines_only_ = true;
+        return choice;
+    }
+    bool main_lines_only() const { return main_lines_only_; }
+
 private:
     std::function<bool(QStringView)> reads_;
     std::function<bool(QStringView)> speaks_;
     bool no_tier_ = false;
+    bool main_lines_only_ = false;
 };
 
 class Lines {
@@ -141,7 +156,7 @@ public:
     const_iterator end() const { return {text_.constData(), spans_.data() + spans_.size()}; }
 
 private:
-    template <bool Choosing, bool Speakers>
+    template <bool Choosing, bool Speakers, bool MainOnly>
     static void decode_into(QByteArrayView bytes, const QString &source, const TierChoice &tiers, Lines &lines);
     QStringView view(const Span &s) const { return QStringView(text_.constData() + s.from, s.size); }
 

@@ -75,10 +75,11 @@ struct Tables {
 Tables all_lengths(const QStringList &lines, Maximum maximum, bool unint);
 // The same over the lines as views into one input's text.
 Tables all_lengths(const chat::Lines &lines, Maximum maximum, bool unint);
-// The dependent tiers the tables look into: none, only speaker lines count.
+// The lines the tables look into: the main lines alone, the only lines
+// they count.
 inline chat::TierChoice tiers_read()
 {
-    return chat::TierChoice::none();
+    return chat::TierChoice::main_lines();
 }
 
 // The header line and rows of one table; `do_tier` empty means every code.

@@ -207,7 +207,7 @@ QStringList as_chosen(const QStringList &lines, const chat::TierChoice &tiers)
     bool utterance_refused = false;
     for (const QString &line : lines) {
         const bool main_line = line.startsWith(u'*');
-        if (!main_line && utterance_refused)
+        if (!main_line && (utterance_refused || tiers.main_lines_only()))
             continue;
         const QString label = main_line || line.startsWith(u'%') ? label_of(line) : QString();
         bool refused = false;
@@ -228,9 +228,11 @@ void LinesTest::tier_choice()
     // at once and the 32 searched, line ends of every kind, continuation
     // lines, non-ASCII text and invalid bytes, read with choices that
     // refuse everything, keep one label, keep labels by prefix or keep
-    // only long ones, some of them keeping only some speakers: the lines
-    // as normalised are the whole lines as normalised with the refused ones
-    // cut to their labels, and a failure is the same failure.
+    // only long ones, some of them keeping only some speakers, or keep main
+    // lines alone: the lines as normalised are the whole lines as
+    // normalised with the refused ones cut to their labels (and with main
+    // lines alone, those that are not main lines left out), and a failure
+    // is the same failure.
     const QList<QByteArray> pieces = {
         "%mor:",  "%gra:\t",  "%MOR:",   "%xlongtier:", "%abcdefghijklmnopqrstuvwxyz0123:", "%no label",
         "%m",     "%mo:",    "%:",      "%",           "*CHI:\tab ",                       "@Begin",
@@ -250,9 +252,13 @@ void LinesTest::tier_choice()
          chat::TierChoice([](QStringView label) { return label == u"%mor:"; }).only_speakers([](QStringView label) {
              return label.startsWith(u"*M") || label.size() > 8;
          })},
-        {"no tier, no speaker", chat::TierChoice::none().only_speakers([](QStringView) { return false; })}};
+        {"no tier, no speaker", chat::TierChoice::none().only_speakers([](QStringView) { return false; })},
+        {"main lines", chat::TierChoice::main_lines()},
+        {"main lines of *MOT", chat::TierChoice::main_lines().only_speakers([](QStringView label) {
+             return label == u"*MOT:";
+         })}};
     QRandomGenerator rng(2026);
-    for (int i = 0; i < 105000; ++i) {
+    for (int i = 0; i < 135000; ++i) {
         const QByteArray bytes = random_input(rng, pieces, 16, [&pieces](qsizetype pick) {
             return pieces.at(pick) == "\x80" || pieces.at(pick) == "\xC3";
         });
