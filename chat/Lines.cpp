@@ -81,6 +81,14 @@ qsizetype label_end(const unsigned char *p, qsizetype i, qsizetype n)
 // (the ":" that ends each one keeps a short label from looking like a
 // longer one, and the first byte a main line's label from a tier's): the
 // choice is asked once per label, not once per line.
+// What becomes of a line the decoder asks about.
+enum class Answer : std::uint8_t {
+    read,          // decoded whole
+    cut,           // cut to its label
+    cut_utterance, // a main line cut to its label, the lines after it up to the next main line left out
+    left_out,      // left out whole, and the lines after it up to the next main line
+};
+
 class TierAnswers {
 public:
     TierAnswers(const chat::TierChoice &tiers, const unsigned char *p, qsizetype n)
@@ -96,26 +104,24 @@ public:
         return c == '%' || (Speakers && c == '*');
     }
 
-    // Whether the line at p[i] (i < n) is one the reader does not look into:
-    // `label` is then the end of its label, or 0 for a line left out whole
-    // (with MainOnly, any line that begins with neither "*" nor a TAB; a
-    // TAB line is passed only with the line it continues).
+    // What becomes of the line at p[i] (i < n); when it is cut, `label` is
+    // the end of its label. With MainOnly, a line that begins with neither
+    // "*" nor a TAB is left out (a TAB line goes with the line it
+    // continues).
     template <bool Speakers, bool MainOnly>
-    __attribute__((always_inline)) bool refuses(qsizetype i, qsizetype &label)
+    __attribute__((always_inline)) Answer refuses(qsizetype i, qsizetype &label)
     {
         const unsigned char c = p_[i];
         if constexpr (MainOnly) {
-            if (c != '*') {
-                label = 0;
-                return c != '\t';
-            }
+            if (c != '*')
+                return c != '\t' ? Answer::left_out : Answer::read;
         }
-        return may_refuse<Speakers>(c) && refused(i, label);
+        return may_refuse<Speakers>(c) ? refused(i, label) : Answer::read;
     }
 
-    // Whether the line at p[i], which may_refuse, is a line the reader does
-    // not look into; if so, `label` is the end of its label.
-    __attribute__((always_inline)) bool refused(qsizetype i, qsizetype &label)
+    // What becomes of the line at p[i], which may_refuse; when it is cut,
+    // `label` is the end of its label.
+    __attribute__((always_inline)) Answer refused(qsizetype i, qsizetype &label)
     {
 #if defined(__SSE2__)
         if (i + 16 <= n_) {
@@ -128,16 +134,16 @@ public:
             if (colons) {
                 const int at = std::countr_zero(colons);
                 if (stops & ((1u << at) - 1))
-                    return false;
+                    return Answer::read;
                 label = i + at + 1;
                 if (no_tier_ && p_[i] == '%')
-                    return true;
+                    return Answer::cut;
                 if (at < 8)
-                    return !reads(load8(p_ + i) & (~std::uint64_t(0) >> (56 - 8 * at)), i);
-                return !ask(i, label);
+                    return answer(load8(p_ + i) & (~std::uint64_t(0) >> (56 - 8 * at)), i);
+                return ask(i, label);
             }
             if (stops)
-                return false;
+                return Answer::read;
             return refused_long(i, label);
         }
 #endif
@@ -148,43 +154,47 @@ private:
     // refused for a line whose label one load does not hold: near the end
     // of the text, longer than the load, or without a processor that has
     // one, with the label found a byte at a time.
-    [[gnu::noinline]] bool refused_long(qsizetype i, qsizetype &label)
+    [[gnu::noinline]] Answer refused_long(qsizetype i, qsizetype &label)
     {
         label = label_end(p_, i, n_);
         if (label == 0)
-            return false;
+            return Answer::read;
         if (no_tier_ && p_[i] == '%')
-            return true;
+            return Answer::cut;
         std::uint64_t key = 0;
         if (label - i <= 8) {
             for (qsizetype k = label; k-- > i;)
                 key = key << 8 | p_[k];
         }
-        return !(label - i <= 8 ? reads(key, i) : ask(i, label));
+        return label - i <= 8 ? answer(key, i) : ask(i, label);
     }
 
     // The answer for a label of up to eight bytes at p[i], held as `key`.
-    __attribute__((always_inline)) bool reads(std::uint64_t key, qsizetype i)
+    __attribute__((always_inline)) Answer answer(std::uint64_t key, qsizetype i)
     {
         for (int k = 0; k < used_; ++k) {
             if (keys_[k] == key)
                 return answers_[k];
         }
         const int size = (64 - std::countl_zero(key) + 7) / 8;
-        const bool answer = ask(i, i + size);
+        const Answer a = ask(i, i + size);
         if (used_ < room) {
             keys_[used_] = key;
-            answers_[used_++] = answer;
+            answers_[used_++] = a;
         }
-        return answer;
+        return a;
     }
 
-    [[gnu::noinline]] bool ask(qsizetype i, qsizetype end) const
+    [[gnu::noinline]] Answer ask(qsizetype i, qsizetype end) const
     {
         char16_t units[32];
         std::copy(p_ + i, p_ + end, units);
         const QStringView label(units, end - i);
-        return p_[i] == '%' ? tiers_.reads(label) : tiers_.speaks(label);
+        if (p_[i] == '%')
+            return tiers_.reads(label) ? Answer::read : Answer::cut;
+        if (!tiers_.speaks(label))
+            return Answer::cut_utterance;
+        return tiers_.cuts_main_lines() ? Answer::cut : Answer::read;
     }
 
     static constexpr int room = 16;
@@ -193,7 +203,7 @@ private:
     const unsigned char *p_;
     qsizetype n_;
     std::uint64_t keys_[room] = {};
-    bool answers_[room] = {};
+    Answer answers_[room] = {};
     int used_ = 0;
 };
 
@@ -263,13 +273,13 @@ inline qsizetype skip_to_main_line(QByteArrayView bytes, qsizetype i, const QStr
 }
 
 // The lines from p[i] on that the reader does not look into, the first
-// one's label ending at `label` (0: the line at i is yet to be asked
-// about): each becomes its label and a "\n" (none when the text ends in
-// it), its text and its continuation lines checked and passed, and each
-// gets its span; after a refused main line, the lines up to the next main
-// line are checked and left out, and so is a line left out whole (label
-// 0) with the lines after it up to the next main line. `o` is the units
-// written before them.
+// one's answer given with the end of its label (Answer::read: the line at
+// i is yet to be asked about): each line cut becomes its label and a "\n"
+// (none when the text ends in it), its text and its continuation lines
+// checked and passed, and each gets its span; after a main line whose
+// utterance is refused, the lines up to the next main line are checked and
+// left out, and so is a line left out whole, with the lines after it up to
+// the next main line. `o` is the units written before them.
 // Out of line, with the decoder's state in locals, so that a run of refused
 // lines is passed in a tight loop, and taking and giving that state by
 // value, so that the decoder keeps its own in registers.
@@ -279,22 +289,21 @@ struct Passed {
 };
 template <bool Speakers, bool MainOnly, class Spans>
 [[gnu::noinline]] Passed pass_lines(QByteArrayView bytes, const QString &source, TierAnswers &answers, qsizetype i,
-                                    qsizetype label, char16_t *out, qsizetype o, Spans &spans)
+                                    qsizetype label, Answer answer, char16_t *out, qsizetype o, Spans &spans)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
-    if (label == 0 && !(i < n && answers.refuses<Speakers, MainOnly>(i, label)))
+    if (answer == Answer::read && !(i < n && (answer = answers.refuses<Speakers, MainOnly>(i, label)) != Answer::read))
         return {i, o};
     qsizetype w = o;
     for (;;) {
-        if (MainOnly && label == 0) {
-            // Left out up to the next main line, which may be refused too.
+        if (MainOnly && answer == Answer::left_out) {
+            // Left out up to the next main line, which may be cut too.
             i = skip_to_main_line(bytes, i, source);
-            if (!(Speakers && i < n && answers.refused(i, label)))
+            if (!(Speakers && i < n && (answer = answers.refused(i, label)) != Answer::read))
                 break;
         }
         const qsizetype from = w;
-        const qsizetype from_byte = i;
         // The label is ASCII. Eight units are written at once when there
         // are eight bytes to read: the units written never outnumber the
         // bytes read, so the text has room for them.
@@ -320,12 +329,12 @@ template <bool Speakers, bool MainOnly, class Spans>
             }
         }
         spans.push_back({from, w - from});
-        if (Speakers && p[from_byte] == '*') {
+        if (Speakers && answer == Answer::cut_utterance) {
             // The rest of a refused speaker's utterance, up to the next main
             // line, is checked and left out.
             i = skip_to_main_line(bytes, i, source);
         }
-        if (!(i < n && answers.refuses<Speakers, MainOnly>(i, label)))
+        if (!(i < n && (answer = answers.refuses<Speakers, MainOnly>(i, label)) != Answer::read))
             break;
     }
     return {i, w};
@@ -362,8 +371,8 @@ void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierC
     TierAnswers answers(tiers, p, n);
     // At the start of a line: passes it while the reader does not look
     // into it (a line whose label is known refused: from that label).
-    auto pass_refused = [&](qsizetype label = 0) __attribute__((always_inline)) {
-        const Passed passed = pass_lines<Speakers, MainOnly>(bytes, source, answers, i, label, out, o, spans);
+    auto pass_refused = [&](qsizetype label = 0, Answer answer = Answer::read) __attribute__((always_inline)) {
+        const Passed passed = pass_lines<Speakers, MainOnly>(bytes, source, answers, i, label, answer, out, o, spans);
         i = passed.i;
         o = passed.o;
         line_start = o;
@@ -387,10 +396,12 @@ void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierC
                         // A refused line starts in these eight bytes: it is
                         // passed, and the decoding goes on after it.
                         qsizetype label = 0;
-                        if (i + next < n && answers.refuses<Speakers, MainOnly>(i + next, label)) {
+                        Answer answer;
+                        if (i + next < n
+                            && (answer = answers.refuses<Speakers, MainOnly>(i + next, label)) != Answer::read) {
                             i += next;
                             o += next;
-                            pass_refused(label);
+                            pass_refused(label, answer);
                             restart = true;
                             break;
                         }
@@ -442,15 +453,16 @@ void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierC
 Lines Lines::decode(QByteArrayView bytes, const QString &source, const TierChoice &tiers)
 {
     Lines lines;
+    // Main lines are asked about when speakers are chosen or main lines cut.
+    const bool speakers = tiers.speakers_chosen() || tiers.cuts_main_lines();
     if (tiers.every_tier())
         decode_into<false, false, false>(bytes, source, tiers, lines);
     else if (tiers.main_lines_only())
-        tiers.speakers_chosen() ? decode_into<true, true, true>(bytes, source, tiers, lines)
-                                : decode_into<true, false, true>(bytes, source, tiers, lines);
-    else if (!tiers.speakers_chosen())
-        decode_into<true, false, false>(bytes, source, tiers, lines);
+        speakers ? decode_into<true, true, true>(bytes, source, tiers, lines)
+                 : decode_into<true, false, true>(bytes, source, tiers, lines);
     else
-        decode_into<true, true, false>(bytes, source, tiers, lines);
+        speakers ? decode_into<true, true, false>(bytes, source, tiers, lines)
+                 : decode_into<true, false, false>(bytes, source, tiers, lines);
     return lines;
 }
 

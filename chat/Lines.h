@@ -31,7 +31,7 @@ public:
     TierChoice() = default;
     explicit TierChoice(std::function<bool(QStringView label)> reads) : reads_(std::move(reads)) {}
 
-    bool every_tier() const { return !reads_ && !no_tier_ && !speaks_ && !main_lines_only_; }
+    bool every_tier() const { return !reads_ && !no_tier_ && !speaks_ && !main_lines_only_ && !cut_main_lines_; }
     bool no_tier() const { return no_tier_; }
     bool reads(QStringView label) const { return !no_tier_ && (!reads_ || reads_(label)); }
 
@@ -48,6 +48,16 @@ public:
         return *this;
     }
     bool speakers_chosen() const { return static_cast<bool>(speaks_); }
+
+    // The main lines of the utterances read cut to their labels as well
+    // (their tiers still read as the choice says). So a reader may take it
+    // only when it makes nothing of a main line past its label.
+    TierChoice &cut_main_lines()
+    {
+        cut_main_lines_ = true;
+        return *this;
+    }
+    bool cuts_main_lines() const { return cut_main_lines_; }
     bool speaks(QStringView label) const { return !speaks_ || speaks_(label); }
 
     // Whether a line with this label may start with `prefix`, compared as
@@ -86,6 +96,7 @@ private:
     std::function<bool(QStringView)> speaks_;
     bool no_tier_ = false;
     bool main_lines_only_ = false;
+    bool cut_main_lines_ = false;
 };
 
 class Lines {

@@ -730,6 +730,11 @@ chat::TierChoice tiers_read(const MatchOptions &options)
                                                                        [label](const auto &t) { return t(label); });
                                                 });
     choice.only_speakers(may_start(u'*' + options.speaker, Qt::CaseInsensitive));
+    // With both tiers dependent, a main line only starts an utterance and
+    // names its speaker, which its label shows: unless the code holds a
+    // ":", when the speaker's test reads on past the label.
+    if (tiers.size() == 2 && !options.speaker.contains(u':'))
+        choice.cut_main_lines();
     return choice;
 }
 

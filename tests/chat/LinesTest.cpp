@@ -211,8 +211,10 @@ QStringList as_chosen(const QStringList &lines, const chat::TierChoice &tiers)
             continue;
         const QString label = main_line || line.startsWith(u'%') ? label_of(line) : QString();
         bool refused = false;
-        if (main_line)
-            refused = utterance_refused = !label.isEmpty() && !tiers.speaks(label);
+        if (main_line) {
+            utterance_refused = !label.isEmpty() && !tiers.speaks(label);
+            refused = utterance_refused || (!label.isEmpty() && tiers.cuts_main_lines());
+        }
         else if (!label.isEmpty())
             refused = !tiers.reads(label);
         chosen.append(!refused ? line : line.endsWith(u'\n') ? label + u'\n' : label);
@@ -228,11 +230,11 @@ void LinesTest::tier_choice()
     // at once and the 32 searched, line ends of every kind, continuation
     // lines, non-ASCII text and invalid bytes, read with choices that
     // refuse everything, keep one label, keep labels by prefix or keep
-    // only long ones, some of them keeping only some speakers, or keep main
-    // lines alone: the lines as normalised are the whole lines as
-    // normalised with the refused ones cut to their labels (and with main
-    // lines alone, those that are not main lines left out), and a failure
-    // is the same failure.
+    // only long ones, some of them keeping only some speakers or cutting
+    // main lines, or keep main lines alone: the lines as normalised are the
+    // whole lines as normalised with the refused ones cut to their labels
+    // (and with main lines alone, those that are not main lines left out),
+    // and a failure is the same failure.
     const QList<QByteArray> pieces = {
         "%mor:",  "%gra:\t",  "%MOR:",   "%xlongtier:", "%abcdefghijklmnopqrstuvwxyz0123:", "%no label",
         "%m",     "%mo:",    "%:",      "%",           "*CHI:\tab ",                       "@Begin",
@@ -253,12 +255,17 @@ void LinesTest::tier_choice()
              return label.startsWith(u"*M") || label.size() > 8;
          })},
         {"no tier, no speaker", chat::TierChoice::none().only_speakers([](QStringView) { return false; })},
+        {"%mor: only, main lines cut",
+         chat::TierChoice([](QStringView label) { return label == u"%mor:"; }).cut_main_lines()},
+        {"speakers *M, main lines cut", chat::TierChoice::none()
+                                            .only_speakers([](QStringView label) { return label.startsWith(u"*M"); })
+                                            .cut_main_lines()},
         {"main lines", chat::TierChoice::main_lines()},
         {"main lines of *MOT", chat::TierChoice::main_lines().only_speakers([](QStringView label) {
              return label == u"*MOT:";
          })}};
     QRandomGenerator rng(2026);
-    for (int i = 0; i < 135000; ++i) {
+    for (int i = 0; i < 165000; ++i) {
         const QByteArray bytes = random_input(rng, pieces, 16, [&pieces](qsizetype pick) {
             return pieces.at(pick) == "\x80" || pieces.at(pick) == "\xC3";
         });

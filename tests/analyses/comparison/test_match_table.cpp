@@ -259,15 +259,16 @@ void TestMatchTable::first_unit_passes_every_cut_token()
 
 // The lines a match reads, the others cut to their labels as a file is
 // decoded for it, give the same table as every line: speakers' codes in any
-// case and longer codes that start with the chosen one, tiers whose codes
-// start with the chosen one or differ in case, continuation lines, headers
-// between a main line and its tiers, and main lines without a label.
+// case and longer codes that start with the chosen one, a code with a ":",
+// tiers whose codes start with the chosen one or differ in case,
+// continuation lines, headers between a main line and its tiers, and main
+// lines without a label.
 void TestMatchTable::lines_chosen_pair_as_all_lines_data()
 {
     QTest::addColumn<QString>("speaker");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("comparison");
-    for (const char16_t *speaker : {u"CHI", u"MOT", u"mot", u"MO", u"Moth", u"M\u00d6T", u""}) {
+    for (const char16_t *speaker : {u"CHI", u"MOT", u"mot", u"MO", u"Moth", u"M\u00d6T", u"MO:T", u""}) {
         const QString code = QString::fromUtf16(speaker);
         QTest::newRow(qPrintable(code + " main/mor")) << code << QString() << QStringLiteral("mor");
         QTest::newRow(qPrintable(code + " mor/gra")) << code << QStringLiteral("mor") << QStringLiteral("gra");
@@ -289,6 +290,7 @@ void TestMatchTable::lines_chosen_pair_as_all_lines()
                             "*MOTHER:\tgo on .\n%morx:\tv|go adv|on .\n%mor:\tv|go prep|on .\n"
                             "*M\xC3\x96T:\tja .\n%mor:\tco|ja .\n%pho:\tja\n"
                             "*MO\tno label .\n%mor:\tn|label .\n"
+                            "*MO:TH:\tgo .\n%mor:\tv|go .\n%gra:\t1|0|ROOT\n"
                             "*CHI:\tdoggie .\n%pho:\td\xC9\x94gi\n%mor:\tn|doggie .\n@End\n";
     comparison::MatchOptions o;
     o.speaker = speaker;
