@@ -76,11 +76,6 @@ qsizetype label_end(const unsigned char *p, qsizetype i, qsizetype n)
     return 0;
 }
 
-// The answers of a TierChoice for the lines of one input, with the answers
-// for the labels met so far that fit in eight bytes, held by their bytes
-// (the ":" that ends each one keeps a short label from looking like a
-// longer one, and the first byte a main line's label from a tier's): the
-// choice is asked once per label, not once per line.
 // What becomes of a line the decoder asks about.
 enum class Answer : std::uint8_t {
     read,          // decoded whole
@@ -89,6 +84,11 @@ enum class Answer : std::uint8_t {
     left_out,      // left out whole, and the lines after it up to the next main line
 };
 
+// The answers of a TierChoice for the lines of one input, with the answers
+// for the labels met so far that fit in eight bytes, held by their bytes
+// (the ":" that ends each one keeps a short label from looking like a
+// longer one, and the first byte a main line's label from a tier's): the
+// choice is asked once per label, not once per line.
 class TierAnswers {
 public:
     TierAnswers(const chat::TierChoice &tiers, const unsigned char *p, qsizetype n)

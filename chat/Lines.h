@@ -48,6 +48,7 @@ public:
         return *this;
     }
     bool speakers_chosen() const { return static_cast<bool>(speaks_); }
+    bool speaks(QStringView label) const { return !speaks_ || speaks_(label); }
 
     // The main lines of the utterances read cut to their labels as well
     // (their tiers still read as the choice says). So a reader may take it
@@ -58,7 +59,6 @@ public:
         return *this;
     }
     bool cuts_main_lines() const { return cut_main_lines_; }
-    bool speaks(QStringView label) const { return !speaks_ || speaks_(label); }
 
     // Whether a line with this label may start with `prefix`, compared as
     // `cs` says: the label's answer where the label is at least as long as
