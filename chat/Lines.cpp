@@ -260,7 +260,8 @@ inline qsizetype after_end(const unsigned char *p, qsizetype n, qsizetype at)
 // From p[i], the start of a line, past every line up to the next one that
 // begins with "*" (or the end of the text), each checked as UTF-8: where
 // that line starts.
-inline qsizetype skip_to_main_line(QByteArrayView bytes, qsizetype i, const QString &source)
+__attribute__((always_inline)) inline qsizetype skip_to_main_line(QByteArrayView bytes, qsizetype i,
+                                                                  const QString &source)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
