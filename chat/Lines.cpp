@@ -347,9 +347,13 @@ namespace chat {
 
 // The decoder; with Choosing, the lines of the tiers `tiers` refuses are
 // cut to their labels, with Speakers also those of its speakers, and with
-// MainOnly the lines that are not main lines are left out.
+// MainOnly the lines that are not main lines are left out. Each instance
+// starts on a cache line of its own, so that where its loops fall in the
+// cache lines does not move with the code before it: it ran 4 % slower on
+// one such move.
 template <bool Choosing, bool Speakers, bool MainOnly>
-void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierChoice &tiers, Lines &lines)
+[[gnu::aligned(64)]] void Lines::decode_into(QByteArrayView bytes, const QString &source, const TierChoice &tiers,
+                                             Lines &lines)
 {
     QString &text = lines.text_;
     std::vector<Span> &spans = lines.spans_;
