@@ -60,13 +60,16 @@ public:
     }
     bool cuts_main_lines() const { return cut_main_lines_; }
 
-    // Whether a line with this label may start with `prefix`, compared as
-    // `cs` says: the label's answer where the label is at least as long as
-    // the prefix (the line starts with its label), otherwise whether the
-    // prefix could go on from the label.
-    static bool may_start_with(QStringView label, QStringView prefix, Qt::CaseSensitivity cs)
+    // A test of labels for the lines that may start with `prefix`, compared
+    // as `cs` says: a label at least as long as the prefix must start with
+    // it (the line starts with its label), a shorter one must be where the
+    // prefix could go on from.
+    static std::function<bool(QStringView label)> may_start_with(QString prefix, Qt::CaseSensitivity cs)
     {
-        return label.size() >= prefix.size() ? label.startsWith(prefix, cs) : prefix.startsWith(label, cs);
+        return [prefix = std::move(prefix), cs](QStringView label) {
+            return label.size() >= prefix.size() ? label.startsWith(prefix, cs)
+                                                 : QStringView(prefix).startsWith(label, cs);
+        };
     }
 
     // No dependent tier at all.

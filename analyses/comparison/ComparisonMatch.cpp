@@ -716,20 +716,16 @@ chat::TierChoice tiers_read(const MatchOptions &options)
     // tier's code, case and all; an utterance is the speaker's when its
     // main line starts with "*" and the code, case aside (each unit folded
     // as the speaker's test folds it).
-    const auto may_start = [](const QString &prefix, Qt::CaseSensitivity cs) {
-        return [prefix, cs](QStringView label) { return chat::TierChoice::may_start_with(label, prefix, cs); };
-    };
+    using chat::TierChoice;
     QList<std::function<bool(QStringView)>> tiers;
     for (const QString &code : {options.base_tier, options.comparison_tier}) {
         if (!code.isEmpty())
-            tiers.append(may_start(u'%' + code, Qt::CaseSensitive));
+            tiers.append(TierChoice::may_start_with(u'%' + code, Qt::CaseSensitive));
     }
-    chat::TierChoice choice = tiers.isEmpty() ? chat::TierChoice::none()
-                                              : chat::TierChoice([tiers](QStringView label) {
-                                                    return std::any_of(tiers.cbegin(), tiers.cend(),
-                                                                       [label](const auto &t) { return t(label); });
-                                                });
-    choice.only_speakers(may_start(u'*' + options.speaker, Qt::CaseInsensitive));
+    TierChoice choice = tiers.isEmpty() ? TierChoice::none() : TierChoice([tiers](QStringView label) {
+        return std::any_of(tiers.cbegin(), tiers.cend(), [label](const auto &t) { return t(label); });
+    });
+    choice.only_speakers(TierChoice::may_start_with(u'*' + options.speaker, Qt::CaseInsensitive));
     // With both tiers dependent, a main line only starts an utterance and
     // names its speaker, which its label shows: unless the code holds a
     // ":", when the speaker's test reads on past the label.

@@ -151,8 +151,9 @@ private:
 MatchTable match(const QStringList &lines, const MatchOptions &options);
 MatchTable match(const chat::Lines &lines, const MatchOptions &options);
 
-// The lines a match looks into: the main lines of its speaker and, of the
-// dependent tiers, those whose label may start a line of its base or
+// The lines a match looks into: the utterances of its speaker (their main
+// lines only as far as their labels when both tiers are dependent) and, of
+// the dependent tiers, those whose label may start a line of its base or
 // comparison tier.
 chat::TierChoice tiers_read(const MatchOptions &options);
 

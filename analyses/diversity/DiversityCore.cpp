@@ -1348,14 +1348,11 @@ chat::TierChoice tiers_read(const Options &options)
     // label shows, and nothing after it up to the next main line is
     // counted; of the dependent tiers only %mor is, in the %mor modes. Both
     // tests are case-sensitive, as the labels' tests in the count are.
-    const auto may_start = [](QString prefix) {
-        return [prefix = std::move(prefix)](QStringView label) {
-            return chat::TierChoice::may_start_with(label, prefix, Qt::CaseSensitive);
-        };
-    };
-    chat::TierChoice choice = options.use == Mode::Words ? chat::TierChoice::none()
-                                                         : chat::TierChoice(may_start(QStringLiteral("%mor:")));
-    choice.only_speakers(may_start(u'*' + options.main_tier + u':'));
+    using chat::TierChoice;
+    TierChoice choice = options.use == Mode::Words
+        ? TierChoice::none()
+        : TierChoice(TierChoice::may_start_with(QStringLiteral("%mor:"), Qt::CaseSensitive));
+    choice.only_speakers(TierChoice::may_start_with(u'*' + options.main_tier + u':', Qt::CaseSensitive));
     return choice;
 }
 
