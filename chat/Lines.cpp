@@ -273,14 +273,52 @@ __attribute__((always_inline)) inline qsizetype skip_to_main_line(QByteArrayView
     return i;
 }
 
+// The line at p[i], its label ending at `label`, cut to its label: the
+// label and a "\n" (none when the text ends in it) written at out[w] with
+// their span, the rest of the line and its continuation lines checked and
+// passed. Returns the units written after it, and leaves i where the next
+// line starts.
+template <class Spans>
+__attribute__((always_inline)) inline qsizetype cut_to_label(QByteArrayView bytes, const QString &source, qsizetype &i,
+                                                             qsizetype label, char16_t *out, qsizetype w, Spans &spans)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    const qsizetype from = w;
+    // The label is ASCII. Eight units are written at once when there are
+    // eight bytes to read: the units written never outnumber the bytes
+    // read, so the text has room for them.
+    if (label - i <= 8 && i + 8 <= n) {
+#if defined(__SSE2__)
+        const __m128i bytes8 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + w), _mm_unpacklo_epi8(bytes8, _mm_setzero_si128()));
+#else
+        widen(load8(p + i), p + i, out + w);
+#endif
+    } else
+        std::copy(p + i, p + label, out + w);
+    w += label - i;
+    i = label;
+    for (;;) {
+        i = line_end(bytes, i, source);
+        if (i == n)
+            break;
+        i = after_end(p, n, i);
+        if (i == n || p[i] != '\t') {
+            out[w++] = u'\n';
+            break;
+        }
+    }
+    spans.push_back({from, w - from});
+    return w;
+}
+
 // The lines from p[i] on that the reader does not look into, the first
 // one's answer given with the end of its label (Answer::read: the line at
-// i is yet to be asked about): each line cut becomes its label and a "\n"
-// (none when the text ends in it), its text and its continuation lines
-// checked and passed, and each gets its span; after a main line whose
-// utterance is refused, the lines up to the next main line are checked and
-// left out, and so is a line left out whole, with the lines after it up to
-// the next main line. `o` is the units written before them.
+// i is yet to be asked about), each as its answer says: cut to its label
+// (cut_to_label), or, for a line left out whole and after a main line
+// whose utterance is refused, with the lines up to the next main line
+// checked and left out. `o` is the units written before them.
 // Out of line, with the decoder's state in locals, so that a run of refused
 // lines is passed in a tight loop, and taking and giving that state by
 // value, so that the decoder keeps its own in registers.
@@ -292,47 +330,18 @@ template <bool Speakers, bool MainOnly, class Spans>
 [[gnu::noinline]] Passed pass_lines(QByteArrayView bytes, const QString &source, TierAnswers &answers, qsizetype i,
                                     qsizetype label, Answer answer, char16_t *out, qsizetype o, Spans &spans)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
     if (answer == Answer::read && !(i < n && (answer = answers.refuses<Speakers, MainOnly>(i, label)) != Answer::read))
         return {i, o};
     qsizetype w = o;
     for (;;) {
-        if (MainOnly && answer == Answer::left_out) {
-            // Left out up to the next main line, which may be cut too.
-            i = skip_to_main_line(bytes, i, source);
-            if (!(Speakers && i < n && (answer = answers.refused(i, label)) != Answer::read))
-                break;
-        }
-        const qsizetype from = w;
-        // The label is ASCII. Eight units are written at once when there
-        // are eight bytes to read: the units written never outnumber the
-        // bytes read, so the text has room for them.
-        if (label - i <= 8 && i + 8 <= n) {
-#if defined(__SSE2__)
-            const __m128i bytes8 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + w), _mm_unpacklo_epi8(bytes8, _mm_setzero_si128()));
-#else
-            widen(load8(p + i), p + i, out + w);
-#endif
-        } else
-            std::copy(p + i, p + label, out + w);
-        w += label - i;
-        i = label;
-        for (;;) {
-            i = line_end(bytes, i, source);
-            if (i == n)
-                break;
-            i = after_end(p, n, i);
-            if (i == n || p[i] != '\t') {
-                out[w++] = u'\n';
-                break;
-            }
-        }
-        spans.push_back({from, w - from});
-        if (Speakers && answer == Answer::cut_utterance) {
-            // The rest of a refused speaker's utterance, up to the next main
-            // line, is checked and left out.
+        const bool whole = MainOnly && answer == Answer::left_out;
+        if (!whole)
+            w = cut_to_label(bytes, source, i, label, out, w, spans);
+        if (whole || (Speakers && answer == Answer::cut_utterance)) {
+            // What follows a line left out whole, or the rest of a refused
+            // speaker's utterance, up to the next main line, is checked and
+            // left out.
             i = skip_to_main_line(bytes, i, source);
         }
         if (!(i < n && (answer = answers.refuses<Speakers, MainOnly>(i, label)) != Answer::read))
