@@ -24,7 +24,9 @@ namespace chat {
 // its text, and the continuation lines after it, which would be joined to
 // it, are checked and left out. So a reader may refuse a tier only when it
 // never looks past the label of such a line: what it makes of the label
-// must be what it would make of the whole line.
+// must be what it would make of the whole line. A choice can also take
+// only some speakers' utterances (only_speakers), cut main lines to their
+// labels (cut_main_lines) or keep main lines alone (main_lines).
 class TierChoice {
 public:
     // Every tier: every line decoded whole.
