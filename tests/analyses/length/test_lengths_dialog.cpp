@@ -265,6 +265,32 @@ private slots:
         QCOMPARE(v.turn_words, t.turn_words);
     }
 
+    // A file decoded with the tables' choice of lines (main lines alone)
+    // counts as the whole file: continuation lines of main lines, tiers and
+    // headers (with their own continuations) inside a turn, blank lines,
+    // other lines, a stray continuation at the start, CR LF line ends and a
+    // main line without a label.
+    void choice_counts_as_whole_file()
+    {
+        const QByteArray file = "\tstray\r\n@UTF8\n@Begin\n*CHI:\tI want\n\tmore cookies .\n%mor:\tpro|I v|want\n"
+                                "\tqn|more n|cookie-PL .\n@Comment:\ta\n\tlong comment\n*CHI:\txxx no .\r\n\n"
+                                "plain line\n%pho:\t\xC9\x99\n*MOT:\tok then .\n*MO\tno label here .\n"
+                                "*CHI:\tbye\n\tbye .\n@End";
+        for (const bool unint : {false, true}) {
+            const auto tables = [&file, unint](const chat::TierChoice &choice) {
+                const chat::Lines lines = chat::Lines::decode(file, QStringLiteral("t.cha"), choice);
+                return length::all_lengths(chat::normalize_lines(lines), Maximum(), unint);
+            };
+            const length::Tables whole = tables({});
+            const length::Tables chosen = tables(length::tiers_read());
+            QCOMPARE(render(chosen.words), render(whole.words));
+            QCOMPARE(render(chosen.utts), render(whole.utts));
+            QCOMPARE(render(chosen.turn_utts), render(whole.turn_utts));
+            QCOMPARE(render(chosen.turn_words), render(whole.turn_words));
+            QCOMPARE(render(whole.turn_utts), QStringLiteral("CHI:1=1,2=1;MOT:1=1")); // the tiers end no turn
+        }
+    }
+
     void table_layout_data()
     {
         QTest::addColumn<QString>("input");
